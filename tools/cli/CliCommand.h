@@ -1,0 +1,28 @@
+#pragma once
+#include <string>
+#include <vector>
+
+// A subcommand of ipbuffer-cli. Each command lives in its own file and
+// registers itself with IPB_CLI_COMMAND, so commands are added without
+// touching the dispatcher.
+struct CliCommand {
+    const char* name;     // "scan"
+    const char* synopsis; // "scan [--sweeps N] [--all] [--json]"
+    const char* help;     // what it does and its options, shown by "CMD --help"
+    int (*run)(const std::vector<std::string>& args); // args after the command name
+};
+
+bool RegisterCliCommand(const CliCommand& command);
+
+#define IPB_CLI_COMMAND(id, ...)                                                                   \
+    static const bool ipb_cli_registered_##id = RegisterCliCommand(CliCommand{__VA_ARGS__})
+
+// Exit status for a command line that cannot be understood.
+inline constexpr int CLI_EXIT_USAGE = 2;
+
+// Prints "ipbuffer-cli CMD: message" and the command's synopsis to standard
+// error; returns CLI_EXIT_USAGE.
+int CliUsageError(const char* command, const std::string& message);
+
+// Reads a password from standard input: the first line, without its line end.
+std::string CliReadPasswordStdin();

@@ -1,0 +1,73 @@
+// ipbuffer-cli: the wizard's core for scripts and technicians.
+#include "CliCommand.h"
+
+#include <algorithm>
+#include <cstring>
+#include <iostream>
+#include <map>
+
+namespace {
+
+std::map<std::string, CliCommand>& Commands() {
+    static std::map<std::string, CliCommand> commands;
+    return commands;
+}
+
+void PrintOverview(std::ostream& out) {
+    out << "usage: ipbuffer-cli COMMAND [ARGS...]\n"
+           "       ipbuffer-cli COMMAND --help\n\n"
+           "Finds, addresses and configures Sarvik IP Buffer devices on the LAN.\n\n"
+           "commands:\n";
+    for (const auto& [name, cmd] : Commands())
+        out << "  " << cmd.synopsis << "\n";
+    out << "\nErrors go to standard error as \"error CODE: TEXT\"; exit status 0 means success.\n";
+}
+
+} // namespace
+
+bool RegisterCliCommand(const CliCommand& command) {
+    Commands()[command.name] = command;
+    return true;
+}
+
+int CliUsageError(const char* command, const std::string& message) {
+    std::cerr << "ipbuffer-cli " << command << ": " << message << "\n";
+    if (auto it = Commands().find(command); it != Commands().end())
+        std::cerr << "usage: ipbuffer-cli " << it->second.synopsis << "\n";
+    return CLI_EXIT_USAGE;
+}
+
+std::string CliReadPasswordStdin() {
+    std::string line;
+    std::getline(std::cin, line);
+    if (!line.empty() && line.back() == '\r')
+        line.pop_back();
+    return line;
+}
+
+int main(int argc, char** argv) {
+    if (argc < 2) {
+        PrintOverview(std::cerr);
+        return CLI_EXIT_USAGE;
+    }
+    const std::string name = argv[1];
+    if (name == "--help" || name == "-h" || name == "help") {
+        PrintOverview(std::cout);
+        return 0;
+    }
+    auto it = Commands().find(name);
+    if (it == Commands().end()) {
+        std::cerr << "ipbuffer-cli: unknown command '" << name << "'\n\n";
+        PrintOverview(std::cerr);
+        return CLI_EXIT_USAGE;
+    }
+    std::vector<std::string> args(argv + 2, argv + argc);
+    if (std::find_if(args.begin(), args.end(), [](const std::string& a) {
+            return a == "--help" || a == "-h";
+        }) != args.end()) {
+        std::cout << "usage: ipbuffer-cli " << it->second.synopsis << "\n\n"
+                  << it->second.help << "\n";
+        return 0;
+    }
+    return it->second.run(args);
+}
