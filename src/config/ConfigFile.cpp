@@ -1,0 +1,46 @@
+#include "config/ConfigFile.h"
+
+std::string FileErrorText(int cause, const std::string& path) {
+    const char* what = "An unspecified error occurred while saving ";
+    const char* after = ".";
+    switch (cause) {
+    case 2:
+        what = "File not found: ";
+        after = "";
+        break;
+    case 3:
+        what = "Bad path: ";
+        after = "";
+        break;
+    case 4:
+        what = "Too many open files to save ";
+        break;
+    case 5:
+        what = "Access denied to ";
+        break;
+    case 6:
+        what = "Invalid file handle for ";
+        break;
+    case 8:
+        what = "Directory full, cannot create ";
+        break;
+    case 10:
+        what = "Hardware I/O error while writing ";
+        break;
+    case 11:
+        what = "Sharing violation while writing ";
+        break;
+    case 12:
+        what = "Lock violation while writing ";
+        break;
+    case 13:
+        what = "Disk full while writing ";
+        break;
+    default:
+        break;
+    }
+    std::string text = what + path + after;
+    if (text.size() > 511)
+        text.resize(511);
+    return text;
+}

@@ -1,0 +1,69 @@
+#pragma once
+// Files of the private temporary folder. Links in the last path component are
+// never followed, and a file is only ever replaced whole: new content goes to
+// a fresh file beside the old one and is moved over it once complete, so a
+// failed write leaves the old file as it was.
+#include <cstddef>
+#include <string>
+
+// A regular file held open for reading.
+class CConfigReadFile {
+public:
+    CConfigReadFile() = default;
+    CConfigReadFile(const CConfigReadFile&) = delete;
+    CConfigReadFile& operator=(const CConfigReadFile&) = delete;
+    ~CConfigReadFile();
+
+    // Fails for a link, a folder or anything else that is not a regular file.
+    bool Open(const std::string& path);
+    // The whole file from its start.
+    bool ReadAll(std::string& bytes);
+    void Close();
+    bool IsOpen() const { return m_fd >= 0; }
+
+private:
+    int m_fd = -1;
+};
+
+// New content for path, written beside it and moved over it by Commit.
+// Dropping the object without Commit removes the new file again.
+class CReplacingFile {
+public:
+    CReplacingFile() = default;
+    CReplacingFile(const CReplacingFile&) = delete;
+    CReplacingFile& operator=(const CReplacingFile&) = delete;
+    ~CReplacingFile();
+
+    bool Create(const std::string& path);
+    bool Write(const char* data, std::size_t size);
+    // Flushes the new file and renames it over path; path is then the new file
+    // (a link that stood there is replaced, not followed).
+    bool Commit();
+    void Discard();
+
+    // errno of the last failure, 0 when none.
+    int GetErrno() const { return m_nErrno; }
+
+private:
+    bool Fail(int err);
+
+    std::string m_strPath;
+    std::string m_strTempPath;
+    int m_fd = -1;
+    int m_nErrno = 0;
+};
+
+// path replaced by data as one step; false (old file untouched) on failure.
+bool ReplaceFileContent(const std::string& path, const std::string& data, int* err = nullptr);
+
+// Plain file operations on names in the private folder (links are the names
+// themselves, never their targets).
+bool RemoveFile(const std::string& path);
+bool MoveFile(const std::string& from, const std::string& to);
+bool FileExists(const std::string& path);
+
+// A saving failure in the terms callers report: the file exception causes
+// (1 generic, 2 not found, 3 bad path, 4 too many open files, 5 access denied,
+// 6 invalid file, 10 hardware I/O, 13 disk full, ...) and their texts.
+int FileErrorCause(int err);
+std::string FileErrorText(int cause, const std::string& path);

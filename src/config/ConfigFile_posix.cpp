@@ -1,0 +1,176 @@
+#include "config/ConfigFile.h"
+
+#include "app/Paths.h"
+
+#include <cerrno>
+#include <cstdlib>
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+#include <vector>
+
+CConfigReadFile::~CConfigReadFile() {
+    Close();
+}
+
+bool CConfigReadFile::Open(const std::string& path) {
+    Close();
+    if (path.empty())
+        return false;
+    // O_NONBLOCK keeps a planted FIFO from blocking the open; only regular files pass.
+    const int fd = OpenNoFollow(path, O_RDONLY | O_NONBLOCK);
+    if (fd < 0)
+        return false;
+    struct stat st {};
+    if (fstat(fd, &st) != 0 || !S_ISREG(st.st_mode)) {
+        close(fd);
+        return false;
+    }
+    m_fd = fd;
+    return true;
+}
+
+bool CConfigReadFile::ReadAll(std::string& bytes) {
+    bytes.clear();
+    if (m_fd < 0 || lseek(m_fd, 0, SEEK_SET) != 0)
+        return false;
+    char buf[4096];
+    for (;;) {
+        const ssize_t n = read(m_fd, buf, sizeof buf);
+        if (n < 0) {
+            if (errno == EINTR)
+                continue;
+            return false;
+        }
+        if (n == 0)
+            return true;
+        bytes.append(buf, static_cast<size_t>(n));
+    }
+}
+
+void CConfigReadFile::Close() {
+    if (m_fd >= 0)
+        close(m_fd);
+    m_fd = -1;
+}
+
+CReplacingFile::~CReplacingFile() {
+    Discard();
+}
+
+bool CReplacingFile::Fail(int err) {
+    m_nErrno = err ? err : EIO;
+    Discard();
+    return false;
+}
+
+bool CReplacingFile::Create(const std::string& path) {
+    Discard();
+    m_nErrno = 0;
+    if (path.empty())
+        return Fail(ENOENT);
+    m_strPath = path;
+    std::vector<char> name(path.begin(), path.end());
+    for (const char c : std::string(".XXXXXX"))
+        name.push_back(c);
+    name.push_back('\0');
+    // mkostemp creates exclusively (O_EXCL): an existing name or link is never opened.
+    const int fd = mkostemp(name.data(), O_CLOEXEC);
+    if (fd < 0)
+        return Fail(errno);
+    m_fd = fd;
+    m_strTempPath = name.data();
+    return true;
+}
+
+bool CReplacingFile::Write(const char* data, std::size_t size) {
+    if (m_fd < 0)
+        return Fail(EBADF);
+    while (size > 0) {
+        const ssize_t n = write(m_fd, data, size);
+        if (n < 0) {
+            if (errno == EINTR)
+                continue;
+            return Fail(errno);
+        }
+        data += n;
+        size -= static_cast<size_t>(n);
+    }
+    return true;
+}
+
+bool CReplacingFile::Commit() {
+    if (m_fd < 0)
+        return Fail(EBADF);
+    if (fsync(m_fd) != 0)
+        return Fail(errno);
+    const int fd = m_fd;
+    m_fd = -1;
+    if (close(fd) != 0)
+        return Fail(errno);
+    if (rename(m_strTempPath.c_str(), m_strPath.c_str()) != 0)
+        return Fail(errno);
+    m_strTempPath.clear();
+    return true;
+}
+
+void CReplacingFile::Discard() {
+    if (m_fd >= 0)
+        close(m_fd);
+    m_fd = -1;
+    if (!m_strTempPath.empty())
+        unlink(m_strTempPath.c_str());
+    m_strTempPath.clear();
+}
+
+bool ReplaceFileContent(const std::string& path, const std::string& data, int* err) {
+    CReplacingFile file;
+    const bool ok = file.Create(path) && file.Write(data.data(), data.size()) && file.Commit();
+    if (err)
+        *err = ok ? 0 : file.GetErrno();
+    return ok;
+}
+
+bool RemoveFile(const std::string& path) {
+    return !path.empty() && unlink(path.c_str()) == 0;
+}
+
+bool MoveFile(const std::string& from, const std::string& to) {
+    return !from.empty() && !to.empty() && rename(from.c_str(), to.c_str()) == 0;
+}
+
+bool FileExists(const std::string& path) {
+    struct stat st {};
+    return !path.empty() && lstat(path.c_str(), &st) == 0;
+}
+
+int FileErrorCause(int err) {
+    switch (err) {
+    case ENOENT:
+        return 2;
+    case ENOTDIR:
+    case ENAMETOOLONG:
+    case ELOOP:
+        return 3;
+    case EMFILE:
+    case ENFILE:
+        return 4;
+    case EACCES:
+    case EPERM:
+    case EROFS:
+    case EISDIR:
+        return 5;
+    case EBADF:
+        return 6;
+    case EIO:
+        return 10;
+    case ETXTBSY:
+        return 11;
+    case ENOSPC:
+    case EDQUOT:
+    case EFBIG:
+        return 13;
+    default:
+        return 1;
+    }
+}

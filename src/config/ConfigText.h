@@ -1,0 +1,48 @@
+#pragma once
+// The device configuration as text: reading values into a map and editing the
+// text in place, so that everything the wizard does not know survives a round
+// trip untouched. No file access here.
+//
+// Format: lines end with CR LF; the first line is "VERSION 1"; instance lines
+// read "CREATE '<parent>' '<name>'"; assignments read "'<key>' = '<value>'".
+// There is no escape: a value can hold neither an apostrophe nor CR or LF.
+#include <cstddef>
+#include <string>
+#include <unordered_map>
+
+using ConfigMap = std::unordered_map<std::string, std::string>;
+
+inline constexpr const char* CFG_GATEWAY_KEY = "|net|route|Default Route|gateway";
+
+// The text of a file's bytes: everything before the first NUL byte.
+std::string ConfigTextFromBytes(const char* data, std::size_t size);
+
+// True when the text starts with exactly "VERSION " (upper case, one blank).
+bool HasVersionHeader(const std::string& text);
+
+// One line without its CR LF into map: apostrophes dropped, key before the
+// first '=' less one character, value from the second character after it.
+// A line without '=' is ignored; a repeated key keeps its last value.
+void ParseConfigLine(const std::string& line, ConfigMap& map);
+
+// Every piece of text followed by CR LF, in order, through ParseConfigLine. A
+// final piece without CR LF is not a line. The version header is the caller's
+// business.
+ConfigMap ParseConfigText(const std::string& text);
+
+// Replaces the quoted value that follows the first occurrence of key + "'";
+// nothing else in the text moves. When the key is not there the text stays as
+// it is, except for the gateway key, whose four-line default-route block is
+// appended at the very end.
+void SetConfigValue(std::string& text, const std::string& key, const std::string& value);
+
+// Replaces every occurrence of the exact text from by to.
+void ReplaceLineText(std::string& text, const std::string& from, const std::string& to);
+
+// Removes every occurrence of the four default-route lines (with their CR LF)
+// whose network, mask and gateway are 0.0.0.0.
+void RemoveDefaultRouteLines(std::string& text);
+
+// The 32 lines of a fresh configuration, each ending with CR LF.
+std::string BuildDefaultConfigText(const std::string& systemName, const std::string& location,
+                                   const std::string& contact, const std::string& snmpCommunity);

@@ -1,0 +1,241 @@
+// Reading and in-place editing of the configuration text, on strings.
+#include "config/ConfigText.h"
+#include "config/ConfigKey.h"
+
+#include <gtest/gtest.h>
+
+#include <cctype>
+#include <optional>
+#include <ostream>
+#include <string>
+
+namespace {
+
+std::string Lines(std::initializer_list<const char*> lines) {
+    std::string text;
+    for (const char* line : lines)
+        text += std::string(line) + "\r\n";
+    return text;
+}
+
+struct ParseCase {
+    const char* name;
+    std::string text;
+    std::string key;
+    std::optional<std::string> value; // nullopt: key not in the map
+};
+
+void PrintTo(const ParseCase& c, std::ostream* os) {
+    *os << c.name;
+}
+
+class ParseCases : public ::testing::TestWithParam<ParseCase> {};
+
+TEST_P(ParseCases, ValueOfKey) {
+    const ParseCase& c = GetParam();
+    const ConfigMap map = ParseConfigText(c.text);
+    const auto it = map.find(c.key);
+    if (c.value) {
+        ASSERT_NE(it, map.end()) << c.name;
+        EXPECT_EQ(it->second, *c.value) << c.name;
+    } else {
+        EXPECT_EQ(it, map.end()) << c.name << " read as '" << it->second << "'";
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Config, ParseCases,
+    ::testing::Values(
+        ParseCase{"plain", Lines({"VERSION 1", "'|mngt|sysname' = 'Buffer'"}), "|mngt|sysname",
+                  "Buffer"},
+        ParseCase{"empty value", Lines({"VERSION 1", "'|mngt|password' = ''"}), "|mngt|password",
+                  ""},
+        ParseCase{"key with blanks",
+                  Lines({"VERSION 1", "'|net|route|Default Route|gateway' = '10.0.0.1'"}),
+                  "|net|route|Default Route|gateway", "10.0.0.1"},
+        ParseCase{"equals sign inside the value", Lines({"VERSION 1", "'|x|y' = 'a=b = c'"}),
+                  "|x|y", "a=b = c"},
+        ParseCase{"blanks around the value beyond the first are kept",
+                  Lines({"VERSION 1", "'|x|y' =   'v '"}), "|x|y", "  v "},
+        ParseCase{"key twice reads the last", Lines({"VERSION 1", "'|k' = '1'", "'|k' = '2'"}),
+                  "|k", "2"},
+        ParseCase{"last line without CR LF is not read", "VERSION 1\r\n'|k' = 'v'", "|k",
+                  std::nullopt},
+        ParseCase{"bare LF line ends give no line", "VERSION 1\n'|k' = 'v'\n", "|k", std::nullopt},
+        ParseCase{"bare LF inside a CR LF line stays in the value",
+                  "VERSION 1\r\n'|a' = 'x'\n'|b' = 'y'\r\n", "|a", "x\n|b = y"},
+        ParseCase{"no blanks around '=' gives a clipped key",
+                  Lines({"VERSION 1", "'|key'='value'"}), "|ke", "alue"},
+        ParseCase{"one-letter key and value without blanks read as the empty key",
+                  Lines({"VERSION 1", "'a'='b'"}), "", ""},
+        ParseCase{"line that is only '='", Lines({"VERSION 1", "="}), "", ""},
+        ParseCase{"unknown keys are stored too", Lines({"VERSION 1", "'|zz|top' = 'q'"}), "|zz|top",
+                  "q"},
+        ParseCase{"CREATE line is not an assignment",
+                  Lines({"VERSION 1", "CREATE '|net|snmp' '1'"}), "CREATE |net|snmp 1",
+                  std::nullopt},
+        ParseCase{"key comparison counts case", Lines({"VERSION 1", "'|MNGT|sysname' = 'x'"}),
+                  "|mngt|sysname", std::nullopt}),
+    [](const auto& info) {
+        std::string n;
+        for (const char* p = info.param.name; *p; ++p)
+            n += std::isalnum(static_cast<unsigned char>(*p)) ? *p : '_';
+        return n;
+    });
+
+TEST(ConfigText, TextEndsAtFirstNul) {
+    const char bytes[] = "VERSION 1\r\n'|k' = 'v'\r\n\0'|j' = 'w'\r\n";
+    const std::string text = ConfigTextFromBytes(bytes, sizeof bytes - 1);
+    EXPECT_EQ(text, "VERSION 1\r\n'|k' = 'v'\r\n");
+    EXPECT_EQ(ParseConfigText(text).count("|j"), 0u);
+}
+
+TEST(ConfigText, VersionHeader) {
+    EXPECT_TRUE(HasVersionHeader("VERSION 1\r\n"));
+    EXPECT_TRUE(HasVersionHeader("VERSION "));
+    EXPECT_TRUE(HasVersionHeader("VERSION xyz"));
+    EXPECT_FALSE(HasVersionHeader("VERSION"));
+    EXPECT_FALSE(HasVersionHeader("version 1\r\n"));
+    EXPECT_FALSE(HasVersionHeader("VERSION\t1\r\n"));
+    EXPECT_FALSE(HasVersionHeader("\xEF\xBB\xBFVERSION 1\r\n"));
+    EXPECT_FALSE(HasVersionHeader(" VERSION 1\r\n"));
+    EXPECT_FALSE(HasVersionHeader(""));
+}
+
+struct EditCase {
+    const char* name;
+    std::string before;
+    std::string key;
+    std::string value;
+    std::string after;
+};
+
+void PrintTo(const EditCase& c, std::ostream* os) {
+    *os << c.name;
+}
+
+class EditCases : public ::testing::TestWithParam<EditCase> {};
+
+TEST_P(EditCases, TextAfterEdit) {
+    const EditCase& c = GetParam();
+    std::string text = c.before;
+    SetConfigValue(text, c.key, c.value);
+    EXPECT_EQ(text, c.after) << c.name;
+}
+
+const std::string kRouteBlock =
+    Lines({"CREATE '|net|route' 'Default Route'", "'|net|route|Default Route|network' = '0.0.0.0'",
+           "'|net|route|Default Route|mask' = '0.0.0.0'",
+           "'|net|route|Default Route|gateway' = '10.1.1.254'"});
+
+INSTANTIATE_TEST_SUITE_P(
+    Config, EditCases,
+    ::testing::Values(
+        EditCase{"value replaced, neighbours untouched",
+                 Lines({"VERSION 1", "'|a' = 'x'", "'|mngt|sysname' = 'Old'", "odd line"}),
+                 "|mngt|sysname", "New name",
+                 Lines({"VERSION 1", "'|a' = 'x'", "'|mngt|sysname' = 'New name'", "odd line"})},
+        EditCase{"empty value filled", Lines({"VERSION 1", "'|mngt|password' = ''"}),
+                 "|mngt|password", "pw", Lines({"VERSION 1", "'|mngt|password' = 'pw'"})},
+        EditCase{"value emptied", Lines({"VERSION 1", "'|net|mail|to' = 'a@b'"}), "|net|mail|to",
+                 "", Lines({"VERSION 1", "'|net|mail|to' = ''"})},
+        EditCase{"value with '=' replaced whole", Lines({"'|x' = 'a=b'", "'|y' = 'c'"}), "|x", "d",
+                 Lines({"'|x' = 'd'", "'|y' = 'c'"})},
+        EditCase{"key twice: the first occurrence changes", Lines({"'|k' = '1'", "'|k' = '2'"}),
+                 "|k", "3", Lines({"'|k' = '3'", "'|k' = '2'"})},
+        EditCase{"missing key leaves the text", Lines({"VERSION 1", "'|a' = 'x'"}), "|net|dns|dns2",
+                 "1.2.3.4", Lines({"VERSION 1", "'|a' = 'x'"})},
+        EditCase{"last line without CR LF edited in place", "VERSION 1\r\n'|k' = 'v'", "|k", "w",
+                 "VERSION 1\r\n'|k' = 'w'"},
+        EditCase{"missing gateway appends the route block", Lines({"VERSION 1", "'|a' = 'x'"}),
+                 CFG_GATEWAY_KEY, "10.1.1.254", Lines({"VERSION 1", "'|a' = 'x'"}) + kRouteBlock},
+        EditCase{"route block joins a last line without CR LF", "VERSION 1\r\nlast",
+                 CFG_GATEWAY_KEY, "10.1.1.254", "VERSION 1\r\nlast" + kRouteBlock},
+        EditCase{"existing gateway replaced in place",
+                 Lines({"CREATE '|net|route' 'Default Route'",
+                        "'|net|route|Default Route|gateway' = '1.1.1.1'", "tail"}),
+                 CFG_GATEWAY_KEY, "2.2.2.2",
+                 Lines({"CREATE '|net|route' 'Default Route'",
+                        "'|net|route|Default Route|gateway' = '2.2.2.2'", "tail"})},
+        EditCase{"key without a value at the end of the text", "VERSION 1\r\n'|k'", "|k", "v",
+                 "VERSION 1\r\n'|k'"}),
+    [](const auto& info) {
+        std::string n;
+        for (const char* p = info.param.name; *p; ++p)
+            n += std::isalnum(static_cast<unsigned char>(*p)) ? *p : '_';
+        return n;
+    });
+
+TEST(ConfigText, RemoveDefaultRouteTakesOnlyTheZeroLines) {
+    std::string text = Lines({"VERSION 1", "CREATE '|net|route' 'Default Route'",
+                              "'|net|route|Default Route|network' = '10.0.0.0'",
+                              "'|net|route|Default Route|mask' = '0.0.0.0'",
+                              "'|net|route|Default Route|gateway' = '0.0.0.0'", "tail"});
+    RemoveDefaultRouteLines(text);
+    EXPECT_EQ(text,
+              Lines({"VERSION 1", "'|net|route|Default Route|network' = '10.0.0.0'", "tail"}));
+}
+
+TEST(ConfigText, RemoveDefaultRouteNeedsExactLines) {
+    // Other spacing or a missing CR LF is not the line the wizard writes.
+    const std::string original = "VERSION 1\r\nCREATE  '|net|route' 'Default Route'\r\n"
+                                 "'|net|route|Default Route|gateway' = '0.0.0.0'";
+    std::string text = original;
+    RemoveDefaultRouteLines(text);
+    EXPECT_EQ(text, original);
+}
+
+TEST(ConfigText, ReplaceLineTextEveryOccurrence) {
+    std::string text = "a raw\r\nb\r\na raw\r\n";
+    ReplaceLineText(text, "a raw", "a DAP");
+    EXPECT_EQ(text, "a DAP\r\nb\r\na DAP\r\n");
+}
+
+TEST(ConfigText, DefaultFileIsTheFixedThirtyTwoLines) {
+    const std::string expected = "VERSION 1\r\n"
+                                 "'|mngt|password' = ''\r\n"
+                                 "'|mngt|sysname' = 'Name X'\r\n"
+                                 "'|mngt|location' = 'Place Y'\r\n"
+                                 "'|mngt|contact' = 'who@example.org'\r\n"
+                                 "'|net|ether|eth0|ip' = '0.0.0.0'\r\n"
+                                 "'|net|ether|eth0|netmask' = '255.255.255.0'\r\n"
+                                 "'|net|ether|eth0|netlink' = 'autoselect'\r\n"
+                                 "'|net|dns|dns1' = '0.0.0.0'\r\n"
+                                 "'|net|dns|dns2' = '0.0.0.0'\r\n"
+                                 "'|net|dns|dns3' = '0.0.0.0'\r\n"
+                                 "CREATE '|net|snmp' '1'\r\n"
+                                 "'|net|snmp|1|mngr' = '255.255.255.255'\r\n"
+                                 "'|net|snmp|1|community' = 'vernal'\r\n"
+                                 "'|net|snmp|1|access' = 'read only'\r\n"
+                                 "'|net|snmp|1|trap' = 'disabled'\r\n"
+                                 "'|net|mail|server' = ''\r\n"
+                                 "'|net|mail|host' = ''\r\n"
+                                 "'|net|mail|from' = ''\r\n"
+                                 "'|net|mail|to' = ''\r\n"
+                                 "'|serial|com1|databit' = '8'\r\n"
+                                 "'|serial|com1|stopbit' = '1'\r\n"
+                                 "'|serial|com1|speed' = '9600'\r\n"
+                                 "'|serial|com1|parity' = 'none'\r\n"
+                                 "'|serial|com1|flow' = 'hardware'\r\n"
+                                 "'|serial|com1|type' = 'rs232'\r\n"
+                                 "'|serial|com1|protocol' = 'raw'\r\n"
+                                 "CREATE '|apps|tcpbuffer' 'Default'\r\n"
+                                 "'|apps|tcpbuffer|Default|localport' = '5000'\r\n"
+                                 "'|apps|tcpbuffer|Default|interface' = 'com1'\r\n"
+                                 "'|apps|tcpbuffer|Default|proto' = 'DAP'\r\n"
+                                 "'|apps|tcpbuffer|Default|email' = ''\r\n";
+    EXPECT_EQ(BuildDefaultConfigText("Name X", "Place Y", "who@example.org", "vernal"), expected);
+}
+
+TEST(ConfigText, KeyTable) {
+    EXPECT_STREQ(GetConfigKeyName(CFG_PASSWORD), "|mngt|password");
+    EXPECT_STREQ(GetConfigKeyName(CFG_GATEWAY), "|net|route|Default Route|gateway");
+    EXPECT_STREQ(GetConfigKeyName(CFG_MAIL_HOST), "|net|mail|host");
+    EXPECT_STREQ(GetConfigKeyName(CFG_DATABIT), "|serial|com1|databit");
+    EXPECT_STREQ(GetConfigKeyName(CFG_STOPBIT), "|serial|com1|stopbit");
+    EXPECT_STREQ(GetConfigKeyName(CFG_FLOW), "|serial|com1|flow");
+    EXPECT_STREQ(GetConfigKeyName(-1), "");
+    EXPECT_STREQ(GetConfigKeyName(18), "");
+}
+
+} // namespace
