@@ -1,0 +1,32 @@
+#pragma once
+#include "host/HostNetworkSource.h"
+
+#include <memory>
+#include <string>
+
+// Reader of the PC's own IPv4 settings: address, subnet mask, default gateway
+// and DNS server, as dotted texts. Nothing is cached; every call reads again.
+// Callers pass an empty text, so a PC without settings reaches them as "" (or
+// "0.0.0.0" from the Windows 95/98/Me layout).
+class CHostNetworkInfo {
+public:
+    CHostNetworkInfo(); // this PC, from the platform's source
+    explicit CHostNetworkInfo(std::shared_ptr<IHostNetworkSource> source);
+
+    bool GetIPAddress(std::string& strValue) const { return m_pSource->GetIPAddress(strValue); }
+    bool GetSubnetMask(std::string& strValue) const { return m_pSource->GetSubnetMask(strValue); }
+    bool GetDefaultGateway(std::string& strValue) const {
+        return m_pSource->GetDefaultGateway(strValue);
+    }
+    bool GetNameServer(std::string& strValue) const { return m_pSource->GetNameServer(strValue); }
+    bool UsesWin9xLayout() const { return m_pSource->UsesWin9xLayout(); }
+
+private:
+    std::shared_ptr<IHostNetworkSource> m_pSource;
+};
+
+// The source of this PC's settings; the one place where the platform chooses.
+std::shared_ptr<IHostNetworkSource> CreateHostNetworkSource();
+
+// IsOnHostSubnet (AddressProposal.h) against this PC's address ("" when none).
+bool IsOnHostSubnet(const std::string& deviceIp);

@@ -1,0 +1,16 @@
+// Where this PC's settings and mail accounts are read on Windows: the registry.
+#include "host/HostNetworkInfo.h"
+#include "host/MailAccounts.h"
+#include "host/RegistryNetworkSource.h"
+
+std::shared_ptr<IHostNetworkSource> CreateHostNetworkSource() {
+    return std::make_shared<CRegistryNetworkSource>(CreateWindowsRegistry());
+}
+
+std::string FindHostMailServer() {
+    const auto registry = CreateWindowsRegistry();
+    std::string server = FindMailServer(*registry, REGROOT_CURRENT_USER, MAIL_PREFIX_OFFICE);
+    if (server.empty())
+        server = FindMailServer(*registry, REGROOT_CURRENT_USER, MAIL_PREFIX_INTERNET);
+    return server;
+}
