@@ -1,4 +1,6 @@
 #pragma once
+#include "app/FatalError.h"
+
 #include <string>
 
 // Texts of the user interface, looked up by IDS_* key in the language file
@@ -7,6 +9,8 @@
 class CLanguage {
 public:
     CLanguage();
+    // Reads the given language file instead of the one beside the executable.
+    explicit CLanguage(std::string languageFile);
 
     // The text of key in the current language section; "" when absent.
     // A missing language file ends the program (see SetFatalErrorHandler).
@@ -26,16 +30,16 @@ public:
 private:
     std::string m_strSection;
     std::string m_strPath;
+    std::string m_strFixedPath; // set by the explicit-file constructor only
 };
+
+// Ids of the numeric string table.
+inline constexpr unsigned IDS_RES_EXPLORER_TITLE = 208;   // title of the controller's window
+inline constexpr unsigned IDS_RES_COMPONENT_NAME = 209;   // "Nodrix"
+inline constexpr unsigned IDS_RES_USER_NAME = 210;        // transfer user, used in lower case
+inline constexpr unsigned IDS_RES_FACTORY_PASSWORD = 213; // from the settings file
 
 // Language file for an executable path: "<path>.lang" where executables have
 // no extension; a name ending in ".exe" (any case) follows the Windows rule:
-// lower case, every ".exe" replaced by ".lang".
+// lower case, every ".exe" replaced by ".lang". "" for "".
 std::string LanguageFilePathFor(const std::string& executablePath);
-
-// Called with (message, caption) before the process ends with status 1 because
-// the language file is missing. The console default prints to standard error;
-// the wizard installs one that shows a message box. The handler must return;
-// the caller then exits.
-using FatalErrorHandler = void (*)(const std::string& message, const std::string& caption);
-void SetFatalErrorHandler(FatalErrorHandler handler);

@@ -1,0 +1,53 @@
+#include "app/Settings.h"
+
+#include "app/FatalError.h"
+#include "app/IniFile.h"
+#include "app/Paths.h"
+
+namespace {
+
+constexpr const char* SETTINGS_FILE_NAME = "ipbuffer-settings.ini";
+constexpr const char* SETTINGS_SECTION = "Settings";
+
+std::string Get(const char* key) {
+    return ReadRequiredSetting(GetSettingsFilePath(), key);
+}
+
+} // namespace
+
+std::string GetSettingsFilePath() {
+    // An unknown executable path must not turn into the current folder.
+    if (GetExecutablePath().empty())
+        return {};
+    return GetExecutableDir() + "/" + SETTINGS_FILE_NAME;
+}
+
+std::string ReadRequiredSetting(const std::string& settingsPath, const char* key) {
+    const auto text = settingsPath.empty() ? std::nullopt : ReadWholeFile(settingsPath);
+    if (!text)
+        ExitWithFatalError(
+            "Could not load necessary " +
+                (settingsPath.empty() ? std::string(SETTINGS_FILE_NAME) : settingsPath) +
+                " component, necessary for the software. The application will "
+                "be closed.",
+            "Error");
+    auto value = IniFindStringInText(*text, SETTINGS_SECTION, key);
+    if (!value || value->empty())
+        ExitWithFatalError("The setting " + std::string(key) + " is missing from " + settingsPath +
+                               ". The application will be closed.",
+                           "Error");
+    return std::move(*value);
+}
+
+std::string GetFactoryPassword() {
+    return Get("FactoryPassword");
+}
+std::string GetDefaultContact() {
+    return Get("DefaultContact");
+}
+std::string GetDefaultSender() {
+    return Get("DefaultSender");
+}
+std::string GetSnmpCommunity() {
+    return Get("SnmpCommunity");
+}

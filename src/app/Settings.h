@@ -1,0 +1,23 @@
+#pragma once
+#include <string>
+
+// Built-in settings of the program, kept out of the code in the settings file
+// "ipbuffer-settings.ini" beside the executable, section [Settings].
+//
+// The program cannot work without them (the factory password above all: an
+// empty one would make every device look unprotected), so a missing or
+// unreadable file, or a missing or empty key, ends the program through the
+// fatal error handler (FatalError.h) with status 1. Every call reads the file;
+// safe from any thread.
+
+std::string GetFactoryPassword(); // FactoryPassword: the password of a new device
+std::string GetDefaultContact();  // DefaultContact
+std::string GetDefaultSender();   // DefaultSender
+std::string GetSnmpCommunity();   // SnmpCommunity
+
+// The settings file beside the running executable.
+std::string GetSettingsFilePath();
+
+// Key of [Settings] in the file at settingsPath; ends the program as above
+// when it cannot be had.
+std::string ReadRequiredSetting(const std::string& settingsPath, const char* key);
