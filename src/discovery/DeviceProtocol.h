@@ -1,0 +1,76 @@
+#pragma once
+// The discovery, set-address and reachability exchanges. Every exchange runs
+// on a fresh socket whose waits go through the event pump chosen by the
+// owner (the console pump unless told otherwise). One thread: while a call
+// waits, only Cancel may be called on the object (from a handler that runs
+// during the wait, or from another thread with the console pump).
+#include "discovery/DeviceMessage.h"
+#include "discovery/DeviceRecord.h"
+#include "discovery/EventPump.h"
+#include "discovery/TimeoutSocket.h"
+
+#include <array>
+#include <cstdint>
+#include <memory>
+
+inline constexpr int DISCOVERY_MAX_RECORDS = 4096;
+// Room for a burst of DISCOVERY_MAX_RECORDS replies arriving together.
+inline constexpr int DISCOVERY_RECEIVE_BUFFER_BYTES = 8 * 1024 * 1024;
+
+// The caller's table of one sweep: entries 0 .. count-1 are valid.
+using DeviceRecordTable = std::array<DeviceRecordPtr, DISCOVERY_MAX_RECORDS>;
+using DiscoveryBuffer = std::array<uint8_t, DISCOVERY_RECEIVE_SIZE>;
+
+class CDeviceProtocol {
+public:
+    // pump: the wait primitive to use; none means a console pump.
+    explicit CDeviceProtocol(std::unique_ptr<IEventPump> pump = nullptr);
+    ~CDeviceProtocol();
+    CDeviceProtocol(const CDeviceProtocol&) = delete;
+    CDeviceProtocol& operator=(const CDeviceProtocol&) = delete;
+
+    // Not while a call waits. None means a console pump.
+    void SetEventPump(std::unique_ptr<IEventPump> pump);
+
+    // One datagram to address (network order), port DISCOVERY_PORT, from a new
+    // socket: 0; -1 when no socket or the send failed; a socket error code
+    // when broadcasting could not be switched on.
+    int SendRequest(uint32_t address, const uint8_t* buffer, std::size_t size);
+    // Receives and checks one reply of expectedLength payload bytes. timeoutMs
+    // 0 keeps the deadline that runs. 0 or a result code.
+    int ReceiveReply(int timeoutMs, DiscoveryBuffer& buffer, uint32_t expectedLength);
+
+    // An unknown model code becomes 0; the record is kept either way.
+    static void CheckModel(DEVICE_RECORD& record);
+    // The record's physical address is among the first count entries.
+    static bool IsKnownDevice(const DeviceRecordTable& table, int count,
+                              const DEVICE_RECORD& record);
+
+    // One sweep: a broadcast, then the full listening window. Fills table from
+    // 0 and sets count. 0 when a device answered correctly, else the first
+    // failure met (5 when nothing answered). When the request cannot leave,
+    // its code is returned and table and count stay as they were.
+    int Discover(DeviceRecordTable& table, int& count);
+    // Broadcasts the set-address request and waits for its outcome: 0 on a
+    // confirmation, else a result code (never 4998).
+    int SetAddress(const ADDRESS_REQUEST& payload);
+    // A TCP connection to address (network order), port (host order) set up
+    // within the connect test time; refused ends it at once.
+    bool TestConnect(uint32_t address, uint16_t port);
+
+    // Ends the wait in progress at once; it ends as a time-out (5).
+    void Cancel();
+
+    // Destination of the last request, or sender of the last datagram.
+    uint32_t GetPeerAddress() const { return m_peerAddress; }
+    uint16_t GetPeerPort() const { return m_peerPort; }
+    // Receive buffer the kernel granted to the last UDP socket (0: none yet).
+    int GetReceiveBufferGranted() const { return m_nReceiveBufferGranted; }
+
+private:
+    std::unique_ptr<IEventPump> m_pPump;
+    uint32_t m_peerAddress = 0;
+    uint16_t m_peerPort = 0;
+    CTimeoutSocket m_socket;
+    int m_nReceiveBufferGranted = 0;
+};

@@ -1,0 +1,270 @@
+#include "discovery/TimeoutSocket.h"
+
+#include <arpa/inet.h>
+#include <cerrno>
+#include <cstring>
+#include <netinet/in.h>
+#include <sys/socket.h>
+#include <unistd.h>
+
+namespace {
+
+// errno -> the code a Windows Sockets program would see.
+int SocketErrorCode(int error) {
+    switch (error) {
+    case 0:
+        return 0;
+    case EINTR:
+        return 10004;
+    case EBADF:
+        return 10009;
+    case EACCES:
+    case EPERM: // a firewall refusal: Windows reports it as access denied
+        return 10013;
+    case EFAULT:
+        return 10014;
+    case EINVAL:
+        return 10022;
+    case EMFILE:
+        return 10024;
+    case EAGAIN:
+#if EWOULDBLOCK != EAGAIN
+    case EWOULDBLOCK:
+#endif
+        return 10035;
+    case EINPROGRESS:
+        return 10036;
+    case EALREADY:
+        return 10037;
+    case ENOTSOCK:
+        return 10038;
+    case EDESTADDRREQ:
+        return 10039;
+    case EMSGSIZE:
+        return 10040;
+    case EPROTOTYPE:
+        return 10041;
+    case ENOPROTOOPT:
+        return 10042;
+    case EPROTONOSUPPORT:
+        return 10043;
+    case ESOCKTNOSUPPORT:
+        return 10044;
+    case EOPNOTSUPP:
+        return 10045;
+    case EPFNOSUPPORT:
+        return 10046;
+    case EAFNOSUPPORT:
+        return 10047;
+    case EADDRINUSE:
+        return 10048;
+    case EADDRNOTAVAIL:
+        return 10049;
+    case ENETDOWN:
+        return 10050;
+    case ENETUNREACH:
+        return 10051;
+    case ENETRESET:
+        return 10052;
+    case ECONNABORTED:
+        return 10053;
+    case ECONNRESET:
+        return 10054;
+    case ENOBUFS:
+        return 10055;
+    case EISCONN:
+        return 10056;
+    case ENOTCONN:
+        return 10057;
+    case ESHUTDOWN:
+        return 10058;
+    case ETOOMANYREFS:
+        return 10059;
+    case ETIMEDOUT:
+        return 10060;
+    case ECONNREFUSED:
+        return 10061;
+    case ELOOP:
+        return 10062;
+    case ENAMETOOLONG:
+        return 10063;
+    case EHOSTDOWN:
+        return 10064;
+    case EHOSTUNREACH:
+        return 10065;
+    default:
+        return 10000 + error;
+    }
+}
+
+int LastError() {
+    return SocketErrorCode(errno);
+}
+
+sockaddr_in MakeAddress(uint32_t address, uint16_t port) {
+    sockaddr_in sa{};
+    sa.sin_family = AF_INET;
+    sa.sin_port = htons(port);
+    sa.sin_addr.s_addr = address; // already network order
+    return sa;
+}
+
+} // namespace
+
+CTimeoutSocket::CTimeoutSocket(IEventPump* pump) : m_pPump(pump) {}
+
+CTimeoutSocket::~CTimeoutSocket() {
+    Close();
+}
+
+int CTimeoutSocket::Create(SocketKind kind) {
+    Close();
+    m_bCancelled = false;
+    m_bTimedOut = false;
+    m_deadline = PUMP_NO_DEADLINE;
+    const int type = kind == SocketKind::Datagram ? SOCK_DGRAM : SOCK_STREAM;
+    const int fd = socket(AF_INET, type | SOCK_NONBLOCK | SOCK_CLOEXEC, 0);
+    if (fd < 0)
+        return LastError();
+    const sockaddr_in any = MakeAddress(htonl(INADDR_ANY), 0);
+    if (bind(fd, reinterpret_cast<const sockaddr*>(&any), sizeof any) != 0) {
+        const int error = LastError();
+        close(fd);
+        return error;
+    }
+    m_hSocket = fd;
+    return 0;
+}
+
+void CTimeoutSocket::Close() {
+    if (m_hSocket != INVALID_SOCKET_HANDLE) {
+        close(int(m_hSocket));
+        m_hSocket = INVALID_SOCKET_HANDLE;
+    }
+}
+
+int CTimeoutSocket::EnableBroadcast() {
+    const int on = 1;
+    if (setsockopt(int(m_hSocket), SOL_SOCKET, SO_BROADCAST, &on, sizeof on) != 0)
+        return LastError();
+    return 0;
+}
+
+int CTimeoutSocket::RequestReceiveBuffer(int bytes) {
+    const int fd = int(m_hSocket);
+    auto granted = [fd] {
+        int value = 0;
+        socklen_t len = sizeof value;
+        return getsockopt(fd, SOL_SOCKET, SO_RCVBUF, &value, &len) == 0 ? value : 0;
+    };
+    setsockopt(fd, SOL_SOCKET, SO_RCVBUF, &bytes, sizeof bytes);
+#ifdef SO_RCVBUFFORCE
+    // The system limit (net.core.rmem_max) is often far below what a burst
+    // of replies needs; a privileged process may go past it. Linux reports
+    // twice the requested size (the rest is its bookkeeping).
+    if (granted() < bytes)
+        setsockopt(fd, SOL_SOCKET, SO_RCVBUFFORCE, &bytes, sizeof bytes);
+#endif
+    return granted();
+}
+
+int CTimeoutSocket::SendTo(const void* data, std::size_t size, uint32_t address, uint16_t port) {
+    const sockaddr_in to = MakeAddress(address, port);
+    for (;;) {
+        if (sendto(int(m_hSocket), data, size, MSG_NOSIGNAL, reinterpret_cast<const sockaddr*>(&to),
+                   sizeof to) >= 0)
+            return 0;
+        if (errno != EINTR)
+            return LastError();
+    }
+}
+
+bool CTimeoutSocket::WaitFor(EventWaitFor what, int& error) {
+    error = 0;
+    for (;;) {
+        if (m_bCancelled || PumpClock::now() >= m_deadline) {
+            m_bTimedOut = true;
+            return false;
+        }
+        switch (m_pPump->Wait(m_hSocket, what, m_deadline)) {
+        case EventWaitResult::Ready:
+            return true;
+        case EventWaitResult::Deadline:
+        case EventWaitResult::Cancelled: // the loop decides whether it was ours
+            continue;
+        case EventWaitResult::Error:
+            error = LastError();
+            return true;
+        }
+    }
+}
+
+int CTimeoutSocket::ReceiveFrom(void* buffer, std::size_t capacity, std::size_t& received,
+                                uint32_t& address, uint16_t& port) {
+    received = 0;
+    for (;;) {
+        // The deadline and Cancel win over queued datagrams: a sweep ends at
+        // its window even while replies keep coming.
+        if (m_bCancelled || PumpClock::now() >= m_deadline) {
+            m_bTimedOut = true;
+            return SOCKET_ERROR_INTERRUPTED;
+        }
+        sockaddr_in from{};
+        socklen_t fromLen = sizeof from;
+        // MSG_TRUNC makes the kernel report the datagram's real length.
+        const ssize_t n = recvfrom(int(m_hSocket), buffer, capacity, MSG_DONTWAIT | MSG_TRUNC,
+                                   reinterpret_cast<sockaddr*>(&from), &fromLen);
+        if (n >= 0) {
+            address = from.sin_addr.s_addr;
+            port = ntohs(from.sin_port);
+            if (std::size_t(n) > capacity) {
+                received = capacity;
+                return SOCKET_ERROR_MESSAGE_SIZE;
+            }
+            received = std::size_t(n);
+            return 0;
+        }
+        if (errno != EAGAIN && errno != EWOULDBLOCK && errno != EINTR)
+            return LastError();
+        int error = 0;
+        if (!WaitFor(EventWaitFor::Readable, error))
+            return SOCKET_ERROR_INTERRUPTED;
+        if (error != 0)
+            return error;
+    }
+}
+
+int CTimeoutSocket::Connect(uint32_t address, uint16_t port) {
+    const sockaddr_in to = MakeAddress(address, port);
+    if (connect(int(m_hSocket), reinterpret_cast<const sockaddr*>(&to), sizeof to) == 0)
+        return 0;
+    if (errno != EINPROGRESS && errno != EINTR)
+        return LastError();
+    int error = 0;
+    if (!WaitFor(EventWaitFor::Writable, error))
+        return SOCKET_ERROR_INTERRUPTED;
+    if (error != 0)
+        return error;
+    int soError = 0;
+    socklen_t len = sizeof soError;
+    if (getsockopt(int(m_hSocket), SOL_SOCKET, SO_ERROR, &soError, &len) != 0)
+        return LastError();
+    return SocketErrorCode(soError);
+}
+
+void CTimeoutSocket::SetTimeout(int ms) {
+    m_bTimedOut = false;
+    if (ms > 0)
+        m_deadline = PumpClock::now() + std::chrono::milliseconds(ms);
+}
+
+void CTimeoutSocket::KillTimeout() {
+    m_deadline = PUMP_NO_DEADLINE;
+}
+
+void CTimeoutSocket::Cancel() {
+    m_bCancelled = true;
+    m_bTimedOut = true;
+    if (m_pPump)
+        m_pPump->Cancel();
+}
