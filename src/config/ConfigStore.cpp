@@ -1,0 +1,161 @@
+#include "config/ConfigStore.h"
+
+#include "app/Language.h"
+#include "app/Paths.h"
+#include "app/Settings.h"
+
+#include <algorithm>
+#include <utility>
+
+namespace {
+
+constexpr const char* CONFIG_FILE_NAME = "Configuration.txt";
+constexpr const char* CONFIG_ERROR_FILE_NAME = "ConfigurationError.txt";
+
+constexpr const char* PROTO_RAW_LINE = "'|apps|tcpbuffer|Default|proto' = 'raw'";
+constexpr const char* PROTO_DAP_LINE = "'|apps|tcpbuffer|Default|proto' = 'DAP'";
+
+std::string InTempFolder(const char* name) {
+    const std::string folder = GetTempFolder();
+    return folder.empty() ? std::string() : folder + "/" + name;
+}
+
+} // namespace
+
+std::string GetTempFolder() {
+    return GetPrivateTempDir();
+}
+
+std::string GetTempConfigPath() {
+    return InTempFolder(CONFIG_FILE_NAME);
+}
+
+std::string GetTempConfigErrorPath() {
+    return InTempFolder(CONFIG_ERROR_FILE_NAME);
+}
+
+bool DeleteTempConfig() {
+    RemoveFile(GetTempConfigPath());
+    return true;
+}
+
+bool RenameTempConfig() {
+    return FileExists(GetTempConfigPath());
+}
+
+CConfigStore::CConfigStore()
+    : m_strPath(GetTempConfigPath()), m_strErrorPath(GetTempConfigErrorPath()) {}
+
+CConfigStore::CConfigStore(std::string path) : m_strPath(std::move(path)) {
+    const auto slash = m_strPath.rfind('/');
+    if (!m_strPath.empty())
+        m_strErrorPath =
+            (slash == std::string::npos ? std::string() : m_strPath.substr(0, slash + 1)) +
+            CONFIG_ERROR_FILE_NAME;
+}
+
+CConfigStore::~CConfigStore() = default;
+
+bool CConfigStore::Load(const std::string& path) {
+    if (!m_file.Open(path))
+        return false;
+    m_map.clear();
+    Parse(true);
+    return true;
+}
+
+void CConfigStore::Parse(bool bMayReplace) {
+    std::string bytes;
+    m_file.ReadAll(bytes);
+    m_strText = ConfigTextFromBytes(bytes.data(), bytes.size());
+    if (!HasVersionHeader()) {
+        // Not a configuration (an error page, say): keep it aside and start
+        // from the default. Only once, so a folder we cannot write to cannot
+        // loop.
+        if (bMayReplace && WriteDefault() && m_file.Open(m_strPath)) {
+            m_map.clear();
+            Parse(false);
+        }
+        return;
+    }
+    m_map = ParseConfigText(m_strText);
+}
+
+bool CConfigStore::HasVersionHeader() const {
+    return ::HasVersionHeader(m_strText);
+}
+
+std::string CConfigStore::GetValue(int key) const {
+    const auto it = m_map.find(GetConfigKeyName(key));
+    return key >= 0 && key < CFG_KEY_COUNT && it != m_map.end() ? it->second : std::string();
+}
+
+void CConfigStore::SetValue(const std::string& key, const std::string& value) {
+    SetConfigValue(m_strText, key, value);
+}
+
+void CConfigStore::RemoveDefaultRoute() {
+    RemoveDefaultRouteLines(m_strText);
+}
+
+void CConfigStore::SetIdentity(const std::string& systemName, const std::string& location,
+                               const std::string& password) {
+    SetValue("|mngt|sysname", systemName);
+    SetValue("|mngt|location", location);
+    SetValue("|mngt|password", password);
+    ReplaceLineText(m_strText, PROTO_RAW_LINE, PROTO_DAP_LINE);
+    m_strSystemName = systemName;
+}
+
+void CConfigStore::SetNetwork(const std::string& ip, const std::string& netmask,
+                              const std::string& gateway, const std::string& dns1,
+                              const std::string& dns2) {
+    SetValue("|net|ether|eth0|ip", ip);
+    SetValue("|net|ether|eth0|netmask", netmask);
+    SetValue(CFG_GATEWAY_KEY, gateway);
+    if (gateway == "0.0.0.0")
+        RemoveDefaultRoute();
+    SetValue("|net|dns|dns1", dns1);
+    SetValue("|net|dns|dns2", dns2);
+}
+
+void CConfigStore::SetSerial(const std::string& speed, const std::string& databits,
+                             const std::string& parity, const std::string& stopbits,
+                             const std::string& flow) {
+    SetValue("|serial|com1|speed", speed);
+    SetValue("|serial|com1|databit", databits);
+    SetValue("|serial|com1|parity", parity);
+    SetValue("|serial|com1|stopbit", stopbits);
+    SetValue("|serial|com1|flow", flow);
+}
+
+void CConfigStore::SetMail(const std::string& from, const std::string& to,
+                           const std::string& server) {
+    SetValue("|net|mail|from", from);
+    SetValue("|net|mail|to", to);
+    SetValue("|net|mail|server", server);
+    // The TCP buffer mails to the same recipient.
+    SetValue("|apps|tcpbuffer|Default|email", to);
+    std::string host = m_strSystemName;
+    host.erase(std::remove(host.begin(), host.end(), ' '), host.end());
+    SetValue("|net|mail|host", host);
+}
+
+bool CConfigStore::Save() {
+    m_file.Close();
+    return ReplaceFileContent(m_strPath, m_strText);
+}
+
+bool CConfigStore::WriteDefault() {
+    CLanguage language;
+    const std::string name = language.GetString("IDS_WIZ4_NOME_DEFAULT");
+    const std::string location = language.GetString("IDS_WIZ4_UBICAZIONE_DEFAULT");
+    const std::string text =
+        BuildDefaultConfigText(name, location, GetDefaultContact(), GetSnmpCommunity());
+    m_file.Close();
+    if (m_strPath.empty())
+        return false;
+    RemoveFile(m_strErrorPath);
+    MoveFile(m_strPath, m_strErrorPath);
+    return ReplaceFileContent(m_strPath, text);
+}

@@ -1,0 +1,62 @@
+#pragma once
+// A fresh private temporary folder for one test (through XDG_RUNTIME_DIR), and
+// the language file that the store's default texts come from.
+#include "app/Language.h"
+#include "app/Paths.h"
+
+#include <gtest/gtest.h>
+
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
+#include <sstream>
+#include <string>
+
+class CConfigTestFolder : public ::testing::Test {
+protected:
+    void SetUp() override {
+        char templ[] = "/tmp/ipb-config-test-XXXXXX";
+        ASSERT_NE(mkdtemp(templ), nullptr);
+        m_strDir = templ;
+        const char* old = std::getenv("XDG_RUNTIME_DIR");
+        m_bHadXdg = old != nullptr;
+        if (old)
+            m_strOldXdg = old;
+        setenv("XDG_RUNTIME_DIR", m_strDir.c_str(), 1);
+        ASSERT_EQ(GetPrivateTempDir(), m_strDir);
+
+        // The store looks its default texts up in the program's language file.
+        const std::string lang = LanguageFilePathFor(GetExecutablePath());
+        if (!std::filesystem::exists(lang))
+            std::filesystem::copy_file(GetExecutableDir() + "/ipbuffer-wizard.lang", lang);
+    }
+
+    void TearDown() override {
+        if (m_bHadXdg)
+            setenv("XDG_RUNTIME_DIR", m_strOldXdg.c_str(), 1);
+        else
+            unsetenv("XDG_RUNTIME_DIR");
+        std::error_code ec;
+        std::filesystem::remove_all(m_strDir, ec);
+    }
+
+    std::string PathOf(const std::string& name) const { return m_strDir + "/" + name; }
+
+    static std::string ReadFile(const std::string& path) {
+        std::ifstream in(path, std::ios::binary);
+        std::ostringstream out;
+        out << in.rdbuf();
+        return out.str();
+    }
+
+    static void WriteFile(const std::string& path, const std::string& bytes) {
+        std::ofstream out(path, std::ios::binary | std::ios::trunc);
+        out << bytes;
+    }
+
+    std::string m_strDir;
+
+private:
+    std::string m_strOldXdg;
+    bool m_bHadXdg = false;
+};
