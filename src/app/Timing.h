@@ -8,6 +8,14 @@ inline constexpr int TIMING_DISCOVERY_WINDOW_MS = 4400; // one sweep's listening
 inline constexpr int TIMING_SET_ADDRESS_WINDOW_MS = 4000; // silence that ends a set-address exchange
 inline constexpr int TIMING_CONNECT_TEST_MS = 2000;     // TCP reachability test
 
+// Configuration transfer over HTTP. A device on the LAN connects and answers
+// within milliseconds, a slow one within a few seconds; these limits only end
+// a transfer whose device is gone (unplugged, restarting, an address routed
+// nowhere), far beyond anything a working device takes. A stall is a period
+// in which not one byte arrives or leaves, counted once the connection stands.
+inline constexpr int TIMING_HTTP_CONNECT_MS = 20000; // TCP connection to port 80
+inline constexpr int TIMING_HTTP_STALL_MS = 30000;   // silence within a transfer
+
 // Later layers add their durations here.
 
 // The nominal duration scaled by the current factor (1.0 unless a test set
