@@ -26,11 +26,15 @@ std::string CMemoryRegistry::KeyId(int root, const std::string& path) {
 }
 
 void CMemoryRegistry::CreateKey(int root, const std::string& path) {
+    // As in the system's registry, a key's parents exist with it.
+    for (auto sep = path.find('\\'); sep != std::string::npos; sep = path.find('\\', sep + 1))
+        m_mapKeys[KeyId(root, path.substr(0, sep))];
     m_mapKeys[KeyId(root, path)];
 }
 
 void CMemoryRegistry::SetValue(int root, const std::string& path, const std::string& name, int type,
                                const std::string& data) {
+    CreateKey(root, path);
     m_mapKeys[KeyId(root, path)][Lower(name)] = VALUE{type, data};
 }
 
