@@ -1,0 +1,171 @@
+// ipbuffer-cli scan: the wizard's device search on the console.
+#include "CliCommand.h"
+
+#include "app/ErrorText.h"
+#include "discovery/DeviceFormats.h"
+#include "discovery/DeviceList.h"
+#include "discovery/DeviceProtocol.h"
+
+#include <cstdio>
+#include <iostream>
+#include <span>
+
+namespace {
+
+constexpr int SCAN_EXIT_NO_LIST = 3;
+
+std::string Json(const std::string& text) {
+    std::string out = "\"";
+    for (const unsigned char c : text) {
+        if (c == '"' || c == '\\') {
+            out += '\\';
+            out += char(c);
+        } else if (c < 0x20) {
+            char buf[8];
+            std::snprintf(buf, sizeof buf, "\\u%04x", c);
+            out += buf;
+        } else {
+            out += char(c);
+        }
+    }
+    return out + "\"";
+}
+
+struct ScanLine {
+    std::string name;
+    std::string ip; // without the duplicate suffix
+    bool duplicate;
+    std::string mac;
+    uint16_t model;
+    std::string modelName;
+    int image;
+};
+
+ScanLine FromRow(const DEVICE_LIST_ROW& row) {
+    return {row.name,
+            FormatIpAddress(row.record->ipAddress),
+            row.duplicate,
+            row.macText,
+            row.record->modelCode,
+            GetModelName(*row.record),
+            row.image};
+}
+
+// Every record, listed or not, by the same rules as the rows.
+ScanLine FromRecord(std::span<const DeviceRecordPtr> records, const DeviceRecordPtr& record) {
+    if (auto row = MakeDeviceRow(records, record))
+        return FromRow(*row);
+    const bool duplicate = IsDuplicateAddress(records, record->ipAddress);
+    const int image = record->ipAddress != 0 && !duplicate ? DEVICE_IMAGE_TICK : DEVICE_IMAGE_CROSS;
+    return {GetModelName(*record),
+            FormatIpAddress(record->ipAddress),
+            duplicate,
+            FormatPhysicalAddress(*record),
+            record->modelCode,
+            GetModelName(*record),
+            image};
+}
+
+void PrintJson(const std::vector<ScanLine>& lines) {
+    std::cout << "[";
+    for (std::size_t i = 0; i < lines.size(); ++i) {
+        const auto& l = lines[i];
+        std::cout << (i ? ",\n " : "\n ") << "{\"name\":" << Json(l.name)
+                  << ",\"ip\":" << Json(l.ip)
+                  << ",\"duplicate\":" << (l.duplicate ? "true" : "false")
+                  << ",\"mac\":" << Json(l.mac) << ",\"model\":" << l.model
+                  << ",\"model_name\":" << Json(l.modelName) << ",\"image\":" << l.image << "}";
+    }
+    std::cout << (lines.empty() ? "]\n" : "\n]\n");
+}
+
+void PrintTable(const std::vector<ScanLine>& lines, bool all) {
+    auto ipText = [](const ScanLine& l) {
+        return l.duplicate ? l.ip + DEVICE_LIST_DUPLICATE_SUFFIX : l.ip;
+    };
+    if (all) {
+        std::printf("%-32s %-17s %5s  %s\n", "IP address", "Ethernet address", "Model",
+                    "Model name");
+        for (const auto& l : lines)
+            std::printf("%-32s %-17s %5u  %s\n", ipText(l).c_str(), l.mac.c_str(),
+                        unsigned(l.model), l.modelName.empty() ? "(unknown)" : l.modelName.c_str());
+    } else {
+        std::printf("%-18s %-32s %s\n", "Device", "IP address", "Ethernet address");
+        for (const auto& l : lines)
+            std::printf("%-18s %-32s %s\n", l.name.c_str(), ipText(l).c_str(), l.mac.c_str());
+    }
+}
+
+int RunScan(const std::vector<std::string>& args) {
+    int sweeps = 3;
+    bool all = false;
+    bool json = false;
+    for (std::size_t i = 0; i < args.size(); ++i) {
+        if (args[i] == "--all") {
+            all = true;
+        } else if (args[i] == "--json") {
+            json = true;
+        } else if (args[i] == "--sweeps") {
+            if (i + 1 == args.size())
+                return CliUsageError("scan", "--sweeps needs a number");
+            const std::string& v = args[++i];
+            if (v.empty() || v.size() > 3 ||
+                v.find_first_not_of("0123456789") != std::string::npos || std::stoi(v) < 1 ||
+                std::stoi(v) > 100)
+                return CliUsageError("scan", "--sweeps takes a number from 1 to 100");
+            sweeps = std::stoi(v);
+        } else {
+            return CliUsageError("scan", "unknown argument '" + args[i] + "'");
+        }
+    }
+
+    CDeviceProtocol protocol;
+    auto table = std::make_unique<DeviceRecordTable>();
+    int count = 0;
+    int rc = 0;
+    // Each sweep starts from an empty table: the list is the last sweep's.
+    for (int s = 0; s < sweeps; ++s) {
+        rc = protocol.Discover(*table, count);
+        if (rc != 0)
+            std::cerr << "error " << rc << ": " << GetErrorText(rc) << "\n";
+        if (rc == DISCOVERY_RC_NO_SOCKET)
+            break; // no network: further sweeps cannot do better
+    }
+    if (rc != 0)
+        return SCAN_EXIT_NO_LIST;
+
+    const std::span<const DeviceRecordPtr> records(table->data(), std::size_t(count));
+    std::vector<ScanLine> lines;
+    if (all) {
+        for (const auto& record : records)
+            lines.push_back(FromRecord(records, record));
+    } else {
+        for (const auto& row : BuildDeviceList(records))
+            lines.push_back(FromRow(row));
+    }
+    if (json)
+        PrintJson(lines);
+    else
+        PrintTable(lines, all);
+    return 0;
+}
+
+} // namespace
+
+IPB_CLI_COMMAND(scan, "scan", "scan [--sweeps N] [--all] [--json]",
+                "Searches the LAN for devices as the wizard does: discovery sweeps of 4.4 s\n"
+                "each, broadcast to UDP port 8375, and prints the device list of the last\n"
+                "sweep: the Sarvik IP Buffers (model 53) in ascending address order, an\n"
+                "address that more than one device reported marked \" (duplicate IP)\".\n"
+                "Each failed sweep is reported on standard error as \"error CODE: TEXT\".\n"
+                "\n"
+                "options:\n"
+                "  --sweeps N  number of sweeps (default 3, as the wizard)\n"
+                "  --all       every device of the last sweep, in the order its answer came,\n"
+                "              with its model code and model name\n"
+                "  --json      a JSON array of objects with the keys name, ip, duplicate\n"
+                "              (true/false), mac, model, model_name and image (1: usable\n"
+                "              address, 0: none or duplicated)\n"
+                "\n"
+                "exit status: 0 when the last sweep found devices, 3 otherwise",
+                RunScan);

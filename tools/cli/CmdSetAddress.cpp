@@ -1,0 +1,63 @@
+// ipbuffer-cli set-address: gives a device a new address by its MAC address.
+#include "CliCommand.h"
+
+#include "app/ErrorText.h"
+#include "app/Settings.h"
+#include "discovery/DeviceFormats.h"
+#include "discovery/DeviceProtocol.h"
+
+#include <iostream>
+
+namespace {
+
+int RunSetAddress(const std::vector<std::string>& args) {
+    std::vector<std::string> positional;
+    bool passwordFromStdin = false;
+    for (const auto& arg : args) {
+        if (arg == "--password-stdin")
+            passwordFromStdin = true;
+        else if (arg.size() > 1 && arg[0] == '-')
+            return CliUsageError("set-address", "unknown option '" + arg + "'");
+        else
+            positional.push_back(arg);
+    }
+    if (positional.size() != 3)
+        return CliUsageError("set-address", "needs MAC, IP and MASK");
+
+    ADDRESS_REQUEST request;
+    if (!ParsePhysicalAddress(positional[0], request.record.physicalAddress))
+        return CliUsageError("set-address", "'" + positional[0] + "' is not a MAC address");
+    if (!ParseIpAddress(positional[1], request.record.ipAddress))
+        return CliUsageError("set-address", "'" + positional[1] + "' is not an IPv4 address");
+    if (!ParseIpAddress(positional[2], request.record.netMask))
+        return CliUsageError("set-address", "'" + positional[2] + "' is not a net mask");
+    request.record.modelCode = ADDRESS_REQUEST_MODEL_CODE;
+    request.password = passwordFromStdin ? CliReadPasswordStdin() : GetFactoryPassword();
+
+    CDeviceProtocol protocol;
+    const int rc = protocol.SetAddress(request);
+    if (rc != 0) {
+        std::cerr << "error " << rc << ": " << GetErrorText(rc) << "\n";
+        return 1;
+    }
+    return 0;
+}
+
+} // namespace
+
+IPB_CLI_COMMAND(set_address, "set-address", "set-address MAC IP MASK [--password-stdin]",
+                "Gives the device with the Ethernet address MAC (e.g. 00:0A:1B:2C:3D:4E) the\n"
+                "IPv4 address IP and net mask MASK, as the wizard does for a device without a\n"
+                "usable address: one request broadcast to UDP port 8375, then up to 4 s of\n"
+                "silence for the answer. The device obeys only with its root password.\n"
+                "Prints nothing on success; otherwise \"error CODE: TEXT\" on standard error\n"
+                "(5000: wrong password, 5: no answer).\n"
+                "\n"
+                "options:\n"
+                "  --password-stdin  read the device's password from the first line of\n"
+                "                    standard input (only 31 characters travel); without it\n"
+                "                    the factory default password is used. A password is\n"
+                "                    never taken from the command line.\n"
+                "\n"
+                "exit status: 0 when the device confirmed, 1 otherwise",
+                RunSetAddress);

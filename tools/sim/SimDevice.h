@@ -1,0 +1,36 @@
+#pragma once
+// One simulated device: its identity, its password and the faults it plays.
+#include <array>
+#include <cstdint>
+#include <optional>
+#include <string>
+
+// Which requests the answer faults apply to.
+enum class SimFaultScope { Both, Discover, SetAddress };
+
+struct SimAnswerFaults {
+    bool silent = false;                  // never answers
+    std::optional<uint32_t> status;       // answers with this status, no payload
+    std::optional<uint32_t> replyLength;  // the header's length field says this
+    std::optional<std::size_t> replySize; // the datagram has exactly this many bytes
+    int repeat = 1;                       // answers this many times
+    int delayMs = 0;                      // answers this much later
+    SimFaultScope scope = SimFaultScope::Both;
+};
+
+struct SimDevice {
+    std::string name; // for the log: the section name, else the MAC text
+    std::array<uint8_t, 6> mac{};
+    uint16_t model = 53;
+    uint32_t ip = 0;   // network order (first octet in the lowest memory byte)
+    uint32_t mask = 0; // network order
+    std::string password;
+    SimAnswerFaults faults;
+
+    // Run time
+    bool online = true;              // false while the device restarts
+    bool replyFromOwnAddress = true; // cleared when the kernel refuses it as a source
+};
+
+std::string SimFormatMac(const std::array<uint8_t, 6>& mac);
+std::string SimFormatIp(uint32_t networkOrder);

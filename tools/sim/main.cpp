@@ -1,0 +1,113 @@
+// ipbuffer-sim: plays any number of Sarvik IP Buffer devices on the test LAN.
+#include "DeviceFile.h"
+#include "SimLoop.h"
+#include "UdpResponder.h"
+
+#include "app/Settings.h"
+#include "testlan/TestLanGuard.h"
+
+#include <cstdio>
+#include <cstring>
+#include <string>
+#include <unistd.h>
+#include <vector>
+
+namespace {
+
+const char* const USAGE =
+    "usage: ipbuffer-sim [--devices N] [--model CODE] [--file DEVICEFILE]... [--quiet]\n"
+    "                    [--ready-fd FD]\n"
+    "\n"
+    "Plays devices on the test LAN (tools/testlan/run): answers discovery and\n"
+    "set-address requests on UDP port 8375.\n"
+    "  --devices N     N devices of model CODE (default 53), MACs 02:00:00:53:00:00 up,\n"
+    "                  addresses 192.0.2.10 up (then 198.51.100.10 up, then 10.0.0.10 up)\n"
+    "  --model CODE    model code of the --devices devices\n"
+    "  --file PATH     devices of a device file (format: tools/sim/README.md)\n"
+    "  --quiet         no line per datagram on standard error\n"
+    "  --ready-fd FD   write \"ready\\n\" to descriptor FD once listening, then close it\n";
+
+int Usage(const std::string& message) {
+    std::fprintf(stderr, "ipbuffer-sim: %s\n%s", message.c_str(), USAGE);
+    return 2;
+}
+
+} // namespace
+
+int main(int argc, char** argv) {
+    int quickCount = 0;
+    uint16_t quickModel = 53;
+    std::vector<std::string> files;
+    bool quiet = false;
+    int readyFd = -1;
+    for (int i = 1; i < argc; ++i) {
+        const std::string arg = argv[i];
+        auto value = [&](std::string& out) {
+            if (i + 1 >= argc)
+                return false;
+            out = argv[++i];
+            return true;
+        };
+        std::string v;
+        uint64_t n = 0;
+        if (arg == "--help" || arg == "-h") {
+            std::fputs(USAGE, stdout);
+            return 0;
+        } else if (arg == "--devices") {
+            if (!value(v) || !SimParseUnsigned(v, 65536, n))
+                return Usage("--devices needs a count (0 to 65536)");
+            quickCount = int(n);
+        } else if (arg == "--model") {
+            if (!value(v) || !SimParseUnsigned(v, 0xFFFF, n))
+                return Usage("--model needs a code (0 to 65535)");
+            quickModel = uint16_t(n);
+        } else if (arg == "--file") {
+            if (!value(v))
+                return Usage("--file needs a path");
+            files.push_back(v);
+        } else if (arg == "--quiet") {
+            quiet = true;
+        } else if (arg == "--ready-fd") {
+            if (!value(v) || !SimParseUnsigned(v, 65535, n))
+                return Usage("--ready-fd needs a descriptor number");
+            readyFd = int(n);
+        } else {
+            return Usage("unknown argument '" + arg + "'");
+        }
+    }
+
+    // The simulator answers broadcasts: on a real network it would pose as
+    // devices to every wizard there.
+    if (!IsInsideTestLan()) {
+        std::fprintf(stderr, "ipbuffer-sim: %s\n", TEST_LAN_REFUSAL);
+        return 1;
+    }
+
+    const std::string factoryPassword = GetFactoryPassword();
+    std::vector<SimDevice> devices;
+    for (const auto& file : files) {
+        std::string error;
+        if (!LoadDeviceFile(file, factoryPassword, devices, error)) {
+            std::fprintf(stderr, "ipbuffer-sim: %s\n", error.c_str());
+            return 1;
+        }
+    }
+    AddQuickDevices(quickCount, quickModel, factoryPassword, devices);
+
+    CSimLoop loop;
+    CUdpResponder udp(
+        loop, devices, quiet, [](const SimDevice& d) { return d.online; }, nullptr);
+    std::string error;
+    if (!udp.Open(error)) {
+        std::fprintf(stderr, "ipbuffer-sim: %s\n", error.c_str());
+        return 1;
+    }
+    std::fprintf(stderr, "ipbuffer-sim: %zu devices ready\n", devices.size());
+    if (readyFd >= 0) {
+        [[maybe_unused]] const auto n = write(readyFd, "ready\n", 6);
+        close(readyFd);
+    }
+    loop.Run();
+    std::fprintf(stderr, "ipbuffer-sim: stopped\n");
+    return 0;
+}
