@@ -10,7 +10,8 @@ using DottedAddress = std::array<std::uint8_t, 4>;
 
 // The four parts of a dotted text, split as the address fields read it: parts
 // 1 to 3 each run up to the next dot, which is dropped; where no dot is left the
-// part is empty and only one character is dropped. Part 4 is what remains.
+// part is empty and only one character is dropped. The fourth part is what
+// remains.
 std::array<std::string, 4> SplitDottedAddress(const std::string& text);
 
 // Each part of SplitDottedAddress read as atoi does, reduced to its low eight
