@@ -238,8 +238,8 @@ std::string FindEvolutionMailServer(const std::string& sourcesDir) {
             const auto it = byName.find(section);
             return it == byName.end() ? std::string() : it->second->Get(key);
         };
-        if (get("Data Source", "Enabled") == "false" ||
-            get("Mail Transport", "BackendName") != "smtp")
+        const std::string enabled = get("Data Source", "Enabled"); // a key-file boolean
+        if (enabled == "false" || enabled == "0" || get("Mail Transport", "BackendName") != "smtp")
             continue;
         const std::string host = Trim(get("Authentication", "Host"));
         if (!host.empty())
