@@ -1,0 +1,148 @@
+// Model names, address texts and the rows of the device list.
+#include "discovery/DeviceList.h"
+#include "discovery/DeviceFormats.h"
+
+#include <gtest/gtest.h>
+
+namespace {
+
+DeviceRecordPtr Record(uint16_t model, uint32_t ip, uint8_t macLast = 0) {
+    auto r = std::make_shared<DEVICE_RECORD>();
+    r->physicalAddress = {0x00, 0x0A, 0x1B, 0x2C, 0x3D, macLast};
+    r->modelCode = model;
+    r->ipAddress = ip;
+    r->netMask = MakeNetworkAddress(255, 255, 255, 0);
+    return r;
+}
+
+TEST(DeviceFormats, ModelNames) {
+    DEVICE_RECORD r;
+    struct {
+        uint16_t code;
+        const char* name;
+    } cases[] = {{0, ""},
+                 {19, "Tarnel"},
+                 {53, "Pellion Buffer"},
+                 {51, "Pellion Router"},
+                 {1, "Nodrix"},
+                 {17, "KV7-2MN-PX"},
+                 {50, ""},
+                 {5, ""},
+                 {48, "Caldero"}};
+    for (const auto& c : cases) {
+        r.modelCode = c.code;
+        EXPECT_EQ(GetModelName(r), c.name) << c.code;
+    }
+    EXPECT_EQ(GetReachabilityPort(48), 23);
+    EXPECT_EQ(GetReachabilityPort(53), 80);
+    EXPECT_EQ(GetReachabilityPort(0), 80);
+}
+
+TEST(DeviceFormats, IpTextTakesTheOctetsInWireOrder) {
+    const uint8_t wire[4] = {0xC0, 0xA8, 0x01, 0x0A};
+    uint32_t address;
+    std::memcpy(&address, wire, 4);
+    EXPECT_EQ(FormatIpAddress(address), "192.168.1.10");
+    EXPECT_EQ(FormatIpAddress(0), "0.0.0.0");
+    EXPECT_EQ(FormatIpAddress(0xFFFFFFFF), "255.255.255.255");
+}
+
+TEST(DeviceFormats, PhysicalAddressIsUpperCaseHexWithColons) {
+    DEVICE_RECORD r;
+    r.physicalAddress = {0x00, 0x0A, 0x1B, 0xAB, 0xcd, 0xFF};
+    EXPECT_EQ(FormatPhysicalAddress(r), "00:0A:1B:AB:CD:FF");
+}
+
+TEST(DeviceFormats, StrictParsers) {
+    uint32_t ip = 7;
+    EXPECT_TRUE(ParseIpAddress("192.0.2.10", ip));
+    EXPECT_EQ(ip, MakeNetworkAddress(192, 0, 2, 10));
+    for (const char* bad :
+         {"", "1.2.3", "1.2.3.4.", "1.2.3.256", "1.2.3.4 ", "a.b.c.d", "1..2.3", "0001.2.3.4"}) {
+        ip = 7;
+        EXPECT_FALSE(ParseIpAddress(bad, ip)) << bad;
+        EXPECT_EQ(ip, 7u);
+    }
+    std::array<uint8_t, 6> mac{};
+    EXPECT_TRUE(ParsePhysicalAddress("00:0a:1B:2c:3D:4e", mac));
+    EXPECT_EQ(mac, (std::array<uint8_t, 6>{0x00, 0x0A, 0x1B, 0x2C, 0x3D, 0x4E}));
+    EXPECT_TRUE(ParsePhysicalAddress("00-0A-1B-2C-3D-4F", mac));
+    EXPECT_EQ(mac[5], 0x4F);
+    for (const char* bad : {"00:0A:1B:2C:3D", "00:0A:1B:2C:3D:4G", "00:0A-1B:2C:3D:4E",
+                            "000A1B2C3D4E", "00:0A:1B:2C:3D:4E:"})
+        EXPECT_FALSE(ParsePhysicalAddress(bad, mac)) << bad;
+}
+
+TEST(DeviceList, SingleBufferRow) {
+    uint8_t wire[4] = {0xC0, 0xA8, 0x01, 0x0A};
+    uint32_t ip;
+    std::memcpy(&ip, wire, 4);
+    const std::vector<DeviceRecordPtr> table = {Record(53, ip, 0x4E)};
+    const auto rows = BuildDeviceList(table);
+    ASSERT_EQ(rows.size(), 1u);
+    EXPECT_EQ(rows[0].name, "Sarvik IP Buffer");
+    EXPECT_EQ(rows[0].ipText, "192.168.1.10");
+    EXPECT_EQ(rows[0].macText, "00:0A:1B:2C:3D:4E");
+    EXPECT_EQ(rows[0].image, DEVICE_IMAGE_TICK);
+    EXPECT_FALSE(rows[0].duplicate);
+    EXPECT_EQ(rows[0].record, table[0]); // the row shares the table's record
+}
+
+TEST(DeviceList, OnlyBuffersGetRowsButEveryRecordCountsForDuplicates) {
+    const uint32_t ip = MakeNetworkAddress(192, 168, 0, 7);
+    const std::vector<DeviceRecordPtr> table = {Record(53, ip, 1), Record(49, ip, 2),
+                                                Record(0, MakeNetworkAddress(10, 0, 0, 1), 3)};
+    const auto rows = BuildDeviceList(table);
+    ASSERT_EQ(rows.size(), 1u);
+    EXPECT_EQ(rows[0].ipText, "192.168.0.7 (duplicate IP)");
+    EXPECT_TRUE(rows[0].duplicate);
+    EXPECT_EQ(rows[0].image, DEVICE_IMAGE_CROSS);
+    EXPECT_FALSE(MakeDeviceRow(table, table[1]).has_value());
+    EXPECT_TRUE(IsDuplicateAddress(table, ip));
+    EXPECT_FALSE(IsDuplicateAddress(table, MakeNetworkAddress(10, 0, 0, 1)));
+    EXPECT_FALSE(IsDuplicateAddress(table, MakeNetworkAddress(10, 0, 0, 2)));
+}
+
+TEST(DeviceList, DevicesWithoutAddress) {
+    const std::vector<DeviceRecordPtr> one = {Record(53, 0, 1)};
+    auto rows = BuildDeviceList(one);
+    ASSERT_EQ(rows.size(), 1u);
+    EXPECT_EQ(rows[0].ipText, "0.0.0.0");
+    EXPECT_EQ(rows[0].image, DEVICE_IMAGE_CROSS);
+
+    const std::vector<DeviceRecordPtr> two = {Record(53, 0, 1), Record(53, 0, 2)};
+    rows = BuildDeviceList(two);
+    ASSERT_EQ(rows.size(), 2u);
+    for (const auto& row : rows) {
+        EXPECT_EQ(row.ipText, "0.0.0.0 (duplicate IP)");
+        EXPECT_EQ(row.image, DEVICE_IMAGE_CROSS);
+    }
+}
+
+TEST(DeviceList, RowsAscendByAddressWithTheFirstOctetMostSignificant) {
+    // 10.0.0.5, 10.0.0.1, 192.168.0.1, then 9.255.255.255 (greater as a
+    // little-endian number would be wrong), 0.0.0.0 and a second 10.0.0.5.
+    const std::vector<DeviceRecordPtr> table = {Record(53, MakeNetworkAddress(10, 0, 0, 5), 1),
+                                                Record(53, MakeNetworkAddress(10, 0, 0, 1), 2),
+                                                Record(53, MakeNetworkAddress(192, 168, 0, 1), 3),
+                                                Record(53, MakeNetworkAddress(9, 255, 255, 255), 4),
+                                                Record(53, 0, 5),
+                                                Record(53, MakeNetworkAddress(10, 0, 0, 5), 6)};
+    const auto rows = BuildDeviceList(table);
+    std::vector<std::string> order;
+    for (const auto& row : rows)
+        order.push_back(row.macText.substr(15));
+    EXPECT_EQ(order, (std::vector<std::string>{"05", "04", "02", "01", "06", "03"}));
+}
+
+TEST(DeviceList, InsertPosition) {
+    const std::vector<uint32_t> rows = {0, MakeNetworkAddress(10, 0, 0, 1),
+                                        MakeNetworkAddress(10, 0, 0, 5)};
+    EXPECT_EQ(FindRowInsertPosition(rows, MakeNetworkAddress(10, 0, 0, 3)), 2u);
+    EXPECT_EQ(FindRowInsertPosition(rows, MakeNetworkAddress(10, 0, 0, 5)), 3u); // after equals
+    EXPECT_EQ(FindRowInsertPosition(rows, 0), 1u);
+    EXPECT_EQ(FindRowInsertPosition(rows, MakeNetworkAddress(200, 0, 0, 0)), 3u);
+    EXPECT_EQ(FindRowInsertPosition({}, MakeNetworkAddress(1, 1, 1, 1)), 0u);
+}
+
+} // namespace

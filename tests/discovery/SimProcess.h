@@ -1,0 +1,31 @@
+#pragma once
+// Starts ipbuffer-sim for a test and stops it again. Inside the test LAN only.
+#include <string>
+#include <sys/types.h>
+#include <vector>
+
+class CSimProcess {
+public:
+    CSimProcess() = default;
+    ~CSimProcess();
+    CSimProcess(const CSimProcess&) = delete;
+    CSimProcess& operator=(const CSimProcess&) = delete;
+
+    // Writes deviceFile (when not empty) to a fresh folder, starts the
+    // simulator with --file on it and extraArgs, and returns once it listens.
+    // False with the simulator's log in Log() when it did not come up.
+    bool Start(const std::string& deviceFile, const std::vector<std::string>& extraArgs = {});
+    void Stop();
+    // What the simulator wrote to standard error so far.
+    std::string Log() const;
+    // The folder of the device file; the simulator's files may go there too.
+    const std::string& Folder() const { return m_strFolder; }
+
+private:
+    pid_t m_pid = -1;
+    std::string m_strFolder;
+    std::string m_strLogPath;
+};
+
+// Path of ipbuffer-sim in the build's bin folder.
+std::string SimExecutablePath();
