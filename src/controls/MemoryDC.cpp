@@ -1,0 +1,46 @@
+#include "controls/MemoryDC.h"
+
+#include <QPaintDevice>
+
+CMemoryDC::CMemoryDC(QPainter& target, const QRect& rect, Fill fill, const QColor& background)
+    : m_target(target), m_rect(rect), m_fill(fill) {
+    QPaintDevice* device = target.device();
+    if (!device || device->devType() == QInternal::Printer) {
+        if (fill == FILL_BACKGROUND_COLOR)
+            target.fillRect(rect, background);
+        return;
+    }
+    const QTransform toDevice = target.combinedTransform();
+    m_rcDevice = toDevice.mapRect(QRectF(rect)).toAlignedRect();
+    if (m_rcDevice.isEmpty())
+        return;
+    const qreal ratio = device->devicePixelRatioF();
+    m_bitmap = QImage(m_rcDevice.size() * ratio, QImage::Format_ARGB32_Premultiplied);
+    m_bitmap.setDevicePixelRatio(ratio);
+    m_bitmap.fill(fill == FILL_BACKGROUND_COPY ? QColor(Qt::transparent) : background);
+
+    m_pPainter = std::make_unique<QPainter>(&m_bitmap);
+    m_pPainter->setTransform(toDevice *
+                             QTransform::fromTranslate(-m_rcDevice.left(), -m_rcDevice.top()));
+    m_pPainter->setFont(target.font());
+    m_pPainter->setPen(target.pen());
+    m_pPainter->setBrush(target.brush());
+    m_pPainter->setBackground(target.background());
+    m_pPainter->setBackgroundMode(target.backgroundMode());
+    m_pPainter->setLayoutDirection(target.layoutDirection());
+    m_pPainter->setRenderHints(target.renderHints());
+}
+
+CMemoryDC::~CMemoryDC() {
+    if (!m_pPainter)
+        return;
+    m_pPainter->end();
+    m_target.save();
+    m_target.resetTransform();
+    m_target.setViewTransformEnabled(false);
+    m_target.setCompositionMode(m_fill == FILL_BACKGROUND_COPY
+                                    ? QPainter::CompositionMode_SourceOver
+                                    : QPainter::CompositionMode_Source);
+    m_target.drawImage(m_rcDevice.topLeft(), m_bitmap);
+    m_target.restore();
+}
