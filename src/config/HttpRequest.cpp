@@ -1,0 +1,260 @@
+#include "config/HttpRequest.h"
+
+#include "app/Timing.h"
+
+#include <chrono>
+#include <curl/curl.h>
+#include <mutex>
+
+namespace {
+
+int64_t NowMs() {
+    return std::chrono::duration_cast<std::chrono::milliseconds>(
+               std::chrono::steady_clock::now().time_since_epoch())
+        .count();
+}
+
+CURL* Easy(void* p) {
+    return static_cast<CURL*>(p);
+}
+CURLM* Multi(void* p) {
+    return static_cast<CURLM*>(p);
+}
+
+size_t OnWrite(char* data, size_t size, size_t count, void* user) {
+    const size_t n = size * count;
+    return static_cast<CHttpRequest*>(user)->OnBody(data, n) ? n : 0;
+}
+
+size_t OnHeader(char*, size_t size, size_t count, void* user) {
+    static_cast<CHttpRequest*>(user)->NoteActivity();
+    return size * count;
+}
+
+struct PROGRESS {
+    CHttpRequest* pRequest;
+    curl_off_t nDown = 0;
+    curl_off_t nUp = 0;
+};
+
+int OnProgress(void* user, curl_off_t, curl_off_t down, curl_off_t, curl_off_t up) {
+    auto* p = static_cast<PROGRESS*>(user);
+    if (down != p->nDown || up != p->nUp) {
+        p->nDown = down;
+        p->nUp = up;
+        p->pRequest->NoteActivity();
+    }
+    return p->pRequest->IsClosed() ? 1 : 0;
+}
+
+// The stall clock starts once the connection stands; connecting has its own limit.
+int OnConnected(void* user, char*, char*, int, int) {
+    static_cast<CHttpRequest*>(user)->NoteActivity();
+    return CURL_PREREQFUNC_OK;
+}
+
+struct CURL_ERROR_MAP {
+    int32_t nCode;
+    const char* pszText;
+};
+
+CURL_ERROR_MAP MapCurlError(CURLcode rc) {
+    switch (rc) {
+    case CURLE_COULDNT_RESOLVE_HOST:
+        return {HTTP_ERR_NAME_NOT_RESOLVED, "The device's name could not be resolved"};
+    case CURLE_COULDNT_RESOLVE_PROXY:
+        return {HTTP_ERR_NAME_NOT_RESOLVED, "The proxy's name could not be resolved"};
+    case CURLE_COULDNT_CONNECT:
+        return {HTTP_ERR_CANNOT_CONNECT, "Cannot connect to the device"};
+    case CURLE_OPERATION_TIMEDOUT:
+        return {HTTP_ERR_TIMEOUT, "The device did not answer in time"};
+    case CURLE_ABORTED_BY_CALLBACK:
+        return {HTTP_ERR_CANCELLED, "The transfer was cancelled"};
+    case CURLE_LOGIN_DENIED:
+    case CURLE_AUTH_ERROR:
+        return {HTTP_ERR_INCORRECT_PASSWORD, "The user name or password was not accepted"};
+    case CURLE_GOT_NOTHING:
+    case CURLE_PARTIAL_FILE:
+    case CURLE_RECV_ERROR:
+    case CURLE_SEND_ERROR:
+        return {HTTP_ERR_CONNECTION_ABORTED, "The connection to the device was cut"};
+    case CURLE_WEIRD_SERVER_REPLY:
+    case CURLE_BAD_CONTENT_ENCODING:
+    case CURLE_HTTP2:
+    case CURLE_HTTP3:
+    case CURLE_UNSUPPORTED_PROTOCOL:
+        return {HTTP_ERR_INVALID_RESPONSE, "The device's answer is not a valid HTTP response"};
+    case CURLE_URL_MALFORMAT:
+        return {HTTP_ERR_INVALID_URL, "The request address is not valid"};
+    default:
+        return {HTTP_ERR_INTERNAL, "The HTTP transfer failed"};
+    }
+}
+
+std::once_flag g_curlInit;
+
+} // namespace
+
+CHttpSession::CHttpSession() {
+    // Once per process, from the thread that makes the first session.
+    std::call_once(g_curlInit, [] { curl_global_init(CURL_GLOBAL_DEFAULT); });
+    m_pMulti = curl_multi_init();
+}
+
+CHttpSession::~CHttpSession() {
+    if (m_pMulti)
+        curl_multi_cleanup(Multi(m_pMulti));
+}
+
+CHttpRequest::CHttpRequest(CHttpSession& session) : m_session(session) {}
+
+CHttpRequest::~CHttpRequest() {
+    if (m_pEasy)
+        curl_easy_cleanup(Easy(m_pEasy));
+}
+
+void CHttpRequest::Close() {
+    m_bClosed = true;
+    if (m_session.GetHandle())
+        curl_multi_wakeup(Multi(m_session.GetHandle()));
+}
+
+void CHttpRequest::NoteActivity() {
+    m_nLastActivityMs = NowMs();
+}
+
+bool CHttpRequest::OnBody(const char* data, std::size_t size) {
+    NoteActivity();
+    long status = 0;
+    curl_easy_getinfo(Easy(m_pEasy), CURLINFO_RESPONSE_CODE, &status);
+    return !m_pSink || !*m_pSink || (*m_pSink)(status, data, size);
+}
+
+int32_t CHttpRequest::Fail(int32_t code, std::string text) {
+    if (text.size() > 255)
+        text.resize(255);
+    m_strError = std::move(text);
+    return code;
+}
+
+int32_t CHttpRequest::Perform(const HTTP_REQUEST_SPEC& spec, const HttpBodySink& sink) {
+    m_nStatus = 0;
+    m_strError.clear();
+    CURLM* multi = Multi(m_session.GetHandle());
+    if (!multi)
+        return Fail(HTTP_ERR_INTERNAL, "The HTTP client could not be started");
+    if (m_pEasy)
+        curl_easy_cleanup(Easy(m_pEasy));
+    m_pEasy = curl_easy_init();
+    CURL* easy = Easy(m_pEasy);
+    if (!easy)
+        return Fail(HTTP_ERR_INTERNAL, "The HTTP client could not be started");
+    m_pSink = &sink;
+
+    char detail[CURL_ERROR_SIZE] = "";
+    PROGRESS progress{this};
+    curl_slist* headers = nullptr;
+    curl_easy_setopt(easy, CURLOPT_ERRORBUFFER, detail);
+    curl_easy_setopt(easy, CURLOPT_URL, spec.strUrl.c_str());
+    curl_easy_setopt(easy, CURLOPT_PROTOCOLS_STR, "http");
+    curl_easy_setopt(easy, CURLOPT_NOSIGNAL, 1L);
+    curl_easy_setopt(easy, CURLOPT_USERAGENT, spec.strUserAgent.c_str());
+    if (!spec.strUser.empty()) {
+        // Sent only in answer to the device's challenge, in the scheme it asks for.
+        curl_easy_setopt(easy, CURLOPT_HTTPAUTH,
+                         static_cast<long>(CURLAUTH_BASIC | CURLAUTH_DIGEST));
+        curl_easy_setopt(easy, CURLOPT_USERNAME, spec.strUser.c_str());
+        curl_easy_setopt(easy, CURLOPT_PASSWORD, spec.strPassword.c_str());
+    }
+    curl_easy_setopt(easy, CURLOPT_CONNECTTIMEOUT_MS,
+                     static_cast<long>(TimingMs(TIMING_HTTP_CONNECT_MS)));
+    curl_easy_setopt(easy, CURLOPT_WRITEFUNCTION, OnWrite);
+    curl_easy_setopt(easy, CURLOPT_WRITEDATA, this);
+    curl_easy_setopt(easy, CURLOPT_HEADERFUNCTION, OnHeader);
+    curl_easy_setopt(easy, CURLOPT_HEADERDATA, this);
+    curl_easy_setopt(easy, CURLOPT_NOPROGRESS, 0L);
+    curl_easy_setopt(easy, CURLOPT_XFERINFOFUNCTION, OnProgress);
+    curl_easy_setopt(easy, CURLOPT_XFERINFODATA, &progress);
+    curl_easy_setopt(easy, CURLOPT_PREREQFUNCTION, OnConnected);
+    curl_easy_setopt(easy, CURLOPT_PREREQDATA, this);
+    if (spec.bPost) {
+        // The file's text as the whole body: no content type, no 100-continue round.
+        headers = curl_slist_append(headers, "Content-Type:");
+        headers = curl_slist_append(headers, "Expect:");
+        curl_easy_setopt(easy, CURLOPT_HTTPHEADER, headers);
+        curl_easy_setopt(easy, CURLOPT_POST, 1L);
+        curl_easy_setopt(easy, CURLOPT_POSTFIELDSIZE_LARGE,
+                         static_cast<curl_off_t>(spec.strBody.size()));
+        curl_easy_setopt(easy, CURLOPT_POSTFIELDS, spec.strBody.data());
+    }
+
+    m_nLastActivityMs = 0;
+    const int64_t stallMs = TimingMs(TIMING_HTTP_STALL_MS);
+    enum { RUNNING, DONE, CANCELLED, STALLED, BROKEN } state = RUNNING;
+    if (curl_multi_add_handle(multi, easy) != CURLM_OK)
+        state = BROKEN;
+    while (state == RUNNING) {
+        if (m_bClosed) {
+            state = CANCELLED;
+            break;
+        }
+        int running = 0;
+        if (curl_multi_perform(multi, &running) != CURLM_OK) {
+            state = BROKEN;
+            break;
+        }
+        if (!running) {
+            state = DONE;
+            break;
+        }
+        int waitMs = 1000;
+        if (const int64_t last = m_nLastActivityMs.load(); last != 0) {
+            const int64_t left = last + stallMs - NowMs();
+            if (left <= 0) {
+                state = STALLED;
+                break;
+            }
+            if (left < waitMs)
+                waitMs = static_cast<int>(left);
+        }
+        curl_multi_poll(multi, nullptr, 0, waitMs, nullptr);
+    }
+
+    CURLcode rc = CURLE_OK;
+    if (state == DONE) {
+        int left = 0;
+        while (CURLMsg* msg = curl_multi_info_read(multi, &left))
+            if (msg->msg == CURLMSG_DONE && msg->easy_handle == easy)
+                rc = msg->data.result;
+    }
+    curl_multi_remove_handle(multi, easy);
+    curl_slist_free_all(headers);
+    m_pSink = nullptr;
+
+    switch (state) {
+    case CANCELLED:
+        return Fail(HTTP_ERR_CANCELLED, "The transfer was cancelled");
+    case STALLED:
+        return Fail(HTTP_ERR_TIMEOUT, "The device stopped answering: nothing arrived for " +
+                                          std::to_string(stallMs / 1000) + " s");
+    case BROKEN:
+        return Fail(HTTP_ERR_INTERNAL, "The HTTP client failed");
+    default:
+        break;
+    }
+    if (rc == CURLE_OK) {
+        curl_easy_getinfo(easy, CURLINFO_RESPONSE_CODE, &m_nStatus);
+        return 0;
+    }
+    if (m_bClosed)
+        return Fail(HTTP_ERR_CANCELLED, "The transfer was cancelled");
+    if (rc == CURLE_WRITE_ERROR)
+        return Fail(HTTP_ERR_INTERNAL, "The response could not be stored");
+    const CURL_ERROR_MAP mapped = MapCurlError(rc);
+    std::string text = mapped.pszText;
+    if (detail[0])
+        text += std::string(" (") + detail + ")";
+    else
+        text += std::string(" (") + curl_easy_strerror(rc) + ")";
+    return Fail(mapped.nCode, text);
+}

@@ -1,0 +1,84 @@
+#pragma once
+// One HTTP request to a device, on libcurl, run by a transfer worker. Results
+// are given in the internet-library numbers the program's callers know:
+// 0 when the device answered (any status), else one of HTTP_ERR_*.
+#include <atomic>
+#include <cstddef>
+#include <cstdint>
+#include <functional>
+#include <string>
+
+inline constexpr int32_t HTTP_ERR_TIMEOUT = 12002;            // no answer in time / stalled
+inline constexpr int32_t HTTP_ERR_INTERNAL = 12004;           // anything else inside the client
+inline constexpr int32_t HTTP_ERR_INVALID_URL = 12005;        // the request could not be formed
+inline constexpr int32_t HTTP_ERR_NAME_NOT_RESOLVED = 12007;  // host or proxy name unknown
+inline constexpr int32_t HTTP_ERR_INCORRECT_PASSWORD = 12014; // credentials refused by the client
+inline constexpr int32_t HTTP_ERR_CANCELLED = 12017;          // the request was closed
+inline constexpr int32_t HTTP_ERR_CANNOT_CONNECT = 12029;     // connection refused / unreachable
+inline constexpr int32_t HTTP_ERR_CONNECTION_ABORTED = 12030; // connection cut
+inline constexpr int32_t HTTP_ERR_INVALID_RESPONSE = 12152;   // not an HTTP answer
+
+// The connection cache of one transfer object: requests made through the same
+// session reuse an open connection to the device. Used by one request at a
+// time.
+class CHttpSession {
+public:
+    CHttpSession();
+    ~CHttpSession();
+    CHttpSession(const CHttpSession&) = delete;
+    CHttpSession& operator=(const CHttpSession&) = delete;
+
+    void* GetHandle() const { return m_pMulti; }
+
+private:
+    void* m_pMulti = nullptr;
+};
+
+struct HTTP_REQUEST_SPEC {
+    std::string strUrl;
+    std::string strUserAgent;
+    std::string strUser; // empty: no credentials
+    std::string strPassword;
+    bool bPost = false;
+    std::string strBody; // POST only, sent as is without a content type
+};
+
+// Receives the body of the final response with its status; returning false
+// ends the request (the receiver knows why).
+using HttpBodySink = std::function<bool(long status, const char* data, std::size_t size)>;
+
+class CHttpRequest {
+public:
+    explicit CHttpRequest(CHttpSession& session);
+    ~CHttpRequest();
+    CHttpRequest(const CHttpRequest&) = delete;
+    CHttpRequest& operator=(const CHttpRequest&) = delete;
+
+    // Runs the request to its end. 0 when a response arrived (GetStatus),
+    // else the error number with GetErrorText. A sink that refuses data ends
+    // the request with HTTP_ERR_INTERNAL; the sink's owner reports its cause.
+    int32_t Perform(const HTTP_REQUEST_SPEC& spec, const HttpBodySink& sink);
+
+    long GetStatus() const { return m_nStatus; }
+    const std::string& GetErrorText() const { return m_strError; }
+
+    // From any thread: a running or later Perform ends as soon as possible
+    // with HTTP_ERR_CANCELLED.
+    void Close();
+    bool IsClosed() const { return m_bClosed.load(); }
+
+    // Public for the client's callbacks.
+    void NoteActivity();
+    bool OnBody(const char* data, std::size_t size);
+
+private:
+    int32_t Fail(int32_t code, std::string text);
+
+    CHttpSession& m_session;
+    void* m_pEasy = nullptr;
+    const HttpBodySink* m_pSink = nullptr;
+    long m_nStatus = 0;
+    std::string m_strError;
+    std::atomic<bool> m_bClosed{false};
+    std::atomic<int64_t> m_nLastActivityMs{0};
+};

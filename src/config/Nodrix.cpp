@@ -1,0 +1,326 @@
+#include "config/Nodrix.h"
+
+#include "app/ComponentLibrary.h"
+#include "app/ErrorText.h"
+#include "app/Language.h"
+#include "config/ConfigStore.h"
+#include "discovery/DeviceFormats.h"
+
+#include <algorithm>
+#include <cerrno>
+#include <cstdio>
+#include <deque>
+#include <system_error>
+#include <vector>
+
+namespace {
+
+// The process-wide queue: the first entry runs, the others wait. Owning
+// thread only, so it has no lock.
+std::deque<std::shared_ptr<CNodrix>>& Queue() {
+    static std::deque<std::shared_ptr<CNodrix>> queue;
+    return queue;
+}
+
+auto FindInQueue(const CNodrix* item) {
+    auto& queue = Queue();
+    return std::find_if(queue.begin(), queue.end(),
+                        [item](const std::shared_ptr<CNodrix>& p) { return p.get() == item; });
+}
+
+bool IsCgiBinModel(uint16_t modelCode) {
+    return modelCode == 0x31 || modelCode == 0x33 || modelCode == 0x34 || modelCode == 0x35;
+}
+
+constexpr const char* UPLOAD_REFUSED_TEXT = "Configuration Upload error!\n\n";
+constexpr const char* UPLOAD_UNSUPPORTED_TEXT = "Configuration upload not supported";
+constexpr std::size_t UPLOAD_PIECE = 255;
+constexpr std::size_t UPLOAD_ERROR_BODY_MAX = 255;
+
+std::string ErrnoText(int err) {
+    return std::error_code(err, std::generic_category()).message();
+}
+
+} // namespace
+
+const char* GetDownloadPath(uint16_t modelCode) {
+    return IsCgiBinModel(modelCode) ? "/cgi-bin/returnfile.cgi?file=ConfigFile.txt"
+                                    : "/CGI/mReturnFileCGI?file=ConfigFile.txt";
+}
+
+const char* GetUploadPath(uint16_t modelCode) {
+    return IsCgiBinModel(modelCode) ? "/cgi-bin/uploadfile.cgi?file=ConfigFile.txt"
+                                    : "/CGI/mUploadCGI?file=ConfigFile.txt";
+}
+
+// The body of a download, written beside the working copy as it arrives and
+// moved over it only when the whole body is there.
+struct CNodrix::RESPONSE_FILE {
+    std::string strPath;
+    CReplacingFile file;
+    bool bOpen = false;
+    int nErrno = 0;
+
+    bool Write(const char* data, std::size_t size) {
+        if (nErrno)
+            return false;
+        if (!bOpen && !file.Create(strPath)) {
+            nErrno = file.GetErrno();
+            return false;
+        }
+        bOpen = true;
+        if (!file.Write(data, size)) {
+            nErrno = file.GetErrno();
+            return false;
+        }
+        return true;
+    }
+};
+
+CNodrix::CNodrix()
+    : m_strPassword(CLanguage::LoadResString(IDS_RES_FACTORY_PASSWORD)),
+      m_strUserAgent(CLanguage::LoadResString(IDS_RES_COMPONENT_NAME) + " manager") {}
+
+CNodrix::~CNodrix() {
+    // The last owner may be this object's own worker, right after its Post.
+    if (m_worker.joinable()) {
+        if (m_worker.get_id() == std::this_thread::get_id())
+            m_worker.detach();
+        else
+            m_worker.join();
+    }
+}
+
+bool CNodrix::IsQueued() const {
+    return FindInQueue(this) != Queue().end();
+}
+
+std::size_t CNodrix::GetQueueLength() {
+    return Queue().size();
+}
+
+void CNodrix::StartJob(std::unique_ptr<CTransferJob> job) {
+    if (!job || !m_pDevice || m_pDevice->ipAddress == 0)
+        return;
+    m_pJob = std::move(job);
+    auto& queue = Queue();
+    if (!queue.empty()) {
+        const auto it = FindInQueue(this);
+        if (it == queue.end()) {
+            queue.push_back(shared_from_this());
+            return;
+        }
+        if (it != queue.begin())
+            return;
+        // First in the queue. A transfer of this object that still runs, not
+        // cancelled, is the one the queue stands for: no second worker.
+        if (m_bWorkerActive) {
+            std::lock_guard lock(m_lock);
+            if (!m_bCancelled)
+                return;
+        }
+    } else {
+        queue.push_back(shared_from_this());
+    }
+    Run();
+}
+
+void CNodrix::Run() {
+    if (m_pJob->m_nKind != JOB_UPLOAD && m_pJob->m_nKind != JOB_DOWNLOAD)
+        return;
+    // The previous transfer of this object has posted, or was cancelled and
+    // is on its way out: one worker per object.
+    if (m_worker.joinable())
+        m_worker.join();
+    {
+        std::lock_guard lock(m_lock);
+        m_bCancelled = false;
+    }
+    m_strError.clear();
+
+    // The worker gets its own copy of everything it needs, so the owner may
+    // change the object's fields while it runs.
+    const bool bUpload = m_pJob->m_nKind == JOB_UPLOAD;
+    TRANSFER_PARAMS params{m_pJob->m_nKind, m_pJob->m_pOwner, {}, m_strLocalFile};
+    params.request.strUrl =
+        "http://" + FormatIpAddress(m_pDevice->ipAddress) +
+        (bUpload ? GetUploadPath(m_pDevice->modelCode) : GetDownloadPath(m_pDevice->modelCode));
+    params.request.strUserAgent = m_strUserAgent;
+    params.request.strUser = m_strUser;
+    params.request.strPassword = m_strPassword;
+    params.request.bPost = bUpload;
+
+    const std::shared_ptr<ITransferPoster> owner = params.pOwner;
+    m_bWorkerActive = true;
+    try {
+        m_worker = std::thread(bUpload ? &CNodrix::UploadThread : &CNodrix::DownloadThread,
+                               shared_from_this(), std::move(params));
+    } catch (const std::system_error& e) {
+        m_bWorkerActive = false;
+        m_strError = std::string("The transfer could not be started (") + e.what() + ")";
+        if (owner)
+            owner->Post(HTTP_ERR_INTERNAL, shared_from_this());
+    }
+}
+
+void CNodrix::OnJobDone() {
+    auto& queue = Queue();
+    const auto it = FindInQueue(this);
+    if (it == queue.end())
+        return;
+    const std::shared_ptr<CNodrix> keep = *it; // this object may have no other owner
+    queue.erase(it);
+    m_pJob.reset();
+    if (!queue.empty()) {
+        const std::shared_ptr<CNodrix> next = queue.front();
+        next->StartJob(std::move(next->m_pJob));
+    }
+}
+
+void CNodrix::CancelJob() {
+    auto& queue = Queue();
+    const auto it = FindInQueue(this);
+    if (!m_pJob || it == queue.end())
+        return;
+    const std::shared_ptr<CNodrix> keep = *it;
+    if (it == queue.begin() && (m_pJob->m_nKind == JOB_UPLOAD || m_pJob->m_nKind == JOB_DOWNLOAD)) {
+        {
+            // Waits for a response that is being saved to be complete.
+            std::lock_guard lock(m_lock);
+            m_bCancelled = true;
+            if (m_pRequest)
+                m_pRequest->Close();
+        }
+        CallComponentCancel();
+    }
+    queue.erase(FindInQueue(this));
+}
+
+void CancelAllJobs() {
+    // From the last to the first: the running transfer goes last, so that
+    // none of the waiting ones is started by its end.
+    const std::vector<std::shared_ptr<CNodrix>> items(Queue().begin(), Queue().end());
+    for (auto it = items.rbegin(); it != items.rend(); ++it)
+        (*it)->CancelJob();
+}
+
+void CNodrix::AttachRequest(CHttpRequest& request) {
+    std::lock_guard lock(m_lock);
+    m_pRequest = &request;
+    // A cancel that came before the request existed still stops it.
+    if (m_bCancelled)
+        request.Close();
+}
+
+void CNodrix::DetachRequest() {
+    std::lock_guard lock(m_lock);
+    m_pRequest = nullptr;
+}
+
+void CNodrix::Finish(const TRANSFER_PARAMS& params, int32_t result) {
+    std::shared_ptr<CNodrix> self = shared_from_this();
+    m_bWorkerActive = false;
+    if (params.pOwner)
+        params.pOwner->Post(result, std::move(self));
+}
+
+void CNodrix::DownloadThread(std::shared_ptr<CNodrix> item, TRANSFER_PARAMS params) {
+    int32_t result = 0;
+    RESPONSE_FILE saved;
+    saved.strPath = GetTempConfigPath();
+    {
+        CHttpRequest request(item->m_session);
+        item->AttachRequest(request);
+        const int32_t rc =
+            request.Perform(params.request, [&saved](long status, const char* data, size_t size) {
+                return status != 200 || saved.Write(data, size);
+            });
+        item->DetachRequest();
+        if (saved.nErrno || (rc == 0 && request.GetStatus() == 200)) {
+            result = item->SaveResponse(saved);
+        } else if (rc != 0) {
+            result = rc;
+            item->m_strError = request.GetErrorText();
+        } else {
+            result = static_cast<int32_t>(request.GetStatus());
+            item->m_strError = GetErrorText(result);
+        }
+    }
+    item->Finish(params, result);
+}
+
+int32_t CNodrix::SaveResponse(RESPONSE_FILE& saved) {
+    std::lock_guard lock(m_lock);
+    m_strError.clear();
+    if (m_bCancelled) {
+        // A cancelled download leaves the working copy as it was.
+        saved.file.Discard();
+        m_strError = "The transfer was cancelled";
+        return HTTP_ERR_CANCELLED;
+    }
+    m_strLocalFile = saved.strPath;
+    if (!saved.nErrno && !saved.bOpen)
+        saved.Write(nullptr, 0); // an empty body is an empty file
+    if (!saved.nErrno && !saved.file.Commit())
+        saved.nErrno = saved.file.GetErrno();
+    if (!saved.nErrno)
+        return 0;
+    const int cause = FileErrorCause(saved.nErrno);
+    m_strError = FileErrorText(cause, saved.strPath.empty() ? std::string("the working copy")
+                                                            : saved.strPath);
+    return cause;
+}
+
+void CNodrix::UploadThread(std::shared_ptr<CNodrix> item, TRANSFER_PARAMS params) {
+    int32_t result = 0;
+    // The body is the file's text: each piece ends at its first NUL byte.
+    std::FILE* file =
+        params.strLocalFile.empty() ? nullptr : std::fopen(params.strLocalFile.c_str(), "rb");
+    int readErrno = file ? 0 : (errno ? errno : ENOENT);
+    if (file) {
+        char piece[UPLOAD_PIECE];
+        for (;;) {
+            const std::size_t n = std::fread(piece, 1, sizeof piece, file);
+            params.request.strBody += ConfigTextFromBytes(piece, n);
+            if (n < sizeof piece)
+                break;
+        }
+        if (std::ferror(file))
+            readErrno = errno ? errno : EIO;
+        std::fclose(file);
+    }
+    if (readErrno) {
+        result = FileErrorCause(readErrno);
+        item->m_strError = "The file to upload cannot be read: " + params.strLocalFile + " (" +
+                           ErrnoText(readErrno) + ")";
+        item->Finish(params, result);
+        return;
+    }
+
+    {
+        std::string refusal; // the start of a 400 answer's body
+        CHttpRequest request(item->m_session);
+        item->AttachRequest(request);
+        const int32_t rc =
+            request.Perform(params.request, [&refusal](long status, const char* data, size_t size) {
+                if (status == 400 && refusal.size() < UPLOAD_ERROR_BODY_MAX)
+                    refusal.append(data, std::min(size, UPLOAD_ERROR_BODY_MAX - refusal.size()));
+                return true;
+            });
+        item->DetachRequest();
+        if (rc != 0) {
+            result = rc;
+            item->m_strError = request.GetErrorText();
+        } else if (request.GetStatus() == 200) {
+            result = 0;
+        } else if (request.GetStatus() == 400) {
+            result = 400;
+            item->m_strError =
+                UPLOAD_REFUSED_TEXT + ConfigTextFromBytes(refusal.data(), refusal.size());
+        } else {
+            result = static_cast<int32_t>(request.GetStatus());
+            item->m_strError = UPLOAD_UNSUPPORTED_TEXT;
+        }
+    }
+    item->Finish(params, result);
+}

@@ -1,0 +1,95 @@
+#pragma once
+// The transfer object of one device: moves the device's configuration file
+// between the device and the PC over HTTP, one transfer at a time across the
+// whole program, in a first-come queue. Every transfer runs on its own worker
+// thread and ends with exactly one Post to its job's owner, also when it
+// failed or was cancelled.
+//
+// Threads: StartJob, OnJobDone, CancelJob, CancelAllJobs and the queue belong
+// to the owning (user-interface) thread. Workers touch only their own object:
+// the open request and the saved file under its lock, and the error text,
+// which the owner reads after the completion has arrived.
+//
+// Objects are always held by std::shared_ptr (std::make_shared): the queue
+// and a running worker keep their object, and with it its record, alive.
+#include "config/ConfigFile.h"
+#include "config/HttpRequest.h"
+#include "config/TransferJob.h"
+#include "discovery/DeviceRecord.h"
+
+#include <atomic>
+#include <cstddef>
+#include <cstdint>
+#include <memory>
+#include <mutex>
+#include <string>
+#include <thread>
+
+class CNodrix : public std::enable_shared_from_this<CNodrix> {
+public:
+    // User empty, password the factory default; no record yet.
+    CNodrix();
+    virtual ~CNodrix();
+    CNodrix(const CNodrix&) = delete;
+    CNodrix& operator=(const CNodrix&) = delete;
+
+    // Queues job and starts it when its turn comes; a job given again to an
+    // object that waits replaces its job. Nothing happens for a device
+    // without an address.
+    void StartJob(std::unique_ptr<CTransferJob> job);
+    // Called by the owner once it has handled the completion: takes this
+    // object out of the queue, drops its job and starts the next transfer.
+    void OnJobDone();
+    // Takes this object out of the queue; a running transfer is aborted and
+    // still reports (12017 when it was stopped inside the network).
+    void CancelJob();
+
+    // The error text of the last transfer ("" after success).
+    const std::string& GetError() const { return m_strError; }
+
+    bool IsQueued() const;
+    static std::size_t GetQueueLength();
+
+    DeviceRecordPtr m_pDevice;
+    std::string m_strUser;
+    std::string m_strPassword;
+    // Upload: the file to send, set by the caller. Download: set to the
+    // working copy once the response is saved.
+    std::string m_strLocalFile;
+
+private:
+    struct TRANSFER_PARAMS {
+        TransferJobKind nKind;
+        std::shared_ptr<ITransferPoster> pOwner;
+        HTTP_REQUEST_SPEC request;
+        std::string strLocalFile;
+    };
+    struct RESPONSE_FILE;
+
+    void Run();
+    void AttachRequest(CHttpRequest& request);
+    void DetachRequest();
+    int32_t SaveResponse(RESPONSE_FILE& saved);
+    void Finish(const TRANSFER_PARAMS& params, int32_t result);
+    static void DownloadThread(std::shared_ptr<CNodrix> item, TRANSFER_PARAMS params);
+    static void UploadThread(std::shared_ptr<CNodrix> item, TRANSFER_PARAMS params);
+
+    std::recursive_mutex m_lock;
+    CHttpSession m_session;
+    std::string m_strUserAgent;
+    CHttpRequest* m_pRequest = nullptr; // guarded by m_lock
+    bool m_bCancelled = false;          // guarded by m_lock
+    std::unique_ptr<CTransferJob> m_pJob;
+    std::string m_strError;
+    std::thread m_worker;
+    std::atomic<bool> m_bWorkerActive{false};
+};
+
+// CancelJob for every queued object, from the last to the first, so that
+// the running transfer is cancelled last.
+void CancelAllJobs();
+
+// Request paths on the device by model code (the Pellion family uses the
+// cgi-bin variant).
+const char* GetDownloadPath(uint16_t modelCode);
+const char* GetUploadPath(uint16_t modelCode);

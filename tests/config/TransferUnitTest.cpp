@@ -1,0 +1,65 @@
+// Transfer pieces that need no network: request paths, the console poster.
+#include "config/ConsoleTransferPoster.h"
+#include "config/Nodrix.h"
+
+#include <gtest/gtest.h>
+
+#include <thread>
+
+namespace {
+
+TEST(Transfer, RequestPathsByModelCode) {
+    for (uint16_t model : {0x31, 0x33, 0x34, 0x35}) {
+        EXPECT_STREQ(GetDownloadPath(model), "/cgi-bin/returnfile.cgi?file=ConfigFile.txt");
+        EXPECT_STREQ(GetUploadPath(model), "/cgi-bin/uploadfile.cgi?file=ConfigFile.txt");
+    }
+    for (uint16_t model : {0x00, 0x01, 0x30, 0x32, 0x36, 0xFFFF}) {
+        EXPECT_STREQ(GetDownloadPath(model), "/CGI/mReturnFileCGI?file=ConfigFile.txt");
+        EXPECT_STREQ(GetUploadPath(model), "/CGI/mUploadCGI?file=ConfigFile.txt");
+    }
+}
+
+TEST(Transfer, NewObjectStartsWithTheFactoryPassword) {
+    CNodrix item;
+    EXPECT_EQ(item.m_strUser, "");
+    EXPECT_EQ(item.m_strPassword, "sv1"); // the settings file beside the executable
+    EXPECT_EQ(item.GetError(), "");
+    EXPECT_EQ(item.m_pDevice, nullptr);
+}
+
+TEST(Transfer, NothingIsQueuedForADeviceWithoutAddress) {
+    auto poster = std::make_shared<CConsoleTransferPoster>();
+    auto item = std::make_shared<CNodrix>();
+    item->StartJob(std::make_unique<CTransferJob>(JOB_DOWNLOAD, poster)); // no record
+    item->m_pDevice = std::make_shared<DEVICE_RECORD>();                  // address 0
+    item->StartJob(std::make_unique<CTransferJob>(JOB_DOWNLOAD, poster));
+    item->StartJob(nullptr);
+    EXPECT_FALSE(item->IsQueued());
+    EXPECT_EQ(CNodrix::GetQueueLength(), 0u);
+    TRANSFER_DONE done;
+    EXPECT_FALSE(poster->Wait(done, 50)) << "no completion without a transfer";
+    int32_t result = -1;
+    EXPECT_FALSE(RunTransfer(item, JOB_DOWNLOAD, result));
+}
+
+TEST(Transfer, ConsolePosterHandsCompletionsOverInOrder) {
+    CConsoleTransferPoster poster;
+    auto a = std::make_shared<CNodrix>();
+    auto b = std::make_shared<CNodrix>();
+    std::thread worker([&] {
+        poster.Post(0, a);
+        poster.Post(12017, b);
+    });
+    TRANSFER_DONE first, second;
+    ASSERT_TRUE(poster.Wait(first, 5000));
+    ASSERT_TRUE(poster.Wait(second, 5000));
+    worker.join();
+    EXPECT_EQ(first.nMessage, WM_TRANSFER_DONE);
+    EXPECT_EQ(first.nResult, 0);
+    EXPECT_EQ(first.pItem, a);
+    EXPECT_EQ(second.nResult, 12017);
+    EXPECT_EQ(second.pItem, b);
+    EXPECT_FALSE(poster.Wait(first, 0));
+}
+
+} // namespace

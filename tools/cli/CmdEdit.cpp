@@ -1,0 +1,218 @@
+// ipbuffer-cli edit: the apply page's edits on a configuration file.
+#include "CliCommand.h"
+
+#include "config/ConfigStore.h"
+#include "discovery/DeviceFormats.h"
+
+#include <algorithm>
+#include <array>
+#include <filesystem>
+#include <iostream>
+#include <optional>
+
+namespace {
+
+constexpr const char* NAME = "edit";
+
+struct EDIT_OPTIONS {
+    std::optional<std::string> name, location, password;
+    std::optional<std::string> ip, mask, gateway, dns1, dns2;
+    std::optional<std::string> speed, databits, parity, stopbits, flow;
+    std::optional<std::string> mailFrom, mailTo, mailServer;
+};
+
+bool OneOf(const std::string& value, std::initializer_list<const char*> allowed) {
+    for (const char* a : allowed)
+        if (value == a)
+            return true;
+    return false;
+}
+
+// A value goes between apostrophes on one line of the file, and the format has
+// no escape.
+std::string CheckText(const std::string& option, const std::string& value) {
+    if (value.find('\'') != std::string::npos)
+        return option + ": a value may not contain an apostrophe (')";
+    if (value.find_first_of("\r\n") != std::string::npos)
+        return option + ": a value may not contain a line break";
+    return {};
+}
+
+std::string CheckAddress(const std::string& option, std::string& value) {
+    uint32_t address = 0;
+    if (!ParseIpAddress(value, address))
+        return option + ": '" + value + "' is not a dotted IPv4 address";
+    value = FormatIpAddress(address);
+    return {};
+}
+
+std::string Or(const std::optional<std::string>& given, const CConfigStore& store, int key) {
+    return given ? *given : store.GetValue(key);
+}
+
+int RunEdit(const std::vector<std::string>& args) {
+    EDIT_OPTIONS o;
+    std::string file;
+    struct TEXT_OPTION {
+        const char* name;
+        std::optional<std::string> EDIT_OPTIONS::*field;
+    };
+    const std::array<TEXT_OPTION, 16> textOptions = {{
+        {"--name", &EDIT_OPTIONS::name},
+        {"--location", &EDIT_OPTIONS::location},
+        {"--ip", &EDIT_OPTIONS::ip},
+        {"--mask", &EDIT_OPTIONS::mask},
+        {"--gateway", &EDIT_OPTIONS::gateway},
+        {"--dns1", &EDIT_OPTIONS::dns1},
+        {"--dns2", &EDIT_OPTIONS::dns2},
+        {"--speed", &EDIT_OPTIONS::speed},
+        {"--databits", &EDIT_OPTIONS::databits},
+        {"--parity", &EDIT_OPTIONS::parity},
+        {"--stopbits", &EDIT_OPTIONS::stopbits},
+        {"--flow", &EDIT_OPTIONS::flow},
+        {"--mail-from", &EDIT_OPTIONS::mailFrom},
+        {"--mail-to", &EDIT_OPTIONS::mailTo},
+        {"--mail-server", &EDIT_OPTIONS::mailServer},
+        {"--device-password-stdin", nullptr},
+    }};
+    for (std::size_t i = 0; i < args.size(); ++i) {
+        const std::string& a = args[i];
+        const auto it = std::find_if(textOptions.begin(), textOptions.end(),
+                                     [&a](const TEXT_OPTION& t) { return a == t.name; });
+        if (it != textOptions.end() && !it->field) {
+            o.password = CliReadPasswordStdin();
+        } else if (it != textOptions.end()) {
+            if (i + 1 == args.size())
+                return CliUsageError(NAME, a + " needs a value");
+            o.*(it->field) = args[++i];
+        } else if (a.size() > 1 && a[0] == '-') {
+            return CliUsageError(NAME, "unknown option '" + a + "'");
+        } else if (file.empty()) {
+            file = a;
+        } else {
+            return CliUsageError(NAME, "one file only");
+        }
+    }
+    if (file.empty())
+        return CliUsageError(NAME, "needs the configuration file to edit");
+
+    std::string problem;
+    for (const TEXT_OPTION& t : textOptions) {
+        const std::optional<std::string>& v = t.field ? o.*(t.field) : o.password;
+        if (v && problem.empty())
+            problem = CheckText(t.field ? t.name : "the device password", *v);
+    }
+    for (auto [option, field] : {std::pair{"--ip", &o.ip}, std::pair{"--mask", &o.mask},
+                                 std::pair{"--gateway", &o.gateway}, std::pair{"--dns1", &o.dns1},
+                                 std::pair{"--dns2", &o.dns2}})
+        if (*field && problem.empty())
+            problem = CheckAddress(option, **field);
+    if (problem.empty() && o.speed &&
+        !OneOf(*o.speed, {"110", "300", "600", "1200", "2400", "4800", "9600", "14400", "19200",
+                          "38400", "56000", "57600", "115200", "128000", "256000"}))
+        problem = "--speed: one of 110 300 600 1200 2400 4800 9600 14400 19200 38400 56000 "
+                  "57600 115200 128000 256000";
+    if (problem.empty() && o.databits && !OneOf(*o.databits, {"7", "8"}))
+        problem = "--databits: 7 or 8";
+    if (problem.empty() && o.parity && !OneOf(*o.parity, {"none", "odd", "even"}))
+        problem = "--parity: none, odd or even";
+    if (problem.empty() && o.stopbits && !OneOf(*o.stopbits, {"1", "2"}))
+        problem = "--stopbits: 1 or 2";
+    if (problem.empty() && o.flow && !OneOf(*o.flow, {"none", "software", "hardware"}))
+        problem = "--flow: none, software or hardware";
+    if (!problem.empty())
+        return CliUsageError(NAME, problem + "; " + file + " left unchanged");
+
+    const bool mail = o.mailFrom || o.mailTo || o.mailServer;
+    // The mail host follows the system name, so mail brings the identity along.
+    const bool identity = o.name || o.location || o.password || mail;
+    const bool network = o.ip || o.mask || o.gateway || o.dns1 || o.dns2;
+    const bool serial = o.speed || o.databits || o.parity || o.stopbits || o.flow;
+    if (!identity && !network && !serial)
+        return CliUsageError(NAME, "nothing to change: give at least one value");
+
+    // A link names the file the user means; the store then works on that file.
+    std::error_code ec;
+    const std::string path = std::filesystem::canonical(file, ec).string();
+    std::string bytes;
+    CConfigReadFile reader;
+    if (ec || !reader.Open(path) || !reader.ReadAll(bytes)) {
+        std::cerr << "error: cannot read " << file << "\n";
+        return 1;
+    }
+    reader.Close();
+    if (!HasVersionHeader(ConfigTextFromBytes(bytes.data(), bytes.size()))) {
+        std::cerr << "error: " << file
+                  << " is not a configuration file (it does not start with \"VERSION \"); "
+                     "left unchanged\n";
+        return 1;
+    }
+
+    CConfigStore store(path);
+    if (!store.Load(path)) {
+        std::cerr << "error: cannot read " << file << "\n";
+        return 1;
+    }
+    // The order of the apply page.
+    if (identity)
+        store.SetIdentity(Or(o.name, store, CFG_SYSNAME), Or(o.location, store, CFG_LOCATION),
+                          Or(o.password, store, CFG_PASSWORD));
+    if (network) {
+        std::string gateway = Or(o.gateway, store, CFG_GATEWAY);
+        if (gateway.empty())
+            gateway = "0.0.0.0"; // no default route, and none is added
+        store.SetNetwork(Or(o.ip, store, CFG_IP), Or(o.mask, store, CFG_NETMASK), gateway,
+                         Or(o.dns1, store, CFG_DNS1), Or(o.dns2, store, CFG_DNS2));
+    }
+    if (serial)
+        store.SetSerial(Or(o.speed, store, CFG_SPEED), Or(o.databits, store, CFG_DATABIT),
+                        Or(o.parity, store, CFG_PARITY), Or(o.stopbits, store, CFG_STOPBIT),
+                        Or(o.flow, store, CFG_FLOW));
+    if (mail)
+        store.SetMail(Or(o.mailFrom, store, CFG_MAIL_FROM), Or(o.mailTo, store, CFG_MAIL_TO),
+                      Or(o.mailServer, store, CFG_MAIL_SERVER));
+    if (!store.Save()) {
+        std::cerr << "error: cannot write " << file << "; left unchanged\n";
+        return 1;
+    }
+    return 0;
+}
+
+} // namespace
+
+IPB_CLI_COMMAND(edit, NAME, "edit FILE [--name T] [--location T] [--ip A] ... [--mail-server H]",
+                "Edits the configuration file FILE in place, as the wizard's apply page does:\n"
+                "only the values given change, every other line stays as it is. The groups\n"
+                "are applied in the apply page's order: identity, network, serial line, mail.\n"
+                "A group is applied when one of its options is given; its other values are\n"
+                "taken from FILE.\n"
+                "\n"
+                "identity:\n"
+                "  --name TEXT               system name\n"
+                "  --location TEXT           location\n"
+                "  --device-password-stdin   the device's new password, from the first line of\n"
+                "                            standard input (an empty line: no password)\n"
+                "  Applying the identity also switches a 'raw' TCP buffer to the DAP protocol.\n"
+                "network (dotted IPv4 addresses):\n"
+                "  --ip A, --mask A          the device's address and net mask\n"
+                "  --gateway A               default gateway; 0.0.0.0 removes the default route\n"
+                "  --dns1 A, --dns2 A        first and second name server\n"
+                "serial line:\n"
+                "  --speed N                 bit rate: 110 ... 9600 ... 256000\n"
+                "  --databits 7|8\n"
+                "  --parity none|odd|even\n"
+                "  --stopbits 1|2\n"
+                "  --flow none|software|hardware\n"
+                "mail:\n"
+                "  --mail-from ADDR, --mail-to ADDR, --mail-server HOST\n"
+                "  Applying the mail group applies the identity first, so the device's mail host\n"
+                "  becomes the system name without blanks.\n"
+                "\n"
+                "Values may not contain an apostrophe or a line break (the file format has no\n"
+                "escape): such a value is refused and FILE stays untouched. A file that does\n"
+                "not start with \"VERSION \" is refused as well. FILE is replaced whole, private\n"
+                "to the user, once the new text is written; a failed write leaves it as it was.\n"
+                "\n"
+                "exit status: 0 edited, 1 FILE unreadable, not a configuration or not written,\n"
+                "2 a wrong command line",
+                RunEdit);

@@ -1,0 +1,95 @@
+// ipbuffer-cli get-config: the wizard's download of a device's configuration.
+#include "CliCommand.h"
+#include "CliTransfer.h"
+
+#include "config/ConfigFile.h"
+#include "config/ConsoleTransferPoster.h"
+#include "config/Nodrix.h"
+#include "discovery/DeviceFormats.h"
+
+#include <iostream>
+
+namespace {
+
+constexpr const char* NAME = "get-config";
+
+int RunGetConfig(const std::vector<std::string>& args) {
+    std::string ip;
+    std::string output = "-";
+    uint16_t model = MODEL_PELLION;
+    bool passwordStdin = false;
+    for (std::size_t i = 0; i < args.size(); ++i) {
+        const std::string& a = args[i];
+        if (a == "--model") {
+            if (i + 1 == args.size() || !CliParseModel(args[i + 1], model))
+                return CliUsageError(NAME, "--model takes a model code from 0 to 65535");
+            ++i;
+        } else if (a == "--password-stdin") {
+            passwordStdin = true;
+        } else if (a == "-o" || a == "--output") {
+            if (i + 1 == args.size() || args[i + 1].empty())
+                return CliUsageError(NAME, a + " needs a file name ('-' for standard output)");
+            output = args[++i];
+        } else if (!a.empty() && a[0] == '-') {
+            return CliUsageError(NAME, "unknown option '" + a + "'");
+        } else if (ip.empty()) {
+            ip = a;
+        } else {
+            return CliUsageError(NAME, "one address only");
+        }
+    }
+    uint32_t address = 0;
+    if (ip.empty())
+        return CliUsageError(NAME, "needs the device's IP address");
+    if (!ParseIpAddress(ip, address) || address == 0)
+        return CliUsageError(NAME, "'" + ip + "' is not a device's IPv4 address");
+
+    auto item = CliMakeTransferObject(address, model);
+    if (passwordStdin)
+        item->m_strPassword = CliReadPasswordStdin();
+    int32_t result = 0;
+    RunTransfer(item, JOB_DOWNLOAD, result);
+    if (result != 0)
+        return CliTransferError(result, item->GetError());
+
+    CConfigReadFile file;
+    std::string bytes;
+    if (!file.Open(item->m_strLocalFile) || !file.ReadAll(bytes)) {
+        std::cerr << "error: the downloaded file " << item->m_strLocalFile << " cannot be read\n";
+        return 1;
+    }
+    if (output == "-") {
+        std::cout.write(bytes.data(), static_cast<std::streamsize>(bytes.size()));
+        std::cout.flush();
+        return std::cout ? 0 : 1;
+    }
+    int err = 0;
+    if (!ReplaceFileContent(output, bytes, &err)) {
+        const int cause = FileErrorCause(err);
+        std::cerr << "error " << cause << ": " << FileErrorText(cause, output) << "\n";
+        return 1;
+    }
+    return 0;
+}
+
+} // namespace
+
+IPB_CLI_COMMAND(get_config, NAME, "get-config IP [--model N] [--password-stdin] [-o FILE]",
+                "Downloads the configuration file of the device at IP over HTTP (port 80), as\n"
+                "the wizard does: user \"root\", the factory default password unless another\n"
+                "is given, Basic or Digest authentication as the device asks. The file also\n"
+                "becomes the wizard's working copy, Configuration.txt in the user's private\n"
+                "temporary folder; a failed download leaves that copy as it was.\n"
+                "\n"
+                "options:\n"
+                "  --model N         the device's model code (default 49); models 49, 51, 52\n"
+                "                    and 53 are read from /cgi-bin/returnfile.cgi, all others\n"
+                "                    from /CGI/mReturnFileCGI\n"
+                "  --password-stdin  read the device's password from the first line of\n"
+                "                    standard input\n"
+                "  -o FILE           write the file to FILE (created private, replaced whole)\n"
+                "                    instead of standard output\n"
+                "\n"
+                "Failures print \"error CODE: TEXT\" (an HTTP status such as 401 or 404, or a\n"
+                "network error such as 12029 cannot connect) and exit with status 1.",
+                RunGetConfig);

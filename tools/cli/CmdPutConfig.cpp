@@ -1,0 +1,64 @@
+// ipbuffer-cli put-config: the wizard's upload of a configuration file.
+#include "CliCommand.h"
+#include "CliTransfer.h"
+
+#include "config/ConsoleTransferPoster.h"
+#include "config/Nodrix.h"
+#include "discovery/DeviceFormats.h"
+
+namespace {
+
+constexpr const char* NAME = "put-config";
+
+int RunPutConfig(const std::vector<std::string>& args) {
+    std::vector<std::string> positional;
+    uint16_t model = MODEL_PELLION;
+    bool passwordStdin = false;
+    for (std::size_t i = 0; i < args.size(); ++i) {
+        const std::string& a = args[i];
+        if (a == "--model") {
+            if (i + 1 == args.size() || !CliParseModel(args[i + 1], model))
+                return CliUsageError(NAME, "--model takes a model code from 0 to 65535");
+            ++i;
+        } else if (a == "--password-stdin") {
+            passwordStdin = true;
+        } else if (a.size() > 1 && a[0] == '-') {
+            return CliUsageError(NAME, "unknown option '" + a + "'");
+        } else {
+            positional.push_back(a);
+        }
+    }
+    if (positional.size() != 2)
+        return CliUsageError(NAME, "needs the device's IP address and the file to send");
+    uint32_t address = 0;
+    if (!ParseIpAddress(positional[0], address) || address == 0)
+        return CliUsageError(NAME, "'" + positional[0] + "' is not a device's IPv4 address");
+
+    auto item = CliMakeTransferObject(address, model);
+    if (passwordStdin)
+        item->m_strPassword = CliReadPasswordStdin();
+    item->m_strLocalFile = positional[1];
+    int32_t result = 0;
+    RunTransfer(item, JOB_UPLOAD, result);
+    return result == 0 ? 0 : CliTransferError(result, item->GetError());
+}
+
+} // namespace
+
+IPB_CLI_COMMAND(put_config, NAME, "put-config IP FILE [--model N] [--password-stdin]",
+                "Uploads FILE to the device at IP over HTTP (port 80) as its new configuration,\n"
+                "as the wizard's apply page does: a POST whose body is the file's text (up to\n"
+                "its first NUL byte in each 255-byte piece), user \"root\", the factory default\n"
+                "password unless another is given. The device restarts with the new file.\n"
+                "\n"
+                "options:\n"
+                "  --model N         the device's model code (default 49); models 49, 51, 52\n"
+                "                    and 53 take /cgi-bin/uploadfile.cgi, all others\n"
+                "                    /CGI/mUploadCGI\n"
+                "  --password-stdin  read the device's password from the first line of\n"
+                "                    standard input\n"
+                "\n"
+                "Failures print \"error CODE: TEXT\" and exit with status 1: 400 when the device\n"
+                "refused the file (TEXT holds the start of its answer), another HTTP status\n"
+                "when it has no upload function, a network error number otherwise.",
+                RunPutConfig);
