@@ -1,0 +1,130 @@
+// ipbuffer-cli edit on real files: the apply page's edits in its order, and
+// the refusals that leave the file untouched.
+#include "ConfigTestFolder.h"
+
+#include <sys/wait.h>
+
+namespace {
+
+std::string Lines(std::initializer_list<const char*> lines) {
+    std::string text;
+    for (const char* line : lines)
+        text += std::string(line) + "\r\n";
+    return text;
+}
+
+std::string Quote(const std::string& s) {
+    std::string q = "'";
+    for (char c : s)
+        q += c == '\'' ? std::string("'\\''") : std::string(1, c);
+    return q + "'";
+}
+
+class CliEdit : public CConfigTestFolder {
+protected:
+    // Exit status of "ipbuffer-cli edit FILE args...", standard input from stdinText.
+    int Edit(const std::vector<std::string>& args, const std::string& stdinText = "") {
+        std::string command =
+            "printf %s " + Quote(stdinText) + " | " + Quote(IPB_CLI) + " edit " + Quote(m_strFile);
+        for (const auto& a : args)
+            command += " " + Quote(a);
+        command += " 2>" + Quote(PathOf("stderr"));
+        const int status = std::system(command.c_str());
+        return WIFEXITED(status) ? WEXITSTATUS(status) : -1;
+    }
+    std::string Stderr() const { return ReadFile(PathOf("stderr")); }
+
+    void SetUp() override {
+        CConfigTestFolder::SetUp();
+        m_strFile = PathOf("device.txt");
+    }
+
+    std::string m_strFile;
+};
+
+const std::string kFile = Lines({"VERSION 1",
+                                 "'|mngt|password' = ''",
+                                 "'|mngt|sysname' = 'Old Name'",
+                                 "'|mngt|location' = 'Here'",
+                                 "'|net|ether|eth0|ip' = '192.0.2.10'",
+                                 "'|net|ether|eth0|netmask' = '255.255.255.0'",
+                                 "'|net|dns|dns1' = '0.0.0.0'",
+                                 "'|net|dns|dns2' = '0.0.0.0'",
+                                 "'|net|mail|server' = 'old.example'",
+                                 "'|net|mail|host' = ''",
+                                 "'|net|mail|from' = 'a@old'",
+                                 "'|net|mail|to' = 'b@old'",
+                                 "'|serial|com1|databit' = '8'",
+                                 "'|serial|com1|stopbit' = '1'",
+                                 "'|serial|com1|speed' = '9600'",
+                                 "'|serial|com1|parity' = 'none'",
+                                 "'|serial|com1|flow' = 'hardware'",
+                                 "'|vendor|thing' = 'kept'",
+                                 "'|apps|tcpbuffer|Default|proto' = 'raw'",
+                                 "'|apps|tcpbuffer|Default|email' = ''"});
+
+TEST_F(CliEdit, MailBringsTheIdentityAndOtherGroupsKeepTheirFileValues) {
+    WriteFile(m_strFile, kFile);
+    ASSERT_EQ(Edit({"--mail-to", "ops@example.org", "--parity", "even", "--dns1", "192.0.2.53"}), 0)
+        << Stderr();
+    EXPECT_EQ(ReadFile(m_strFile), Lines({"VERSION 1",
+                                          "'|mngt|password' = ''",
+                                          "'|mngt|sysname' = 'Old Name'",
+                                          "'|mngt|location' = 'Here'",
+                                          "'|net|ether|eth0|ip' = '192.0.2.10'",
+                                          "'|net|ether|eth0|netmask' = '255.255.255.0'",
+                                          "'|net|dns|dns1' = '192.0.2.53'",
+                                          "'|net|dns|dns2' = '0.0.0.0'",
+                                          "'|net|mail|server' = 'old.example'",
+                                          "'|net|mail|host' = 'OldName'",
+                                          "'|net|mail|from' = 'a@old'",
+                                          "'|net|mail|to' = 'ops@example.org'",
+                                          "'|serial|com1|databit' = '8'",
+                                          "'|serial|com1|stopbit' = '1'",
+                                          "'|serial|com1|speed' = '9600'",
+                                          "'|serial|com1|parity' = 'even'",
+                                          "'|serial|com1|flow' = 'hardware'",
+                                          "'|vendor|thing' = 'kept'",
+                                          "'|apps|tcpbuffer|Default|proto' = 'DAP'",
+                                          "'|apps|tcpbuffer|Default|email' = 'ops@example.org'"}))
+        << "no default route was added for a file without one";
+}
+
+TEST_F(CliEdit, IdentityWithPasswordFromStdinAndAGateway) {
+    WriteFile(m_strFile, kFile);
+    ASSERT_EQ(Edit({"--name", "Buffer 7", "--device-password-stdin", "--gateway", "192.0.2.1"},
+                   "s3cret\n"),
+              0)
+        << Stderr();
+    const std::string text = ReadFile(m_strFile);
+    EXPECT_NE(text.find("'|mngt|password' = 's3cret'\r\n"), std::string::npos);
+    EXPECT_NE(text.find("'|mngt|sysname' = 'Buffer 7'\r\n"), std::string::npos);
+    EXPECT_NE(text.find("'|net|mail|host' = ''\r\n"), std::string::npos) << "mail not applied";
+    EXPECT_TRUE(text.ends_with("'|net|route|Default Route|mask' = '0.0.0.0'\r\n"
+                               "'|net|route|Default Route|gateway' = '192.0.2.1'\r\n"))
+        << text;
+}
+
+TEST_F(CliEdit, RefusalsLeaveTheFileUntouched) {
+    WriteFile(m_strFile, kFile);
+    EXPECT_EQ(Edit({"--location", "O'Brien's room"}), 2);
+    EXPECT_NE(Stderr().find("apostrophe"), std::string::npos) << Stderr();
+    EXPECT_EQ(Edit({"--device-password-stdin"}, "it's\n"), 2);
+    EXPECT_EQ(Edit({"--ip", "192.0.2"}), 2);
+    EXPECT_EQ(Edit({"--parity", "mark"}), 2);
+    EXPECT_EQ(Edit({"--speed", "9601"}), 2);
+    EXPECT_EQ(Edit({}), 2) << "nothing to change";
+    EXPECT_EQ(ReadFile(m_strFile), kFile);
+}
+
+TEST_F(CliEdit, FileWithoutVersionHeaderIsRefusedNotReplaced) {
+    const std::string page = "<html>not a configuration</html>\r\n";
+    WriteFile(m_strFile, page);
+    EXPECT_EQ(Edit({"--name", "x"}), 1);
+    EXPECT_NE(Stderr().find("not a configuration file"), std::string::npos) << Stderr();
+    EXPECT_EQ(ReadFile(m_strFile), page);
+    EXPECT_FALSE(std::filesystem::exists(PathOf("ConfigurationError.txt")));
+    EXPECT_FALSE(std::filesystem::exists(PathOf("Configuration.txt")));
+}
+
+} // namespace
