@@ -4,7 +4,9 @@
 #include "discovery/ConsoleEventPump.h"
 #include "discovery/DeviceFormats.h"
 
+#include <cstring>
 #include <new>
+#include <unordered_set>
 
 CDeviceProtocol::CDeviceProtocol(std::unique_ptr<IEventPump> pump)
     : m_pPump(pump ? std::move(pump) : std::make_unique<CConsoleEventPump>()),
@@ -70,6 +72,17 @@ bool CDeviceProtocol::IsKnownDevice(const DeviceRecordTable& table, int count,
     return false;
 }
 
+namespace {
+
+// The six bytes of a physical address as one number.
+uint64_t MacKey(const DEVICE_RECORD& record) {
+    uint64_t key = 0;
+    std::memcpy(&key, record.physicalAddress.data(), DEVICE_PHYSICAL_ADDRESS_SIZE);
+    return key;
+}
+
+} // namespace
+
 int CDeviceProtocol::Discover(DeviceRecordTable& table, int& count) {
     const auto request = BuildDiscoverRequest();
     if (const int rc = SendRequest(DISCOVERY_BROADCAST_ADDRESS, request.data(), request.size());
@@ -83,6 +96,10 @@ int CDeviceProtocol::Discover(DeviceRecordTable& table, int& count) {
     count = 0;
     int result = 0;
     m_socket.SetTimeout(TimingMs(TIMING_DISCOVERY_WINDOW_MS));
+    // The physical addresses of table[0 .. count-1]: answers IsKnownDevice
+    // in constant time, which a burst of thousands of replies needs.
+    std::unordered_set<uint64_t> known;
+    known.reserve(DISCOVERY_MAX_RECORDS);
     DiscoveryBuffer buffer;
     while (!m_socket.IsTimedOut()) {
         // 0: the sweep's deadline stays in force.
@@ -93,10 +110,11 @@ int CDeviceProtocol::Discover(DeviceRecordTable& table, int& count) {
             continue;
         DEVICE_RECORD record = DecodeDeviceRecord(buffer.data() + DEVICE_MSG_HEADER_SIZE);
         CheckModel(record);
-        if (count >= DISCOVERY_MAX_RECORDS || IsKnownDevice(table, count, record))
+        if (count >= DISCOVERY_MAX_RECORDS || known.count(MacKey(record)))
             continue;
         try {
             table[count] = std::make_shared<DEVICE_RECORD>(record);
+            known.insert(MacKey(record));
             ++count;
         } catch (const std::bad_alloc&) {
             // dropped, as if the reply had not come

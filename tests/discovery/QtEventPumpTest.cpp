@@ -1,0 +1,103 @@
+// The Qt pump: waits keep the event loop running, end at the deadline, and
+// end at once when a handler that runs during the wait cancels them.
+#include "SimProcess.h"
+
+#include "app/Timing.h"
+#include "discovery/DeviceProtocol.h"
+#include "discovery/QtEventPump.h"
+#include "testlan/TestLanGuard.h"
+
+#include <QApplication>
+#include <QTimer>
+#include <gtest/gtest.h>
+
+#include <chrono>
+#include <cstdio>
+
+namespace {
+
+using Clock = std::chrono::steady_clock;
+
+long long MsSince(Clock::time_point start) {
+    return std::chrono::duration_cast<std::chrono::milliseconds>(Clock::now() - start).count();
+}
+
+constexpr double SCALE = 0.1;
+const int WINDOW = int(TIMING_DISCOVERY_WINDOW_MS * SCALE);
+
+class QtPump : public testing::Test {
+protected:
+    void SetUp() override { SetTimingScale(SCALE); }
+    void TearDown() override { SetTimingScale(1.0); }
+
+    CDeviceProtocol m_protocol{std::make_unique<CQtEventPump>()};
+    std::unique_ptr<DeviceRecordTable> m_table = std::make_unique<DeviceRecordTable>();
+    int m_count = 0;
+};
+
+TEST_F(QtPump, WaitRunsTheEventLoopUntilTheDeadline) {
+    int ticks = 0;
+    QTimer ticker;
+    QObject::connect(&ticker, &QTimer::timeout, [&] { ++ticks; });
+    ticker.start(20);
+    const auto start = Clock::now();
+    EXPECT_EQ(m_protocol.Discover(*m_table, m_count), DISCOVERY_RC_TIMEOUT);
+    const long long ms = MsSince(start);
+    EXPECT_GE(ms, WINDOW);
+    EXPECT_LT(ms, WINDOW + 150);
+    // Handlers ran all through the wait, not only at its end.
+    EXPECT_GE(ticks, WINDOW / 20 - 5);
+}
+
+TEST_F(QtPump, TimerHandlerCancelsASweepWithRecords) {
+    CSimProcess sim;
+    ASSERT_TRUE(sim.Start("[device]\nmac=00:00:00:00:00:01\n[device]\nmac=00:00:00:00:00:02\n"))
+        << sim.Log();
+    QTimer::singleShot(WINDOW / 2, [this] { m_protocol.Cancel(); });
+    const auto start = Clock::now();
+    EXPECT_EQ(m_protocol.Discover(*m_table, m_count), 0);
+    EXPECT_LT(MsSince(start), WINDOW / 2 + 60);
+    EXPECT_EQ(m_count, 2);
+}
+
+TEST_F(QtPump, TimerHandlerCancelsAReceiveInProgress) {
+    // A request nobody answers, then a long wait for a reply.
+    const auto request = BuildDiscoverRequest();
+    ASSERT_EQ(m_protocol.SendRequest(DISCOVERY_BROADCAST_ADDRESS, request.data(), request.size()),
+              0);
+    QTimer::singleShot(100, [this] { m_protocol.Cancel(); });
+    DiscoveryBuffer buffer;
+    const auto start = Clock::now();
+    EXPECT_EQ(m_protocol.ReceiveReply(10000, buffer, 16), DISCOVERY_RC_TIMEOUT);
+    EXPECT_GE(MsSince(start), 95);
+    EXPECT_LT(MsSince(start), 200);
+}
+
+TEST_F(QtPump, TimerHandlerCancelsAConnectTest) {
+    QTimer::singleShot(50, [this] { m_protocol.Cancel(); });
+    const auto start = Clock::now();
+    // Routed out of v0 and never answered.
+    EXPECT_FALSE(m_protocol.TestConnect(MakeNetworkAddress(203, 0, 113, 7), 80));
+    EXPECT_LT(MsSince(start), 150);
+}
+
+TEST_F(QtPump, CancelBetweenExchangesDoesNotCutTheNextOneShort) {
+    m_protocol.Cancel(); // nothing waits: remembered by the pump, ignored by the socket
+    const auto start = Clock::now();
+    EXPECT_EQ(m_protocol.Discover(*m_table, m_count), DISCOVERY_RC_TIMEOUT);
+    EXPECT_GE(MsSince(start), WINDOW);
+}
+
+} // namespace
+
+int main(int argc, char** argv) {
+    testing::InitGoogleTest(&argc, argv);
+    if (!IsInsideTestLan()) {
+        std::fprintf(stderr, "%s: %s\n", argv[0], TEST_LAN_REFUSAL);
+        return 1;
+    }
+    if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
+        qputenv("QT_QPA_PLATFORM", "offscreen");
+    QApplication app(argc, argv);
+    return RUN_ALL_TESTS();
+}

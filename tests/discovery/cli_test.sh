@@ -1,0 +1,115 @@
+#!/bin/sh
+# ipbuffer-cli scan, set-address and check against ipbuffer-sim, on the real
+# clock. Runs inside the test LAN: usage: cli_test.sh BIN_DIR
+set -u
+bin=$1
+work=$(mktemp -d)
+sim_pid=
+cleanup() {
+    [ -n "$sim_pid" ] && kill "$sim_pid" 2>/dev/null && wait "$sim_pid" 2>/dev/null
+    rm -rf "$work"
+}
+trap cleanup EXIT
+failures=0
+fail() {
+    echo "FAIL: $*" >&2
+    failures=$((failures + 1))
+}
+
+start_sim() {
+    "$bin/ipbuffer-sim" "$@" 2>"$work/sim.log" &
+    sim_pid=$!
+    i=0
+    until grep -q 'devices ready' "$work/sim.log" 2>/dev/null; do
+        i=$((i + 1))
+        [ $i -gt 100 ] && { cat "$work/sim.log" >&2; fail "simulator did not start"; exit 1; }
+        sleep 0.05
+    done
+}
+
+stop_sim() {
+    kill "$sim_pid" && wait "$sim_pid" 2>/dev/null
+    sim_pid=
+}
+
+# Nothing on the LAN: exit 3 and the sweep's failure on standard error.
+"$bin/ipbuffer-cli" scan --sweeps 1 >"$work/out" 2>"$work/err"
+rc=$?
+[ $rc -eq 3 ] || fail "empty scan: exit $rc, expected 3"
+grep -qx 'error 5: Receive timeout' "$work/err" || fail "empty scan: stderr $(cat "$work/err")"
+[ -s "$work/out" ] && fail "empty scan printed a list"
+
+cat >"$work/devices.ini" <<'DEVICES'
+[device high]
+mac = 00:0A:1B:2C:3D:02
+model = 53
+ip = 198.51.100.7
+[device dup]
+mac = 00:0a:1b:2c:3d:ab
+model = 53
+ip = 192.0.2.50
+password = box-pw
+[device other]
+mac = 00:0A:1B:2C:3D:03
+model = 49
+ip = 192.0.2.50
+DEVICES
+start_sim --file "$work/devices.ini"
+
+"$bin/ipbuffer-cli" scan --sweeps 1 --json >"$work/out" 2>"$work/err"
+rc=$?
+[ $rc -eq 0 ] || fail "scan --json: exit $rc ($(cat "$work/err"))"
+expected='[
+ {"name":"Sarvik IP Buffer","ip":"192.0.2.50","duplicate":true,"mac":"00:0A:1B:2C:3D:AB","model":53,"model_name":"Pellion Buffer","image":0},
+ {"name":"Sarvik IP Buffer","ip":"198.51.100.7","duplicate":false,"mac":"00:0A:1B:2C:3D:02","model":53,"model_name":"Pellion Buffer","image":1}
+]'
+[ "$(cat "$work/out")" = "$expected" ] || fail "scan --json printed: $(cat "$work/out")"
+
+"$bin/ipbuffer-cli" scan --sweeps 1 --all >"$work/out" 2>"$work/err"
+[ "$(grep -c ' 49  Pellion$' "$work/out")" = 1 ] || fail "scan --all: $(cat "$work/out")"
+[ "$(wc -l <"$work/out")" = 4 ] || fail "scan --all: not header + 3 lines: $(cat "$work/out")"
+
+# Wrong password from standard input, then the right one.
+echo "not-it" | "$bin/ipbuffer-cli" set-address 00:0A:1B:2C:3D:AB 192.0.2.60 255.255.255.0 \
+    --password-stdin >"$work/out" 2>"$work/err"
+rc=$?
+[ $rc -eq 1 ] || fail "set-address wrong password: exit $rc"
+grep -qx 'error 5000: Invalid password' "$work/err" || fail "set-address: stderr $(cat "$work/err")"
+printf 'box-pw\n' | "$bin/ipbuffer-cli" set-address 00:0A:1B:2C:3D:AB 192.0.2.60 255.255.255.0 \
+    --password-stdin >"$work/out" 2>"$work/err"
+rc=$?
+[ $rc -eq 0 ] || fail "set-address: exit $rc ($(cat "$work/err"))"
+[ -s "$work/out" ] || [ -s "$work/err" ] && fail "set-address printed something"
+# The factory password is the default; the device with it takes the address.
+"$bin/ipbuffer-cli" set-address 00:0A:1B:2C:3D:02 192.0.2.61 255.255.255.0 2>"$work/err" ||
+    fail "set-address with the factory password: $(cat "$work/err")"
+
+"$bin/ipbuffer-cli" scan --sweeps 2 >"$work/out" 2>"$work/err" || fail "second scan failed"
+grep -q '^Sarvik IP Buffer  *192.0.2.60  *00:0A:1B:2C:3D:AB$' "$work/out" ||
+    fail "new address not listed: $(cat "$work/out")"
+grep -q '192.0.2.61 ' "$work/out" || fail "factory-password device not moved: $(cat "$work/out")"
+grep -q 'duplicate' "$work/out" && fail "duplicate mark stayed: $(cat "$work/out")"
+stop_sim
+
+# A password never comes from the command line; bad input is a usage error.
+"$bin/ipbuffer-cli" set-address 00:0A:1B:2C:3D:AB 192.0.2.60 255.255.255.0 --password x 2>/dev/null
+[ $? -eq 2 ] || fail "set-address --password accepted"
+"$bin/ipbuffer-cli" set-address 00:0A:1B:2C:3D 192.0.2.60 255.255.255.0 2>/dev/null
+[ $? -eq 2 ] || fail "set-address bad MAC accepted"
+"$bin/ipbuffer-cli" scan --sweeps 0 2>/dev/null
+[ $? -eq 2 ] || fail "scan --sweeps 0 accepted"
+
+# Nothing listens on this local address: refused at once.
+"$bin/ipbuffer-cli" check 192.0.2.70 2>/dev/null
+[ $? -eq 1 ] || fail "check of a closed port succeeded"
+"$bin/ipbuffer-cli" check 192.0.2.70 --model 48 2>"$work/err"
+grep -q 'port 23' "$work/err" || fail "check --model 48 did not use port 23: $(cat "$work/err")"
+"$bin/ipbuffer-cli" check 192.0.2 2>/dev/null
+[ $? -eq 2 ] || fail "check bad address accepted"
+
+if [ $failures -ne 0 ]; then
+    echo "--- simulator log ---" >&2
+    cat "$work/sim.log" >&2
+    exit 1
+fi
+echo "cli tests passed"
