@@ -1,0 +1,187 @@
+#include "app/IniFile.h"
+#include "resources/LanguageKeys.h"
+
+#include <QDirIterator>
+#include <QFile>
+#include <QRegularExpression>
+#include <QStringDecoder>
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <map>
+#include <set>
+#include <string>
+#include <vector>
+
+namespace {
+
+const std::string SOURCE_DIR = IPB_SOURCE_DIR;
+const std::string LANG_FILE = SOURCE_DIR + "/resources/ipbuffer.lang";
+const char* const SECTIONS[] = {"ITA", "ENG"};
+
+std::string Upper(std::string s) {
+    std::transform(s.begin(), s.end(), s.begin(), [](unsigned char c) { return std::toupper(c); });
+    return s;
+}
+
+std::string Trim(const std::string& s) {
+    const auto b = s.find_first_not_of(" \t\r");
+    if (b == std::string::npos)
+        return {};
+    return s.substr(b, s.find_last_not_of(" \t\r") - b + 1);
+}
+
+// The key names of each section, in file order. The reader the program uses
+// answers lookups but does not list keys, hence this small walk.
+struct LangFile {
+    std::map<std::string, std::vector<std::string>> keys; // by upper-case section name
+    std::vector<std::string> sectionOrder;
+    std::vector<std::string> strayLines;
+};
+
+LangFile ReadLangFile() {
+    LangFile f;
+    const auto text = ReadWholeFile(LANG_FILE);
+    EXPECT_TRUE(text.has_value()) << LANG_FILE;
+    std::string section;
+    size_t start = 0;
+    while (text && start < text->size()) {
+        size_t end = text->find('\n', start);
+        if (end == std::string::npos)
+            end = text->size();
+        const std::string line = Trim(text->substr(start, end - start));
+        start = end + 1;
+        if (line.empty() || line[0] == ';')
+            continue;
+        if (line.front() == '[' && line.back() == ']') {
+            section = Upper(line.substr(1, line.size() - 2));
+            f.sectionOrder.push_back(section);
+            continue;
+        }
+        const auto eq = line.find('=');
+        if (eq == std::string::npos || section.empty()) {
+            f.strayLines.push_back(line);
+            continue;
+        }
+        f.keys[section].push_back(Trim(line.substr(0, eq)));
+    }
+    return f;
+}
+
+std::set<std::string> ProgramKeys() {
+    return std::set<std::string>(std::begin(LANGUAGE_KEYS), std::end(LANGUAGE_KEYS));
+}
+
+std::string Text(const char* section, const char* key) {
+    return IniGetString(LANG_FILE, section, key, "");
+}
+
+size_t Count(const std::string& s, const std::string& what) {
+    size_t n = 0;
+    for (size_t p = s.find(what); p != std::string::npos; p = s.find(what, p + what.size()))
+        ++n;
+    return n;
+}
+
+TEST(LanguageFile, KeyConstantsAreTheProgramsKeysOnceEach) {
+    EXPECT_EQ(std::size(LANGUAGE_KEYS), 165u);
+    EXPECT_EQ(ProgramKeys().size(), std::size(LANGUAGE_KEYS)) << "a key is listed twice";
+    for (const char* key : LANGUAGE_KEYS)
+        EXPECT_TRUE(QRegularExpression("^IDS_[A-Z0-9_]+$").match(key).hasMatch()) << key;
+}
+
+TEST(LanguageFile, ItalianIsTheLanguageAndBothSectionsHoldExactlyTheKeys) {
+    EXPECT_EQ(IniGetString(LANG_FILE, "Generale", "Lingua", ""), "ITA");
+    const LangFile f = ReadLangFile();
+    EXPECT_TRUE(f.strayLines.empty()) << "a line that is neither section nor key: "
+                                      << (f.strayLines.empty() ? "" : f.strayLines.front());
+    std::set<std::string> seenSections;
+    for (const auto& s : f.sectionOrder)
+        EXPECT_TRUE(seenSections.insert(s).second) << "section [" << s << "] appears twice";
+    for (const char* section : SECTIONS) {
+        SCOPED_TRACE(section);
+        ASSERT_TRUE(f.keys.count(section));
+        const auto& keys = f.keys.at(section);
+        const std::set<std::string> unique(keys.begin(), keys.end());
+        EXPECT_EQ(unique.size(), keys.size()) << "a key appears twice";
+        EXPECT_EQ(unique, ProgramKeys());
+    }
+}
+
+TEST(LanguageFile, EveryTextIsPresentFitsItsBufferAndUsesOnlyTheLineBreakEscape) {
+    const auto bytes = ReadWholeFile(LANG_FILE);
+    ASSERT_TRUE(bytes);
+    QStringDecoder utf8(QStringDecoder::Utf8);
+    (void)QString(utf8(QByteArray::fromStdString(*bytes)));
+    EXPECT_FALSE(utf8.hasError()) << "the file must be UTF-8";
+
+    for (const char* section : SECTIONS)
+        for (const char* key : LANGUAGE_KEYS) {
+            SCOPED_TRACE(std::string(section) + " " + key);
+            const std::string t = Text(section, key);
+            EXPECT_FALSE(t.empty());
+            EXPECT_LE(t.size(), 2047u);
+            EXPECT_EQ(t.find('\t'), std::string::npos);
+            for (size_t p = t.find('\\'); p != std::string::npos; p = t.find('\\', p + 2))
+                EXPECT_EQ(t.substr(p, 2), "\\n") << "only backslash-n is an escape";
+        }
+}
+
+TEST(LanguageFile, TemplatesTakeNineAndFiveValues) {
+    for (const char* section : SECTIONS) {
+        SCOPED_TRACE(section);
+        const std::string summary = Text(section, IDS_WIZ10_LBL_TAMPLATE_FILE_RIEPILOGO_CONFIG);
+        const std::string serial = Text(section, IDS_WIZ10_LBL_RIEPILOGO_PAR_SERIALE);
+        EXPECT_EQ(Count(summary, "%s"), 9u);
+        EXPECT_EQ(Count(serial, "%s"), 5u);
+        // No other conversion, which would take an argument that is not there.
+        EXPECT_EQ(Count(summary, "%"), 9u);
+        EXPECT_EQ(Count(serial, "%"), 5u);
+        // Every other text is shown as it is.
+        for (const char* key : LANGUAGE_KEYS)
+            if (key != std::string(IDS_WIZ10_LBL_TAMPLATE_FILE_RIEPILOGO_CONFIG) &&
+                key != std::string(IDS_WIZ10_LBL_RIEPILOGO_PAR_SERIALE))
+                EXPECT_EQ(Text(section, key).find('%'), std::string::npos) << key;
+    }
+}
+
+TEST(LanguageFile, DefaultNameAndLocationFitTheConfiguration) {
+    for (const char* section : SECTIONS)
+        for (const char* key : {IDS_WIZ4_NOME_DEFAULT, IDS_WIZ4_UBICAZIONE_DEFAULT}) {
+            SCOPED_TRACE(std::string(section) + " " + key);
+            const std::string t = Text(section, key);
+            EXPECT_EQ(t.find('\''), std::string::npos) << "values are quoted with apostrophes";
+            EXPECT_EQ(t.find('"'), std::string::npos);
+            EXPECT_LE(t.size(), 64u) << "the edit takes 64 characters";
+            EXPECT_EQ(t.find("\\n"), std::string::npos);
+        }
+}
+
+TEST(LanguageFile, EveryKeyTextInTheSourcesIsAKnownKey) {
+    // Code that names a key through LanguageKeys.h is checked by the compiler;
+    // a key written as a literal is checked here. (Numeric string table ids
+    // such as IDS_RES_* are identifiers, not texts, and stay out of this.)
+    const std::set<std::string> known = ProgramKeys();
+    static const QRegularExpression literal("\"(IDS_[A-Za-z0-9_]*)\"");
+    static const QRegularExpression code("\\.(h|hpp|cpp|cc|c)$");
+    int files = 0, literals = 0;
+    QDirIterator it(QString::fromStdString(SOURCE_DIR), QDir::Files, QDirIterator::Subdirectories);
+    while (it.hasNext()) {
+        const QString path = it.next();
+        if (!code.match(path).hasMatch())
+            continue;
+        QFile file(path);
+        ASSERT_TRUE(file.open(QIODevice::ReadOnly)) << path.toStdString();
+        const QString text = QString::fromUtf8(file.readAll());
+        ++files;
+        for (auto m = literal.globalMatch(text); m.hasNext();) {
+            const std::string key = m.next().captured(1).toStdString();
+            ++literals;
+            EXPECT_TRUE(known.count(key)) << key << " in " << path.toStdString();
+        }
+    }
+    EXPECT_GT(files, 5);
+    EXPECT_GE(literals, 165) << "LanguageKeys.h itself holds every key as a text";
+}
+
+} // namespace
