@@ -1,0 +1,290 @@
+#include "resources/TemplateBuilder.h"
+
+#include "controls/BitmapStatic.h"
+#include "resources/DialogTemplates.h"
+#include "resources/Images.h"
+
+#include <QButtonGroup>
+#include <QCheckBox>
+#include <QComboBox>
+#include <QFontMetrics>
+#include <QFrame>
+#include <QGroupBox>
+#include <QGuiApplication>
+#include <QLabel>
+#include <QLineEdit>
+#include <QProgressBar>
+#include <QPushButton>
+#include <QRadioButton>
+#include <QScreen>
+#include <QStyleOptionButton>
+#include <QStylePainter>
+
+namespace {
+
+// Windows' MulDiv: rounded, for the small positive values used here.
+int MulDiv(int value, int num, int den) {
+    const long long p = static_cast<long long>(value) * num;
+    return static_cast<int>(p >= 0 ? (p + den / 2) / den : -((-p + den / 2) / den));
+}
+
+// A radio button or check box that reacts to a click anywhere in its
+// rectangle, as on Windows, not only on its indicator and text.
+template <class Base> class CWholeRectButton : public Base {
+public:
+    using Base::Base;
+
+protected:
+    bool hitButton(const QPoint& pos) const override { return this->rect().contains(pos); }
+};
+
+// A radio button whose text wraps inside its rectangle, with the indicator
+// centred vertically: the multi-line radio button of a Windows template.
+class CMultiLineRadioButton : public CWholeRectButton<QRadioButton> {
+public:
+    using CWholeRectButton::CWholeRectButton;
+
+protected:
+    void paintEvent(QPaintEvent*) override {
+        QStylePainter p(this);
+        QStyleOptionButton opt;
+        initStyleOption(&opt);
+        const int cxInd = style()->pixelMetric(QStyle::PM_ExclusiveIndicatorWidth, &opt, this);
+        const int cyInd = style()->pixelMetric(QStyle::PM_ExclusiveIndicatorHeight, &opt, this);
+        const int nGap = style()->pixelMetric(QStyle::PM_RadioButtonLabelSpacing, &opt, this);
+        QStyleOptionButton ind = opt;
+        ind.rect = QRect(0, (height() - cyInd) / 2, cxInd, cyInd);
+        p.drawPrimitive(QStyle::PE_IndicatorRadioButton, ind);
+
+        const QRect rcText = rect().adjusted(cxInd + nGap, 0, 0, 0);
+        const int nFlags =
+            Qt::AlignLeft | Qt::AlignVCenter | Qt::TextWordWrap | Qt::TextShowMnemonic;
+        p.drawItemText(rcText, nFlags, palette(), isEnabled(), text(), QPalette::WindowText);
+        if (hasFocus()) {
+            QStyleOptionFocusRect focus;
+            focus.initFrom(this);
+            focus.rect = p.fontMetrics().boundingRect(rcText, nFlags, text()).adjusted(-1, 0, 1, 0);
+            p.drawPrimitive(QStyle::PE_FrameFocusRect, focus);
+        }
+    }
+};
+
+QString StripMnemonic(QString text) {
+    text.replace(QLatin1String("&&"), QString(QChar(0xE000)));
+    text.remove(QLatin1Char('&'));
+    text.replace(QChar(0xE000), QLatin1Char('&'));
+    return text;
+}
+
+void FillBackground(QWidget* w, const QColor& colour) {
+    QPalette pal = w->palette();
+    pal.setColor(QPalette::Window, colour);
+    w->setPalette(pal);
+    w->setAutoFillBackground(true);
+}
+
+QWidget* CreateControl(QWidget* parent, const CONTROL_TEMPLATE& c) {
+    const QString text = QString::fromUtf8(c.pszText);
+    switch (c.kind) {
+    case CtlKind::Static: {
+        auto* label = new QLabel(text, parent);
+        label->setTextFormat(Qt::PlainText);
+        label->setWordWrap(true);
+        label->setAlignment((c.nStyle & CTL_CENTER ? Qt::AlignHCenter : Qt::AlignLeft) |
+                            Qt::AlignTop);
+        return label;
+    }
+    case CtlKind::Picture: {
+        auto* label = new QLabel(parent);
+        label->setPixmap(LoadBitmapResource(c.nImage));
+        label->setScaledContents((c.nStyle & CTL_REALSIZECONTROL) != 0);
+        return label;
+    }
+    case CtlKind::BitmapStatic:
+        return new CBitmapStatic(parent);
+    case CtlKind::WhiteRect: {
+        auto* frame = new QFrame(parent);
+        FillBackground(frame, Qt::white);
+        return frame;
+    }
+    case CtlKind::BlackFrame: {
+        auto* frame = new QFrame(parent);
+        FillBackground(frame, Qt::black);
+        return frame;
+    }
+    case CtlKind::PushButton: {
+        auto* button = new QPushButton(text, parent);
+        button->setAutoDefault(true);
+        button->setDefault((c.nStyle & CTL_DEFAULT) != 0);
+        return button;
+    }
+    case CtlKind::RadioButton:
+        if (c.nStyle & CTL_MULTILINE)
+            return new CMultiLineRadioButton(text, parent);
+        return new CWholeRectButton<QRadioButton>(text, parent);
+    case CtlKind::CheckBox:
+        return new CWholeRectButton<QCheckBox>(text, parent);
+    case CtlKind::Edit: {
+        auto* edit = new QLineEdit(parent);
+        if (c.nStyle & CTL_PASSWORD)
+            edit->setEchoMode(QLineEdit::Password);
+        edit->setReadOnly((c.nStyle & CTL_READONLY) != 0);
+        return edit;
+    }
+    case CtlKind::ComboBox:
+        return new QComboBox(parent);
+    case CtlKind::GroupBox:
+        return new QGroupBox(text, parent);
+    case CtlKind::Progress: {
+        auto* bar = new QProgressBar(parent);
+        bar->setTextVisible(false);
+        return bar;
+    }
+    }
+    return new QWidget(parent);
+}
+
+} // namespace
+
+int DialogUnits::X(int dlu) const {
+    return MulDiv(dlu, nBaseX, 4);
+}
+
+int DialogUnits::Y(int dlu) const {
+    return MulDiv(dlu, nBaseY, 8);
+}
+
+QRect DialogUnits::Map(int x, int y, int cx, int cy) const {
+    const int left = X(x), top = Y(y);
+    return QRect(left, top, X(x + cx) - left, Y(y + cy) - top);
+}
+
+DialogUnits DialogBaseUnits(const QFont& font) {
+    const QFontMetrics fm(font);
+    const int cx = fm.horizontalAdvance(
+        QStringLiteral("ABCDEFGHIJKLMNOPQRSTUVWXYZabcdefghijklmnopqrstuvwxyz"));
+    DialogUnits du;
+    du.nBaseX = (cx / 26 + 1) / 2;
+    du.nBaseY = fm.height();
+    return du;
+}
+
+QFont DialogFont(const char* family, int nPointSize) {
+    int dpi = 96;
+    if (const QScreen* screen = QGuiApplication::primaryScreen())
+        dpi = qRound(screen->logicalDotsPerInchY());
+    // Where the template's font is missing, a narrow sans serif comes closest
+    // to its metrics, so texts fit the rectangles they were written for.
+    QFont font;
+    font.setFamilies({QString::fromLatin1(family), QStringLiteral("DejaVu Sans Condensed")});
+    font.setPixelSize(MulDiv(nPointSize, dpi, 72));
+    return font;
+}
+
+QFont MakeFont(const QFont& base, int nHeight, int nWeight) {
+    QFont font(base);
+    font.setWeight(nWeight >= 700 ? QFont::Bold : QFont::Normal);
+    if (nHeight < 0) {
+        font.setPixelSize(-nHeight);
+    } else if (nHeight > 0) {
+        // A cell height: scale the character height so that ascent plus
+        // descent comes to the requested pixels.
+        QFont probe(font);
+        probe.setPixelSize(100);
+        const int cell = QFontMetrics(probe).height();
+        font.setPixelSize(qMax(1, MulDiv(nHeight, 100, cell > 0 ? cell : 100)));
+    }
+    return font;
+}
+
+DialogUnits BuildFromTemplate(QWidget* w, int nTemplateId) {
+    const DIALOG_TEMPLATE* t = FindDialogTemplate(nTemplateId);
+    if (!t)
+        return DialogBaseUnits(w->font());
+    const QFont font = DialogFont(t->pszFont, t->nPointSize);
+    w->setFont(font);
+    const DialogUnits du = DialogBaseUnits(font);
+    w->setFixedSize(du.X(t->cx), du.Y(t->cy));
+
+    QButtonGroup* group = nullptr;
+    for (const CONTROL_TEMPLATE& c : t->controls) {
+        QWidget* ctl = CreateControl(w, c);
+        ctl->setObjectName(QString::number(c.nId));
+        ctl->setGeometry(du.Map(c.x, c.y, c.cx, c.cy));
+        if (c.kind == CtlKind::Picture && !(c.nStyle & CTL_REALSIZECONTROL)) {
+            // A picture takes its bitmap's size, as a bitmap static does.
+            const QPixmap pm = static_cast<QLabel*>(ctl)->pixmap();
+            if (!pm.isNull())
+                ctl->resize(pm.size());
+        }
+        if (c.kind == CtlKind::ComboBox)
+            ctl->resize(ctl->width(), ctl->sizeHint().height());
+        if (c.nStyle & CTL_DISABLED)
+            ctl->setEnabled(false);
+        if (c.kind == CtlKind::RadioButton) {
+            if (!group || (c.nStyle & CTL_GROUP))
+                group = new QButtonGroup(w);
+            group->addButton(static_cast<QAbstractButton*>(ctl));
+        } else if (c.nStyle & CTL_GROUP) {
+            group = nullptr;
+        }
+        if (*c.pszText)
+            ctl->setAccessibleName(StripMnemonic(QString::fromUtf8(c.pszText)));
+    }
+    // Labels name their controls once every control exists.
+    for (const CONTROL_TEMPLATE& c : t->controls)
+        if (c.nLabelFor)
+            if (auto* label = GetDlgItemAs<QLabel>(w, c.nId))
+                if (QWidget* buddy = GetDlgItem(w, c.nLabelFor)) {
+                    label->setBuddy(buddy);
+                    buddy->setAccessibleName(label->accessibleName());
+                }
+    return du;
+}
+
+QWidget* GetDlgItem(const QWidget* w, int nId) {
+    return w ? w->findChild<QWidget*>(QString::number(nId), Qt::FindDirectChildrenOnly) : nullptr;
+}
+
+void SetDlgItemText(const QWidget* w, int nId, const QString& text) {
+    QWidget* ctl = GetDlgItem(w, nId);
+    if (!ctl)
+        return;
+    // A missing text leaves the placeholder name: better than no name at all.
+    const QString name = StripMnemonic(text);
+    auto setName = [&name](QWidget* target) {
+        if (!name.isEmpty())
+            target->setAccessibleName(name);
+    };
+    if (auto* label = qobject_cast<QLabel*>(ctl)) {
+        label->setText(text);
+        if (label->buddy())
+            setName(label->buddy());
+    } else if (auto* button = qobject_cast<QAbstractButton*>(ctl)) {
+        button->setText(text);
+    } else if (auto* box = qobject_cast<QGroupBox*>(ctl)) {
+        box->setTitle(text);
+    } else if (auto* edit = qobject_cast<QLineEdit*>(ctl)) {
+        edit->setText(text);
+        return; // an edit keeps the name its label gave it
+    }
+    setName(ctl);
+}
+
+QString GetDlgItemText(const QWidget* w, int nId) {
+    QWidget* ctl = GetDlgItem(w, nId);
+    if (auto* label = qobject_cast<QLabel*>(ctl))
+        return label->text();
+    if (auto* button = qobject_cast<QAbstractButton*>(ctl))
+        return button->text();
+    if (auto* box = qobject_cast<QGroupBox*>(ctl))
+        return box->title();
+    if (auto* edit = qobject_cast<QLineEdit*>(ctl))
+        return edit->text();
+    return QString();
+}
+
+void EnableDlgItem(const QWidget* w, int nId, bool bEnable) {
+    if (QWidget* ctl = GetDlgItem(w, nId))
+        ctl->setEnabled(bEnable);
+}

@@ -1,0 +1,54 @@
+#pragma once
+// Builds the widgets of a dialog template and places them in dialog units,
+// computed from the dialog font as Windows does: a horizontal unit is a
+// quarter of the font's average character width, a vertical unit an eighth
+// of its height.
+#include <QFont>
+#include <QRect>
+#include <QString>
+
+class QWidget;
+
+struct DialogUnits {
+    int nBaseX = 6;  // average character width in pixels
+    int nBaseY = 13; // character height in pixels
+
+    int X(int dlu) const;
+    int Y(int dlu) const;
+    // Both edges are mapped, as MapDialogRect does, so neighbours meet exactly.
+    QRect Map(int x, int y, int cx, int cy) const;
+};
+
+// The dialog units of a font.
+DialogUnits DialogBaseUnits(const QFont& font);
+
+// A template font: the point size turned into pixels at the screen's logical
+// resolution, like a dialog font on Windows.
+QFont DialogFont(const char* family, int nPointSize);
+
+// A font like base with a LOGFONT-style height (positive: cell height,
+// negative: character height, in pixels) and weight (400 normal, 700 bold).
+QFont MakeFont(const QFont& base, int nHeight, int nWeight);
+
+// Gives w the template's font and client size and creates every control of
+// template nTemplateId as a child of w. Each control's objectName is its id;
+// radio buttons of one group are exclusive among themselves. Returns the
+// dialog units used; an unknown template leaves w alone.
+DialogUnits BuildFromTemplate(QWidget* w, int nTemplateId);
+
+// The control with this id among w's descendants, or nullptr.
+QWidget* GetDlgItem(const QWidget* w, int nId);
+
+template <class T> T* GetDlgItemAs(const QWidget* w, int nId) {
+    return dynamic_cast<T*>(GetDlgItem(w, nId));
+}
+
+// Sets a control's text (label, button, group title, edit) and its accessible
+// name; a label also names the control it labels.
+void SetDlgItemText(const QWidget* w, int nId, const QString& text);
+
+// The visible text of a control, "" when it has none.
+QString GetDlgItemText(const QWidget* w, int nId);
+
+// Enables or disables a control; no effect when the id is unknown.
+void EnableDlgItem(const QWidget* w, int nId, bool bEnable);

@@ -1,0 +1,295 @@
+#include "wizard/WizardConfigurazioneIPBuffer.h"
+
+#include "resources/DialogTemplates.h"
+#include "resources/Images.h"
+#include "resources/LanguageKeys.h"
+#include "wizard/Texts.h"
+#include "wizard/WizardPagePlaceholder.h"
+#include "wizard/dialogs/DlgIntestazione.h"
+#include "wizard/pages/Step1Connection.h"
+
+#include <QApplication>
+#include <QFrame>
+#include <QPushButton>
+#include <QStackedWidget>
+
+namespace {
+
+// Layout of the sheet in dialog units: the page under the banner, an etched
+// line, then the buttons at the bottom right.
+constexpr int SHEET_MARGIN = 7;
+constexpr int SHEET_CX = WIZARD_PAGE_CX + 2 * SHEET_MARGIN;
+constexpr int LINE_Y = SHEET_MARGIN + WIZARD_PAGE_CY + 4;
+constexpr int BUTTON_Y = LINE_Y + 7;
+constexpr int BUTTON_CX = 50;
+constexpr int BUTTON_CY = 14;
+constexpr int SHEET_CY = BUTTON_Y + BUTTON_CY + SHEET_MARGIN;
+constexpr int CANCEL_X = SHEET_CX - SHEET_MARGIN - BUTTON_CX;
+constexpr int NEXT_X = CANCEL_X - SHEET_MARGIN - BUTTON_CX;
+constexpr int BACK_X = NEXT_X - BUTTON_CX;
+
+} // namespace
+
+CWizardConfigurazioneIPBuffer::CWizardConfigurazioneIPBuffer(const QString& caption,
+                                                             QWidget* pParent, int nStartPage)
+    : CDialogBase(0, pParent), m_hIcon(LoadIconResource(IDI_WIZARD)), m_nStartPage(nStartPage) {
+    m_bEscapeIgnored = true;
+    setWindowTitle(caption);
+    const QFont font = DialogFont("Tahoma", 8);
+    setFont(font);
+    m_du = DialogBaseUnits(font);
+    setFixedSize(m_du.X(SHEET_CX), m_du.Y(SHEET_CY));
+
+    m_pStack = new QStackedWidget(this);
+    m_pStack->setGeometry(m_du.Map(SHEET_MARGIN, SHEET_MARGIN, WIZARD_PAGE_CX, WIZARD_PAGE_CY));
+
+    auto* line = new QFrame(this);
+    line->setFrameShape(QFrame::HLine);
+    line->setFrameShadow(QFrame::Sunken);
+    line->setGeometry(m_du.Map(SHEET_MARGIN, LINE_Y, SHEET_CX - 2 * SHEET_MARGIN, 2));
+
+    auto makeButton = [this](int nId, int x) {
+        auto* button = new QPushButton(this);
+        button->setObjectName(QString::number(nId));
+        button->setGeometry(m_du.Map(x, BUTTON_Y, BUTTON_CX, BUTTON_CY));
+        button->setAutoDefault(true);
+        return button;
+    };
+    m_pBack = makeButton(ID_WIZBACK, BACK_X);
+    m_pNext = makeButton(ID_WIZNEXT, NEXT_X);
+    m_pFinish = makeButton(ID_WIZFINISH, NEXT_X);
+    m_pCancel = makeButton(IDCANCEL, CANCEL_X);
+    m_pNext->setDefault(true);
+    m_pFinish->hide();
+    connect(m_pBack, &QPushButton::clicked, this, &CWizardConfigurazioneIPBuffer::OnBack);
+    connect(m_pNext, &QPushButton::clicked, this, &CWizardConfigurazioneIPBuffer::OnNext);
+    connect(m_pFinish, &QPushButton::clicked, this, &CWizardConfigurazioneIPBuffer::OnFinish);
+    connect(m_pCancel, &QPushButton::clicked, this, &CWizardConfigurazioneIPBuffer::OnCancel);
+}
+
+CWizardConfigurazioneIPBuffer::~CWizardConfigurazioneIPBuffer() {
+    EndBusy();
+}
+
+bool CWizardConfigurazioneIPBuffer::RunWizard() {
+    if (m_pages.empty())
+        BuildPages();
+    return DoModal() == ID_WIZFINISH;
+}
+
+void CWizardConfigurazioneIPBuffer::BuildPages() {
+    AddPage(new CWizardIPBufferSelezioneCollegamentoStep1());
+    AddPage(new CWizardPagePlaceholder(IDD_WIZ2A_SELEZIONA_DISPOSITIVO,
+                                       IDS_WIZ2_INTESTAZIONE_TITOLO,
+                                       IDS_WIZ2_INTESTAZIONE_DESCRIZIONE));
+    AddPage(new CWizardPagePlaceholder(IDD_WIZ2B_SELEZIONA_INDIRIZZO_IP,
+                                       IDS_WIZ2_INTESTAZIONE_TITOLO,
+                                       IDS_WIZ2B_INTESTAZIONE_DESCRIZIONE));
+    AddPage(new CWizardPagePlaceholder(IDD_WIZ3_AUTENTIFICAZIONE, IDS_WIZ3_INTESTAZIONE_TITOLO,
+                                       IDS_WIZ3_INTESTAZIONE_DESCRIZIONE));
+    AddPage(new CWizardPagePlaceholder(IDD_WIZ4_GESTIONE_DISPOSITIVO, IDS_WIZ4_INTESTAZIONE_TITOLO,
+                                       IDS_WIZ4_INTESTAZIONE_DESCRIZIONE));
+    AddPage(new CWizardPagePlaceholder(IDD_WIZ5_SCELTA_RILEVAZIONE, IDS_WIZ5_INTESTAZIONE_TITOLO,
+                                       IDS_WIZ5_INTESTAZIONE_DESCRIZIONE));
+    AddPage(new CWizardPagePlaceholder(IDD_WIZ6_CONFIGURAZIONE_RETE, IDS_WIZ6_INTESTAZIONE_TITOLO,
+                                       IDS_WIZ6_INTESTAZIONE_DESCRIZIONE));
+    AddPage(new CWizardPagePlaceholder(IDD_WIZ7_SELEZIONE_ALLARMI, IDS_WIZ7_INTESTAZIONE_TITOLO,
+                                       IDS_WIZ7_INTESTAZIONE_DESCRIZIONE));
+    AddPage(new CWizardPagePlaceholder(IDD_WIZ8_CONFIGURAZIONE_ALLARMI,
+                                       IDS_WIZ8_INTESTAZIONE_TITOLO,
+                                       IDS_WIZ8_INTESTAZIONE_DESCRIZIONE));
+    AddPage(new CWizardPagePlaceholder(IDD_WIZ9_IMPOSTAZIONE_DNS, IDS_WIZ9_INTESTAZIONE_TITOLO,
+                                       IDS_WIZ9_INTESTAZIONE_DESCRIZIONE));
+    AddPage(new CWizardPagePlaceholder(IDD_WIZ10_RIEPILOGO, IDS_WIZ10_INTESTAZIONE_TITOLO,
+                                       IDS_WIZ10_INTESTAZIONE_DESCRIZIONE));
+    AddPage(new CWizardPagePlaceholder(IDD_WIZ6_7_CENTRALINO, IDS_WIZ6_7_INTESTAZIONE_TITOLO,
+                                       IDS_WIZ6_7_INTESTAZIONE_DESCRIZIONE));
+    AddPage(new CWizardPagePlaceholder(IDD_WIZ11_SALVATAGGIO, IDS_WIZ11_INTESTAZIONE_TITOLO,
+                                       IDS_WIZ11_INTESTAZIONE_DESCRIZIONE));
+}
+
+void CWizardConfigurazioneIPBuffer::AddPage(CWizardPage* pPage) {
+    m_pStack->addWidget(pPage);
+    m_pages.push_back(pPage);
+}
+
+void CWizardConfigurazioneIPBuffer::OnInitDialog() {
+    setWindowIcon(m_hIcon);
+    SetDlgItemText(this, ID_WIZBACK, LoadText(IDS_CMD_INDIETRO));
+    SetDlgItemText(this, ID_WIZNEXT, LoadText(IDS_CMD_AVANTI));
+    SetDlgItemText(this, ID_WIZFINISH, QApplication::translate("QWizard", "&Finish"));
+    SetDlgItemText(this, IDCANCEL, LoadText(IDS_CMD_ANNULLA));
+    if (!m_pHeader) {
+        m_pHeader = new CDlgIntestazione(QStringLiteral("Sarvik IP Buffer"), this);
+        m_pHeader->move(0, 0);
+    }
+    // The banner covers the free top band of the pages.
+    m_pHeader->raise();
+    m_pHeader->show();
+    SetActivePage(m_nStartPage);
+}
+
+void CWizardConfigurazioneIPBuffer::SetActivePage(int nIndex) {
+    CWizardPage* page = GetPage(nIndex);
+    if (!page)
+        return;
+    if (!page->IsCreated())
+        page->Create(this);
+    m_pStack->setCurrentWidget(page);
+    // Focus goes to the page's first control that takes it, as on a dialog.
+    if (!page->isAncestorOf(QApplication::focusWidget()))
+        for (QWidget* w : page->findChildren<QWidget*>(QString(), Qt::FindDirectChildrenOnly))
+            if ((w->focusPolicy() & Qt::TabFocus) && w->isEnabled()) {
+                w->setFocus();
+                break;
+            }
+}
+
+int CWizardConfigurazioneIPBuffer::GetActiveIndex() const {
+    for (int i = 0; i < GetPageCount(); ++i)
+        if (m_pages[i] == m_pStack->currentWidget())
+            return i;
+    return -1;
+}
+
+CWizardPage* CWizardConfigurazioneIPBuffer::GetPage(int nIndex) const {
+    return nIndex >= 0 && nIndex < GetPageCount() ? m_pages[nIndex] : nullptr;
+}
+
+void CWizardConfigurazioneIPBuffer::SetWizardButtons(unsigned nFlags) {
+    m_nButtons = nFlags;
+    const bool bFinish = (nFlags & (PSWIZB_FINISH | PSWIZB_DISABLEDFINISH)) != 0;
+    m_pBack->setEnabled((nFlags & PSWIZB_BACK) != 0);
+    m_pNext->setEnabled((nFlags & PSWIZB_NEXT) != 0);
+    m_pFinish->setEnabled((nFlags & PSWIZB_FINISH) != 0);
+    m_pNext->setVisible(!bFinish);
+    m_pFinish->setVisible(bFinish);
+    m_pNext->setDefault(!bFinish);
+    m_pFinish->setDefault(bFinish);
+}
+
+void CWizardConfigurazioneIPBuffer::BeginBusy() {
+    if (m_bBusy)
+        return;
+    m_bBusy = true;
+    QApplication::setOverrideCursor(Qt::WaitCursor);
+}
+
+void CWizardConfigurazioneIPBuffer::EndBusy() {
+    if (!m_bBusy)
+        return;
+    m_bBusy = false;
+    QApplication::restoreOverrideCursor();
+}
+
+void CWizardConfigurazioneIPBuffer::InvalidateLaterPages() {
+    for (int i = PAGE_STEP3; i <= PAGE_STEP6_7; ++i)
+        if (CWizardPage* page = GetPage(i))
+            page->m_bReinit = true;
+}
+
+void CWizardConfigurazioneIPBuffer::OnBack() {
+    if (CWizardPage* page = GetPage(GetActiveIndex()))
+        page->OnWizardBack();
+}
+
+void CWizardConfigurazioneIPBuffer::OnNext() {
+    if (CWizardPage* page = GetPage(GetActiveIndex()))
+        page->OnWizardNext();
+}
+
+void CWizardConfigurazioneIPBuffer::OnFinish() {
+    CWizardPage* page = GetPage(GetActiveIndex());
+    if (!page || page->OnWizardFinish())
+        EndDialog(ID_WIZFINISH);
+}
+
+void CWizardConfigurazioneIPBuffer::OnCancel() {
+    CWizardPage* page = GetPage(GetActiveIndex());
+    if (!page || page->OnQueryCancel())
+        EndDialog(IDCANCEL);
+}
+
+// Shared state. A page that is not built yet answers with the values its
+// fields have at construction.
+
+int CWizardConfigurazioneIPBuffer::GetConnectionKind() const {
+    const auto* step1 = Page<CWizardIPBufferSelezioneCollegamentoStep1>(PAGE_STEP1);
+    return step1 ? step1->m_nConnectionKind : CONN_LAN;
+}
+
+CWinEtherCfgDlg* CWizardConfigurazioneIPBuffer::GetDeviceController() const {
+    return nullptr;
+}
+
+CNodrix* CWizardConfigurazioneIPBuffer::GetSelectedDevice() const {
+    return nullptr;
+}
+
+bool CWizardConfigurazioneIPBuffer::IsPasswordRequired() const {
+    return false;
+}
+
+bool CWizardConfigurazioneIPBuffer::IsRetrievalDone() const {
+    return false;
+}
+
+bool CWizardConfigurazioneIPBuffer::IsAutoNetwork() const {
+    return false;
+}
+
+int CWizardConfigurazioneIPBuffer::GetAlarmMode() const {
+    return 0;
+}
+
+void CWizardConfigurazioneIPBuffer::GetNetworkSettings(std::string& ip, std::string& mask,
+                                                       std::string& gateway, std::string& dns1,
+                                                       std::string& dns2) const {
+    ip.clear();
+    mask.clear();
+    gateway.clear();
+    const std::string dnsAuto; // Step6's DNS
+    if (IsAutoNetwork()) {
+        dns1 = dnsAuto;
+        dns2 = "0.0.0.0";
+    } else if (IsDnsConfirmed()) {
+        dns1.clear(); // Step9's primary and secondary DNS
+        dns2.clear();
+    } else {
+        dns1 = "0.0.0.0";
+        dns2 = "0.0.0.0";
+    }
+}
+
+void CWizardConfigurazioneIPBuffer::GetMailSettings(std::string& sender, std::string& recipient,
+                                                    std::string& server) const {
+    sender.clear();
+    recipient.clear();
+    server.clear();
+}
+
+bool CWizardConfigurazioneIPBuffer::IsDnsConfirmed() const {
+    return false;
+}
+
+void CWizardConfigurazioneIPBuffer::GetSerialSettings(std::string& speed, std::string& dataBits,
+                                                      std::string& parity, std::string& stopBits,
+                                                      std::string& handshake) const {
+    speed.clear();
+    dataBits.clear();
+    parity.clear();
+    stopBits.clear();
+    handshake.clear();
+}
+
+void CWizardConfigurazioneIPBuffer::GetIdentity(std::string& name, std::string& location,
+                                                std::string& password) const {
+    name.clear();
+    location.clear();
+    password.clear();
+}
+
+void CWizardConfigurazioneIPBuffer::GetAddressAndMask(uint32_t& ip, uint32_t& mask) const {
+    ip = 0;
+    mask = 0;
+}

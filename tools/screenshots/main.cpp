@@ -1,0 +1,154 @@
+// ipbuffer-screenshots: renders the wizard's dialogs and pages off screen to
+// PNG files, once per language, for checking layouts and texts.
+//
+// The language is chosen by the language file, so the tool writes its own
+// file beside itself (a copy of the wizard's with the language setting
+// changed) and removes it when done.
+#include "app/Paths.h"
+#include "wizard/WizardConfigurazioneIPBuffer.h"
+#include "wizard/WizardPage.h"
+#include "wizard/WizardPagePlaceholder.h"
+#include "wizard/dialogs/DlgAttesa.h"
+#include "wizard/dialogs/DlgAvvisoUscita.h"
+#include "wizard/dialogs/DlgBenvenuto.h"
+#include "wizard/dialogs/DlgBufferLogin.h"
+#include "wizard/dialogs/DlgInserimentoPassword.h"
+
+#include <QApplication>
+#include <QDir>
+#include <QFile>
+#include <QTextStream>
+#include <cstdio>
+
+namespace {
+
+// The wizard's language file with [Generale] Lingua set to language.
+bool WriteLanguageFile(const QString& source, const QString& target, const QString& language) {
+    QFile in(source);
+    if (!in.open(QIODevice::ReadOnly | QIODevice::Text))
+        return false;
+    QString out = QStringLiteral("[Generale]\nLingua=%1\n").arg(language);
+    bool inGenerale = false;
+    QTextStream lines(&in);
+    while (!lines.atEnd()) {
+        const QString line = lines.readLine();
+        const QString trimmed = line.trimmed();
+        if (trimmed.startsWith(QLatin1Char('[')))
+            inGenerale = trimmed.compare(QLatin1String("[Generale]"), Qt::CaseInsensitive) == 0;
+        if (!inGenerale)
+            out += line + QLatin1Char('\n');
+    }
+    QFile file(target);
+    return file.open(QIODevice::WriteOnly | QIODevice::Truncate | QIODevice::Text) &&
+           file.write(out.toUtf8()) >= 0;
+}
+
+class CShooter {
+public:
+    CShooter(QDir folder, QString language) : m_folder(std::move(folder)), m_lang(language) {}
+
+    void Shoot(QWidget& w, const QString& name) {
+        w.show();
+        QApplication::processEvents();
+        const QString path = m_folder.filePath(m_lang + QLatin1Char('_') + name + ".png");
+        if (w.grab().save(path))
+            std::printf("%s\n", qPrintable(path));
+        else
+            std::fprintf(stderr, "ipbuffer-screenshots: cannot write %s\n", qPrintable(path));
+        w.hide();
+    }
+
+    void ShootAll() {
+        {
+            CDlgBenvenuto dlg;
+            dlg.OnInitDialog();
+            Shoot(dlg, "welcome");
+        }
+        {
+            CDlgAvvisoUscita dlg;
+            dlg.OnInitDialog();
+            Shoot(dlg, "exit_warning");
+        }
+        {
+            CDlgAttesa dlg;
+            dlg.Show(nullptr);
+            dlg.SetRange(13200);
+            dlg.SetPos(5000);
+            dlg.SetLabel(QStringLiteral("8 seconds remaining"));
+            Shoot(dlg, "wait");
+            dlg.Close();
+        }
+        {
+            CDlgBufferLogin dlg;
+            dlg.SetInitial(false, std::string());
+            dlg.OnInitDialog();
+            Shoot(dlg, "change_password_off");
+        }
+        {
+            CDlgBufferLogin dlg;
+            dlg.SetInitial(true, "secret");
+            dlg.OnInitDialog();
+            Shoot(dlg, "change_password_on");
+        }
+        {
+            CDlgInserimentoPassword dlg;
+            dlg.OnInitDialog();
+            Shoot(dlg, "password_entry");
+        }
+        CWizardConfigurazioneIPBuffer sheet;
+        sheet.BuildPages();
+        sheet.OnInitDialog();
+        for (int i = 0; i < sheet.GetPageCount(); ++i) {
+            CWizardPage* page = sheet.GetPage(i);
+            if (dynamic_cast<CWizardPagePlaceholder*>(page))
+                continue;
+            if (i != PAGE_STEP1) {
+                sheet.SetActivePage(i);
+                page->EnterPage();
+            }
+            Shoot(sheet, QStringLiteral("page%1_%2")
+                             .arg(i, 2, 10, QLatin1Char('0'))
+                             .arg(QString::fromLatin1(page->metaObject()->className())));
+        }
+    }
+
+private:
+    QDir m_folder;
+    QString m_lang;
+};
+
+} // namespace
+
+int main(int argc, char** argv) {
+    if (argc != 2) {
+        std::fprintf(stderr, "usage: ipbuffer-screenshots OUTPUT_FOLDER\n");
+        return 2;
+    }
+    const QString outDir = QString::fromLocal8Bit(argv[1]);
+    char platform[] = "-platform";
+    char offscreen[] = "offscreen";
+    char* args[] = {argv[0], platform, offscreen, nullptr};
+    int count = 3;
+    QApplication app(count, args);
+
+    QDir folder(outDir);
+    if (!folder.mkpath(QStringLiteral("."))) {
+        std::fprintf(stderr, "ipbuffer-screenshots: cannot create %s\n", argv[1]);
+        return 1;
+    }
+    const QString self = QString::fromStdString(GetExecutablePath());
+    const QString source = QString::fromStdString(GetExecutableDir()) + "/ipbuffer-wizard.lang";
+    const QString ownFile = self + ".lang";
+    int status = 0;
+    for (const QString& language : {QStringLiteral("ITA"), QStringLiteral("ENG")}) {
+        if (!WriteLanguageFile(source, ownFile, language)) {
+            std::fprintf(stderr, "ipbuffer-screenshots: cannot write %s from %s\n",
+                         qPrintable(ownFile), qPrintable(source));
+            status = 1;
+            break;
+        }
+        CShooter(folder, language).ShootAll();
+    }
+    QFile::remove(ownFile);
+    return status;
+}
