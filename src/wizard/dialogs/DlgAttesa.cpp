@@ -24,7 +24,6 @@ void CDlgAttesa::OnInitDialog() {
     setWindowTitle(LoadText(IDS_DLG_ATTESA_TITOLO));
     SetItemText(IDC_ATT_LBL_RICERCA, IDS_DLG_ATTESA_LBL_RICERCAINCORSO);
     SetItemText(IDC_ATT_CMD_ANNULLA, IDS_CMD_ANNULLA);
-    m_pProgress->setTextVisible(false);
     m_pProgress->setValue(m_pProgress->minimum());
     DisableCloseBox();
 }
@@ -58,8 +57,9 @@ void CDlgAttesa::SetPos(int nPos) {
 }
 
 void CDlgAttesa::SetLabel(const QString& text) {
-    m_pProgress->setFormat(text);
-    m_pProgress->setTextVisible(!text.isEmpty());
+    // The countdown is a fixed English text; the label keeps its language
+    // text and the bar carries the countdown for assistive tools.
+    m_pProgress->setAccessibleDescription(text);
 }
 
 void CDlgAttesa::Close() {

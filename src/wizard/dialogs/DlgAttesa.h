@@ -18,8 +18,7 @@ public:
     // Progress range 0..nUpper (a 16-bit value), step 1.
     void SetRange(int nUpper);
     void SetPos(int nPos);
-    // The remaining-time text of the controller, shown in the progress bar;
-    // the label keeps its language text.
+    // The remaining-time text of the controller.
     void SetLabel(const QString& text);
     // The operation has ended: the window goes; the next Show opens it anew.
     void Close();
