@@ -53,8 +53,10 @@ public:
         const QString path = m_folder.filePath(m_lang + QLatin1Char('_') + name + ".png");
         if (w.grab().save(path))
             std::printf("%s\n", qPrintable(path));
-        else
+        else {
             std::fprintf(stderr, "ipbuffer-screenshots: cannot write %s\n", qPrintable(path));
+            m_bFailed = true;
+        }
         w.hide();
     }
 
@@ -112,9 +114,12 @@ public:
         }
     }
 
+    bool Failed() const { return m_bFailed; }
+
 private:
     QDir m_folder;
     QString m_lang;
+    bool m_bFailed = false;
 };
 
 } // namespace
@@ -147,7 +152,10 @@ int main(int argc, char** argv) {
             status = 1;
             break;
         }
-        CShooter(folder, language).ShootAll();
+        CShooter shooter(folder, language);
+        shooter.ShootAll();
+        if (shooter.Failed())
+            status = 1;
     }
     QFile::remove(ownFile);
     return status;
