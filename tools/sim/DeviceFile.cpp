@@ -30,6 +30,14 @@ uint32_t NetFromOctets(unsigned a, unsigned b, unsigned c, unsigned d) {
     return v;
 }
 
+// A relative path in a device file is taken from the file's own folder.
+std::string RelativeTo(const std::string& deviceFile, const std::string& path) {
+    if (path.empty() || path[0] == '/')
+        return path;
+    const auto slash = deviceFile.rfind('/');
+    return slash == std::string::npos ? path : deviceFile.substr(0, slash + 1) + path;
+}
+
 } // namespace
 
 std::string SimFormatMac(const std::array<uint8_t, 6>& m) {
@@ -125,6 +133,7 @@ bool LoadDeviceFile(const std::string& path, const std::string& defaultPassword,
     }
     std::vector<SimDevice> loaded;
     std::vector<bool> hasMac;
+    std::vector<bool> hasConfig; // a config key was given: no default file
     std::string line;
     int lineNo = 0;
     auto fail = [&](const std::string& what) {
@@ -149,6 +158,7 @@ bool LoadDeviceFile(const std::string& path, const std::string& defaultPassword,
             d.name = Trim(section.substr(kind.size()));
             loaded.push_back(std::move(d));
             hasMac.push_back(false);
+            hasConfig.push_back(false);
             continue;
         }
         const auto eq = text.find('=');
@@ -209,6 +219,55 @@ bool LoadDeviceFile(const std::string& path, const std::string& defaultPassword,
                 d.faults.scope = SimFaultScope::SetAddress;
             else
                 return fail("faults is both, discover or set-address");
+        } else if (key == "auth") {
+            if (value == "basic")
+                d.auth = SimAuth::Basic;
+            else if (value == "digest")
+                d.auth = SimAuth::Digest;
+            else if (value == "none")
+                d.auth = SimAuth::None;
+            else
+                return fail("auth is basic, digest or none");
+        } else if (key == "config") {
+            std::ifstream file(RelativeTo(path, value), std::ios::binary);
+            if (!file)
+                return fail("config file '" + value + "' cannot be read");
+            std::stringstream bytes;
+            bytes << file.rdbuf();
+            d.config = bytes.str();
+            d.hasConfig = true;
+            hasConfig.back() = true;
+        } else if (key == "no_config") {
+            if (value != "yes" && value != "no")
+                return fail("no_config is yes or no");
+            d.hasConfig = value == "no";
+        } else if (key == "upload_file") {
+            d.uploadFile = RelativeTo(path, value);
+        } else if (key == "restart_ms") {
+            if (!SimParseUnsigned(value, 3600000, n))
+                return fail("bad restart_ms '" + value + "'");
+            d.restartMs = int(n);
+        } else if (key == "http_status") {
+            if (!SimParseUnsigned(value, 999, n) || n < 100)
+                return fail("bad http_status '" + value + "' (100 to 999)");
+            d.httpFaults.status = int(n);
+        } else if (key == "http_delay_ms") {
+            if (!SimParseUnsigned(value, 600000, n))
+                return fail("bad http_delay_ms '" + value + "'");
+            d.httpFaults.delayMs = int(n);
+        } else if (key == "http_cut_after") {
+            if (!SimParseUnsigned(value, 1u << 30, n))
+                return fail("bad http_cut_after '" + value + "'");
+            d.httpFaults.cutAfter = std::size_t(n);
+        } else if (key == "http_faults") {
+            if (value == "both")
+                d.httpFaults.scope = SimHttpScope::Both;
+            else if (value == "get")
+                d.httpFaults.scope = SimHttpScope::Get;
+            else if (value == "post")
+                d.httpFaults.scope = SimHttpScope::Post;
+            else
+                return fail("http_faults is both, get or post");
         } else {
             return fail("unknown key '" + key + "'");
         }
@@ -220,6 +279,7 @@ bool LoadDeviceFile(const std::string& path, const std::string& defaultPassword,
         }
         if (loaded[i].name.empty())
             loaded[i].name = SimFormatMac(loaded[i].mac);
+        loaded[i].configGiven = hasConfig[i];
         devices.push_back(std::move(loaded[i]));
     }
     return true;

@@ -18,6 +18,16 @@ struct SimAnswerFaults {
     SimFaultScope scope = SimFaultScope::Both;
 };
 
+enum class SimAuth { Basic, Digest, None };
+enum class SimHttpScope { Both, Get, Post };
+
+struct SimHttpFaults {
+    std::optional<int> status;           // answers this status (after authentication)
+    int delayMs = 0;                     // the answer starts this much later
+    std::optional<std::size_t> cutAfter; // the connection is cut after this many body bytes
+    SimHttpScope scope = SimHttpScope::Both;
+};
+
 struct SimDevice {
     std::string name; // for the log: the section name, else the MAC text
     std::array<uint8_t, 6> mac{};
@@ -26,6 +36,15 @@ struct SimDevice {
     uint32_t mask = 0; // network order
     std::string password;
     SimAnswerFaults faults;
+
+    // Web side
+    SimAuth auth = SimAuth::Basic;
+    bool hasConfig = true;    // false: GET answers 404 until a file is uploaded
+    bool configGiven = false; // config came from the device file (else the default file)
+    std::string config;       // the configuration file it serves
+    std::string uploadFile;   // where an accepted upload is written ("" nowhere)
+    int restartMs = -1;       // silence after an upload; -1: the simulator's default
+    SimHttpFaults httpFaults;
 
     // Run time
     bool online = true;              // false while the device restarts

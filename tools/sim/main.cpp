@@ -1,9 +1,11 @@
 // ipbuffer-sim: plays any number of Sarvik IP Buffer devices on the test LAN.
 #include "DeviceFile.h"
+#include "HttpSide.h"
 #include "SimLoop.h"
 #include "UdpResponder.h"
 
 #include "app/Settings.h"
+#include "config/ConfigText.h"
 #include "testlan/TestLanGuard.h"
 
 #include <cstdio>
@@ -16,15 +18,18 @@ namespace {
 
 const char* const USAGE =
     "usage: ipbuffer-sim [--devices N] [--model CODE] [--file DEVICEFILE]... [--quiet]\n"
-    "                    [--ready-fd FD]\n"
+    "                    [--restart-ms MS] [--ready-fd FD]\n"
     "\n"
     "Plays devices on the test LAN (tools/testlan/run): answers discovery and\n"
-    "set-address requests on UDP port 8375.\n"
+    "set-address requests on UDP port 8375 and serves each device's configuration\n"
+    "file over HTTP on its own address, port 80.\n"
     "  --devices N     N devices of model CODE (default 53), MACs 02:00:00:53:00:00 up,\n"
     "                  addresses 192.0.2.10 up (then 198.51.100.10 up, then 10.0.0.10 up)\n"
     "  --model CODE    model code of the --devices devices\n"
     "  --file PATH     devices of a device file (format: tools/sim/README.md)\n"
-    "  --quiet         no line per datagram on standard error\n"
+    "  --quiet         no line per datagram or request on standard error\n"
+    "  --restart-ms MS silence after an accepted upload (default 3000; restart_ms of a\n"
+    "                  device overrides it)\n"
     "  --ready-fd FD   write \"ready\\n\" to descriptor FD once listening, then close it\n";
 
 int Usage(const std::string& message) {
@@ -40,6 +45,7 @@ int main(int argc, char** argv) {
     std::vector<std::string> files;
     bool quiet = false;
     int readyFd = -1;
+    int restartMs = 3000;
     for (int i = 1; i < argc; ++i) {
         const std::string arg = argv[i];
         auto value = [&](std::string& out) {
@@ -67,6 +73,10 @@ int main(int argc, char** argv) {
             files.push_back(v);
         } else if (arg == "--quiet") {
             quiet = true;
+        } else if (arg == "--restart-ms") {
+            if (!value(v) || !SimParseUnsigned(v, 3600000, n))
+                return Usage("--restart-ms needs a duration in milliseconds");
+            restartMs = int(n);
         } else if (arg == "--ready-fd") {
             if (!value(v) || !SimParseUnsigned(v, 65535, n))
                 return Usage("--ready-fd needs a descriptor number");
@@ -93,15 +103,30 @@ int main(int argc, char** argv) {
         }
     }
     AddQuickDevices(quickCount, quickModel, factoryPassword, devices);
+    // A device without a file of its own starts from the default one, with
+    // its own address and password in it.
+    for (auto& d : devices) {
+        if (d.configGiven)
+            continue;
+        d.config =
+            BuildDefaultConfigText("Sarvik IP Buffer", "", GetDefaultContact(), GetSnmpCommunity());
+        SetConfigValue(d.config, "|net|ether|eth0|ip", SimFormatIp(d.ip));
+        SetConfigValue(d.config, "|net|ether|eth0|netmask", SimFormatIp(d.mask));
+        SetConfigValue(d.config, "|mngt|password",
+                       d.password == factoryPassword ? std::string() : d.password);
+    }
 
     CSimLoop loop;
+    CHttpSide http(loop, devices, quiet, restartMs);
     CUdpResponder udp(
-        loop, devices, quiet, [](const SimDevice& d) { return d.online; }, nullptr);
+        loop, devices, quiet, [](const SimDevice& d) { return d.online; },
+        [&http](SimDevice& d) { http.OnAddressChanged(d); });
     std::string error;
     if (!udp.Open(error)) {
         std::fprintf(stderr, "ipbuffer-sim: %s\n", error.c_str());
         return 1;
     }
+    http.Start();
     std::fprintf(stderr, "ipbuffer-sim: %zu devices ready\n", devices.size());
     if (readyFd >= 0) {
         [[maybe_unused]] const auto n = write(readyFd, "ready\n", 6);
