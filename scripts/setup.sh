@@ -9,7 +9,7 @@ packages=(
     qt6-base-dev libgl-dev
     libcurl4-openssl-dev
     iproute2 util-linux procps
-    fonts-dejavu-core
+    fonts-dejavu-core fonts-dejavu-extra
 )
 # A compiler only when none is there.
 command -v c++ >/dev/null 2>&1 || packages+=(g++)
