@@ -24,15 +24,20 @@ CSimProcess::~CSimProcess() {
     }
 }
 
-bool CSimProcess::Start(const std::string& deviceFile, const std::vector<std::string>& extraArgs) {
-    Stop();
+const std::string& CSimProcess::Folder() {
     if (m_strFolder.empty()) {
         const char* tmp = std::getenv("TMPDIR");
         std::string pattern = std::string(tmp && *tmp ? tmp : "/tmp") + "/ipb-sim-XXXXXX";
-        if (!mkdtemp(pattern.data()))
-            return false;
-        m_strFolder = pattern;
+        if (mkdtemp(pattern.data()))
+            m_strFolder = pattern;
     }
+    return m_strFolder;
+}
+
+bool CSimProcess::Start(const std::string& deviceFile, const std::vector<std::string>& extraArgs) {
+    Stop();
+    if (Folder().empty())
+        return false;
     m_strLogPath = m_strFolder + "/sim.log";
     std::vector<std::string> args = {SimExecutablePath()};
     if (!deviceFile.empty()) {

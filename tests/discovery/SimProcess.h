@@ -18,8 +18,9 @@ public:
     void Stop();
     // What the simulator wrote to standard error so far.
     std::string Log() const;
-    // The folder of the device file; the simulator's files may go there too.
-    const std::string& Folder() const { return m_strFolder; }
+    // The folder of the device file, made on first use: files that the
+    // device file names by relative paths go there (before Start).
+    const std::string& Folder();
 
 private:
     pid_t m_pid = -1;

@@ -1,0 +1,246 @@
+// The simulator's web side, with libcurl as the client, in the test LAN.
+#include "SimProcess.h"
+
+#include "app/Timing.h"
+#include "discovery/DeviceFormats.h"
+#include "discovery/DeviceProtocol.h"
+
+#include <curl/curl.h>
+#include <gtest/gtest.h>
+
+#include <chrono>
+#include <filesystem>
+#include <fstream>
+#include <sstream>
+#include <thread>
+
+namespace {
+
+using Clock = std::chrono::steady_clock;
+
+const char* const CGI_BIN_GET = "/cgi-bin/returnfile.cgi?file=ConfigFile.txt";
+const char* const CGI_BIN_POST = "/cgi-bin/uploadfile.cgi?file=ConfigFile.txt";
+const char* const CGI_GET = "/CGI/mReturnFileCGI?file=ConfigFile.txt";
+const char* const CGI_POST = "/CGI/mUploadCGI?file=ConfigFile.txt";
+
+struct Reply {
+    CURLcode code = CURLE_OK;
+    long status = 0;
+    std::string body;
+    std::string headers;
+    long long ms = 0;
+};
+
+size_t Append(char* data, size_t size, size_t n, void* out) {
+    static_cast<std::string*>(out)->append(data, size * n);
+    return size * n;
+}
+
+struct Request {
+    std::string url;
+    std::string password = "sv1";
+    unsigned long auth = CURLAUTH_BASIC;
+    const std::string* post = nullptr;
+};
+
+Reply Send(const Request& r) {
+    Reply reply;
+    CURL* curl = curl_easy_init();
+    curl_easy_setopt(curl, CURLOPT_URL, r.url.c_str());
+    curl_easy_setopt(curl, CURLOPT_NOPROXY, "*");
+    curl_easy_setopt(curl, CURLOPT_USERNAME, "root");
+    curl_easy_setopt(curl, CURLOPT_PASSWORD, r.password.c_str());
+    curl_easy_setopt(curl, CURLOPT_HTTPAUTH, r.auth);
+    curl_easy_setopt(curl, CURLOPT_WRITEFUNCTION, Append);
+    curl_easy_setopt(curl, CURLOPT_WRITEDATA, &reply.body);
+    curl_easy_setopt(curl, CURLOPT_HEADERFUNCTION, Append);
+    curl_easy_setopt(curl, CURLOPT_HEADERDATA, &reply.headers);
+    curl_easy_setopt(curl, CURLOPT_TIMEOUT_MS, 5000L);
+    if (r.post) {
+        curl_easy_setopt(curl, CURLOPT_POSTFIELDS, r.post->data());
+        curl_easy_setopt(curl, CURLOPT_POSTFIELDSIZE, long(r.post->size()));
+    }
+    const auto start = Clock::now();
+    reply.code = curl_easy_perform(curl);
+    reply.ms = std::chrono::duration_cast<std::chrono::milliseconds>(Clock::now() - start).count();
+    curl_easy_getinfo(curl, CURLINFO_RESPONSE_CODE, &reply.status);
+    curl_easy_cleanup(curl);
+    return reply;
+}
+
+std::string Url(const char* ip, const char* path) {
+    return std::string("http://") + ip + path;
+}
+
+std::string ReadFile(const std::string& path) {
+    std::ifstream in(path, std::ios::binary);
+    std::stringstream s;
+    s << in.rdbuf();
+    return s.str();
+}
+
+class SimHttp : public testing::Test {
+protected:
+    void TearDown() override {
+        if (HasFailure())
+            std::fprintf(stderr, "--- simulator log ---\n%s", m_sim.Log().c_str());
+    }
+    void Start(const std::string& devices, const std::vector<std::string>& args = {}) {
+        ASSERT_TRUE(m_sim.Start(devices, args)) << m_sim.Log();
+    }
+    CSimProcess m_sim;
+};
+
+TEST_F(SimHttp, PathsFollowTheModelCode) {
+    Start("[device]\nmac=00:00:00:00:00:01\nmodel=53\nip=192.0.2.20\n"
+          "[device]\nmac=00:00:00:00:00:02\nmodel=1\nip=198.51.100.20\n");
+    struct Case {
+        const char* ip;
+        const char* path;
+        bool post;
+        long status;
+    } cases[] = {
+        {"192.0.2.20", CGI_BIN_GET, false, 200},    {"192.0.2.20", CGI_GET, false, 404},
+        {"192.0.2.20", CGI_BIN_POST, false, 404},   {"192.0.2.20", "/", false, 404},
+        {"192.0.2.20", CGI_BIN_GET, true, 404},     {"198.51.100.20", CGI_GET, false, 200},
+        {"198.51.100.20", CGI_BIN_GET, false, 404}, {"198.51.100.20", CGI_BIN_POST, true, 404},
+    };
+    const std::string body = "VERSION 1\r\n";
+    for (const auto& c : cases) {
+        Request r{Url(c.ip, c.path)};
+        if (c.post)
+            r.post = &body;
+        const Reply reply = Send(r);
+        EXPECT_EQ(reply.code, CURLE_OK) << c.ip << c.path;
+        EXPECT_EQ(reply.status, c.status) << c.ip << c.path << (c.post ? " POST" : " GET");
+    }
+    // The default file carries the device's own address.
+    const Reply reply = Send({Url("198.51.100.20", CGI_GET)});
+    EXPECT_EQ(reply.body.rfind("VERSION 1\r\n", 0), 0u);
+    EXPECT_NE(reply.body.find("'|net|ether|eth0|ip' = '198.51.100.20'\r\n"), std::string::npos);
+}
+
+TEST_F(SimHttp, BasicAndDigestAuthentication) {
+    Start("[device]\nmac=00:00:00:00:00:01\nip=192.0.2.21\npassword=b-pw\n"
+          "[device]\nmac=00:00:00:00:00:02\nip=192.0.2.22\npassword=d-pw\nauth=digest\n"
+          "[device]\nmac=00:00:00:00:00:03\nip=192.0.2.23\n");
+    struct Case {
+        const char* ip;
+        const char* password;
+        unsigned long auth;
+        long status;
+    } cases[] = {
+        {"192.0.2.21", "b-pw", CURLAUTH_BASIC, 200},  {"192.0.2.21", "nope", CURLAUTH_BASIC, 401},
+        {"192.0.2.21", "b-pw", CURLAUTH_ANY, 200},    {"192.0.2.22", "d-pw", CURLAUTH_DIGEST, 200},
+        {"192.0.2.22", "nope", CURLAUTH_DIGEST, 401}, {"192.0.2.22", "d-pw", CURLAUTH_BASIC, 401},
+        {"192.0.2.22", "d-pw", CURLAUTH_ANY, 200},    {"192.0.2.23", "sv1", CURLAUTH_BASIC, 200},
+    };
+    for (const auto& c : cases) {
+        Request r{Url(c.ip, CGI_BIN_GET), c.password, c.auth};
+        const Reply reply = Send(r);
+        EXPECT_EQ(reply.status, c.status) << c.ip << " " << c.password;
+        if (c.status == 401) {
+            EXPECT_NE(reply.headers.find("WWW-Authenticate: "), std::string::npos);
+        }
+    }
+    // A digest upload (the body goes twice: first unauthenticated).
+    const std::string body = "VERSION 1\r\n'|net|ether|eth0|ip' = '192.0.2.22'\r\n";
+    Request upload{Url("192.0.2.22", CGI_BIN_POST), "d-pw", CURLAUTH_DIGEST};
+    upload.post = &body;
+    EXPECT_EQ(Send(upload).status, 200);
+}
+
+TEST_F(SimHttp, DeviceWithoutFileAnd400ForABadUpload) {
+    Start("[device]\nmac=00:00:00:00:00:01\nip=192.0.2.24\nno_config=yes\n");
+    EXPECT_EQ(Send({Url("192.0.2.24", CGI_BIN_GET)}).status, 404);
+    for (const std::string bad : {"", "version 1\r\n", "VERSION1\r\n", " VERSION 1\r\n"}) {
+        Request r{Url("192.0.2.24", CGI_BIN_POST)};
+        r.post = &bad;
+        const Reply reply = Send(r);
+        EXPECT_EQ(reply.status, 400) << bad;
+        EXPECT_EQ(reply.body, "Invalid configuration file\r\n");
+    }
+    EXPECT_EQ(Send({Url("192.0.2.24", CGI_BIN_GET)}).status, 404); // still nothing kept
+}
+
+TEST_F(SimHttp, UploadRestartsTheDeviceAtTheNewAddress) {
+    const std::string config = "VERSION 1\r\n'|net|ether|eth0|ip' = '192.0.2.10'\r\n";
+    // The starting file comes from the device file's folder.
+    std::ofstream(m_sim.Folder() + "/start.txt", std::ios::binary) << config;
+    Start("[device]\nmac=00:00:00:00:00:01\nip=192.0.2.25\nrestart_ms=500\n"
+          "upload_file=uploaded.txt\nconfig=start.txt\n");
+    EXPECT_EQ(Send({Url("192.0.2.25", CGI_BIN_GET)}).body, config);
+
+    const std::string next =
+        "VERSION 1\r\n'|net|ether|eth0|ip' = '198.51.100.61'\r\n'|net|ether|eth0|netmask' = "
+        "'255.255.0.0'\r\n'|unknown|key' = 'kept'\r\n";
+    Request upload{Url("192.0.2.25", CGI_BIN_POST)};
+    upload.post = &next;
+    const auto uploaded = Clock::now();
+    const Reply reply = Send(upload);
+    EXPECT_EQ(reply.status, 200);
+    EXPECT_EQ(ReadFile(m_sim.Folder() + "/uploaded.txt"), next);
+
+    // Silent while it restarts: no discovery answer, no HTTP.
+    SetTimingScale(0.05); // a 220 ms sweep
+    CDeviceProtocol protocol;
+    auto table = std::make_unique<DeviceRecordTable>();
+    int count = 0;
+    EXPECT_EQ(protocol.Discover(*table, count), DISCOVERY_RC_TIMEOUT);
+    EXPECT_NE(Send({Url("192.0.2.25", CGI_BIN_GET)}).code, CURLE_OK);
+    EXPECT_NE(Send({Url("198.51.100.61", CGI_BIN_GET)}).code, CURLE_OK);
+
+    std::this_thread::sleep_until(uploaded + std::chrono::milliseconds(700));
+    const Reply back = Send({Url("198.51.100.61", CGI_BIN_GET)});
+    EXPECT_EQ(back.status, 200);
+    EXPECT_EQ(back.body, next);
+    EXPECT_NE(Send({Url("192.0.2.25", CGI_BIN_GET)}).code, CURLE_OK);
+    EXPECT_EQ(protocol.Discover(*table, count), 0);
+    ASSERT_EQ(count, 1);
+    EXPECT_EQ(FormatIpAddress((*table)[0]->ipAddress), "198.51.100.61");
+    EXPECT_EQ(FormatIpAddress((*table)[0]->netMask), "255.255.0.0");
+    SetTimingScale(1.0);
+}
+
+TEST_F(SimHttp, SetAddressMovesTheWebSide) {
+    Start("[device]\nmac=00:00:00:00:00:01\nip=192.0.2.26\n");
+    SetTimingScale(0.05);
+    CDeviceProtocol protocol;
+    ADDRESS_REQUEST request;
+    request.record.physicalAddress = {0, 0, 0, 0, 0, 1};
+    request.record.modelCode = ADDRESS_REQUEST_MODEL_CODE;
+    request.record.ipAddress = MakeNetworkAddress(198, 51, 100, 26);
+    request.record.netMask = MakeNetworkAddress(255, 255, 255, 0);
+    request.password = "sv1";
+    EXPECT_EQ(protocol.SetAddress(request), 0);
+    SetTimingScale(1.0);
+    const Reply reply = Send({Url("198.51.100.26", CGI_BIN_GET)});
+    EXPECT_EQ(reply.status, 200);
+    EXPECT_NE(reply.body.find("'|net|ether|eth0|ip' = '198.51.100.26'\r\n"), std::string::npos);
+    EXPECT_NE(Send({Url("192.0.2.26", CGI_BIN_GET)}).code, CURLE_OK);
+}
+
+TEST_F(SimHttp, Faults) {
+    Start("[device]\nmac=00:00:00:00:00:01\nip=192.0.2.27\nhttp_status=503\n"
+          "[device]\nmac=00:00:00:00:00:02\nip=192.0.2.28\nhttp_delay_ms=400\nhttp_faults=get\n"
+          "[device]\nmac=00:00:00:00:00:03\nip=192.0.2.29\nhttp_cut_after=100\n"
+          "[device]\nmac=00:00:00:00:00:04\nip=192.0.2.30\nhttp_status=500\nhttp_faults=post\n");
+    EXPECT_EQ(Send({Url("192.0.2.27", CGI_BIN_GET)}).status, 503);
+    EXPECT_EQ(Send({Url("192.0.2.27", CGI_BIN_GET), "wrong"}).status, 401); // after authentication
+
+    const Reply slow = Send({Url("192.0.2.28", CGI_BIN_GET)});
+    EXPECT_EQ(slow.status, 200);
+    EXPECT_GE(slow.ms, 400);
+
+    const Reply cut = Send({Url("192.0.2.29", CGI_BIN_GET)});
+    EXPECT_EQ(cut.code, CURLE_PARTIAL_FILE);
+    EXPECT_EQ(cut.body.size(), 100u);
+
+    EXPECT_EQ(Send({Url("192.0.2.30", CGI_BIN_GET)}).status, 200);
+    const std::string body = "VERSION 1\r\n";
+    Request post{Url("192.0.2.30", CGI_BIN_POST)};
+    post.post = &body;
+    EXPECT_EQ(Send(post).status, 500);
+}
+
+} // namespace
