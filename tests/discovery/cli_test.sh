@@ -69,6 +69,10 @@ expected='[
 [ "$(grep -c ' 49  Pellion$' "$work/out")" = 1 ] || fail "scan --all: $(cat "$work/out")"
 [ "$(wc -l <"$work/out")" = 4 ] || fail "scan --all: not header + 3 lines: $(cat "$work/out")"
 
+# The devices' web servers answer the connect test; model 48 is tried on 23.
+"$bin/ipbuffer-cli" check 198.51.100.7 2>"$work/err" || fail "check of a device: $(cat "$work/err")"
+"$bin/ipbuffer-cli" check 198.51.100.7 --model 48 2>/dev/null && fail "check --model 48 used port 80"
+
 # Wrong password from standard input, then the right one.
 echo "not-it" | "$bin/ipbuffer-cli" set-address 00:0A:1B:2C:3D:AB 192.0.2.60 255.255.255.0 \
     --password-stdin >"$work/out" 2>"$work/err"
