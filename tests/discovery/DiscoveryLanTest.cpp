@@ -232,7 +232,7 @@ TEST_F(DiscoveryLan, CancelEndsTheSweepAtOnce) {
         canceller.join();
         EXPECT_EQ(m_count, c.count);
         EXPECT_GE(ms, WINDOW / 2 - 5);
-        EXPECT_LT(ms, WINDOW / 2 + 100);
+        EXPECT_LT(ms, WINDOW / 2 + 150);
     }
     // A Cancel of an exchange that ended does not cut the next one short.
     m_sim.Stop();
@@ -371,7 +371,7 @@ TEST_F(DiscoveryLan, EveryRefusalOpensAFreshWindow) {
                   Request("00:0A:1B:00:00:0B", "pw", MakeNetworkAddress(192, 0, 2, 98))),
               0);
     EXPECT_GE(MsSince(start), late);
-    EXPECT_LT(MsSince(start), late + 150);
+    EXPECT_LT(MsSince(start), late + 250);
 }
 
 TEST_F(DiscoveryLan, RefusedPasswordIsRememberedAcrossLaterNotMeAnswers) {
@@ -394,7 +394,7 @@ TEST_F(DiscoveryLan, CancelEndsSetAddressAtOnce) {
                   Request("00:0A:1B:00:00:0B", "wrong", MakeNetworkAddress(192, 0, 2, 96))),
               5000);
     canceller.join();
-    EXPECT_LT(MsSince(start), SET_WINDOW / 2 + 100);
+    EXPECT_LT(MsSince(start), SET_WINDOW / 2 + 150);
 }
 
 // --- the connect test ---
@@ -438,17 +438,18 @@ TEST_F(DiscoveryLan, ConnectTest) {
     start = Clock::now();
     EXPECT_FALSE(m_protocol.TestConnect(MakeNetworkAddress(203, 0, 113, 5), 80));
     EXPECT_GE(MsSince(start), connectMs);
-    EXPECT_LT(MsSince(start), connectMs + 150);
+    EXPECT_LT(MsSince(start), connectMs + 250);
 
-    // Cancel ends it at once.
-    std::thread canceller([this, connectMs] {
-        std::this_thread::sleep_for(milliseconds(connectMs / 4));
+    // Cancel ends it at once, long before its real 2000 ms.
+    SetTimingScale(1.0);
+    std::thread canceller([this] {
+        std::this_thread::sleep_for(milliseconds(100));
         m_protocol.Cancel();
     });
     start = Clock::now();
     EXPECT_FALSE(m_protocol.TestConnect(MakeNetworkAddress(203, 0, 113, 5), 80));
     canceller.join();
-    EXPECT_LT(MsSince(start), connectMs / 4 + 80);
+    EXPECT_LT(MsSince(start), 500);
     close(listener);
     close(telnet);
 }

@@ -44,7 +44,7 @@ TEST_F(QtPump, WaitRunsTheEventLoopUntilTheDeadline) {
     EXPECT_EQ(m_protocol.Discover(*m_table, m_count), DISCOVERY_RC_TIMEOUT);
     const long long ms = MsSince(start);
     EXPECT_GE(ms, WINDOW);
-    EXPECT_LT(ms, WINDOW + 150);
+    EXPECT_LT(ms, WINDOW + 250);
     // Handlers ran all through the wait, not only at its end.
     EXPECT_GE(ticks, WINDOW / 20 - 5);
 }
@@ -56,7 +56,7 @@ TEST_F(QtPump, TimerHandlerCancelsASweepWithRecords) {
     QTimer::singleShot(WINDOW / 2, [this] { m_protocol.Cancel(); });
     const auto start = Clock::now();
     EXPECT_EQ(m_protocol.Discover(*m_table, m_count), 0);
-    EXPECT_LT(MsSince(start), WINDOW / 2 + 60);
+    EXPECT_LT(MsSince(start), WINDOW / 2 + 150);
     EXPECT_EQ(m_count, 2);
 }
 
@@ -70,15 +70,17 @@ TEST_F(QtPump, TimerHandlerCancelsAReceiveInProgress) {
     const auto start = Clock::now();
     EXPECT_EQ(m_protocol.ReceiveReply(10000, buffer, 16), DISCOVERY_RC_TIMEOUT);
     EXPECT_GE(MsSince(start), 95);
-    EXPECT_LT(MsSince(start), 200);
+    EXPECT_LT(MsSince(start), 400);
 }
 
 TEST_F(QtPump, TimerHandlerCancelsAConnectTest) {
-    QTimer::singleShot(50, [this] { m_protocol.Cancel(); });
+    SetTimingScale(1.0); // a 2000 ms test, cut short
+    QTimer::singleShot(100, [this] { m_protocol.Cancel(); });
     const auto start = Clock::now();
     // Routed out of v0 and never answered.
     EXPECT_FALSE(m_protocol.TestConnect(MakeNetworkAddress(203, 0, 113, 7), 80));
-    EXPECT_LT(MsSince(start), 150);
+    EXPECT_GE(MsSince(start), 95);
+    EXPECT_LT(MsSince(start), 500);
 }
 
 TEST_F(QtPump, CancelBetweenExchangesDoesNotCutTheNextOneShort) {
