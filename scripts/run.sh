@@ -1,16 +1,22 @@
 #!/usr/bin/env bash
-# Builds, then starts a few simulated devices in a private test LAN and runs
-# the program against them.
+# Builds, then starts three simulated devices in a private test LAN and runs
+# the wizard against them on the user's display. Without a display it scans
+# the simulated devices with the console front end instead.
 set -euo pipefail
 top=$(cd "$(dirname "$0")/.." && pwd)
 build=${IPB_BUILD_DIR:-$top/build}
 "$top/scripts/build.sh"
 bin=$build/bin
-if [[ -x "$bin/ipbuffer-sim" && -x "$bin/ipbuffer-cli" ]]; then
-    exec "$top/tools/testlan/run" sh -c '
-        "$1/ipbuffer-sim" --devices 3 & sim=$!
-        sleep 0.5
-        "$1/ipbuffer-cli" scan; rc=$?
-        kill $sim; exit $rc' sh "$bin"
+
+if [[ -n "${DISPLAY:-}" || -n "${WAYLAND_DISPLAY:-}" ]]; then
+    program='"$1/ipbuffer-wizard"'
+else
+    echo "run: no display (DISPLAY / WAYLAND_DISPLAY unset): scanning with ipbuffer-cli instead" >&2
+    program='"$1/ipbuffer-cli" scan'
 fi
-echo "run: nothing to run yet" >&2
+
+exec "$top/tools/testlan/run" sh -c '
+    "$1/ipbuffer-sim" --devices 3 --quiet & sim=$!
+    trap "kill $sim 2>/dev/null" EXIT
+    sleep 0.5
+    '"$program" sh "$bin"
