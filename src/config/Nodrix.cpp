@@ -43,6 +43,11 @@ std::string ErrnoText(int err) {
 
 } // namespace
 
+std::string MakeUploadRefusalText(const std::string& body) {
+    return UPLOAD_REFUSED_TEXT +
+           ConfigTextFromBytes(body.data(), std::min(body.size(), UPLOAD_ERROR_BODY_MAX));
+}
+
 const char* GetDownloadPath(uint16_t modelCode) {
     return IsCgiBinModel(modelCode) ? "/cgi-bin/returnfile.cgi?file=ConfigFile.txt"
                                     : "/CGI/mReturnFileCGI?file=ConfigFile.txt";
@@ -226,9 +231,10 @@ void CNodrix::Finish(const TRANSFER_PARAMS& params, int32_t result) {
 
 void CNodrix::DownloadThread(std::shared_ptr<CNodrix> item, TRANSFER_PARAMS params) {
     int32_t result = 0;
-    RESPONSE_FILE saved;
-    saved.strPath = GetTempConfigPath();
     {
+        // Gone, with whatever it wrote, before the completion is posted.
+        RESPONSE_FILE saved;
+        saved.strPath = GetTempConfigPath();
         CHttpRequest request(item->m_session);
         item->AttachRequest(request);
         const int32_t rc =
@@ -315,8 +321,7 @@ void CNodrix::UploadThread(std::shared_ptr<CNodrix> item, TRANSFER_PARAMS params
             result = 0;
         } else if (request.GetStatus() == 400) {
             result = 400;
-            item->m_strError =
-                UPLOAD_REFUSED_TEXT + ConfigTextFromBytes(refusal.data(), refusal.size());
+            item->m_strError = MakeUploadRefusalText(refusal);
         } else {
             result = static_cast<int32_t>(request.GetStatus());
             item->m_strError = UPLOAD_UNSUPPORTED_TEXT;

@@ -89,6 +89,11 @@ private:
 // the running transfer is cancelled last.
 void CancelAllJobs();
 
+// Error text of an upload the device refused with 400: a fixed heading, two
+// line feeds and the start of the device's answer (255 bytes at most, up to a
+// NUL byte).
+std::string MakeUploadRefusalText(const std::string& body);
+
 // Request paths on the device by model code (the Pellion family uses the
 // cgi-bin variant).
 const char* GetDownloadPath(uint16_t modelCode);

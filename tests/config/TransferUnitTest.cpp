@@ -63,3 +63,18 @@ TEST(Transfer, ConsolePosterHandsCompletionsOverInOrder) {
 }
 
 } // namespace
+
+namespace {
+
+TEST(Transfer, UploadRefusalText) {
+    EXPECT_EQ(MakeUploadRefusalText(""), "Configuration Upload error!\n\n");
+    EXPECT_EQ(MakeUploadRefusalText("Invalid configuration file\r\n"),
+              "Configuration Upload error!\n\nInvalid configuration file\r\n");
+    const std::string longBody(300, 'x');
+    EXPECT_EQ(MakeUploadRefusalText(longBody),
+              "Configuration Upload error!\n\n" + std::string(255, 'x'));
+    EXPECT_EQ(MakeUploadRefusalText(std::string("bad\0rest", 8)),
+              "Configuration Upload error!\n\nbad");
+}
+
+} // namespace

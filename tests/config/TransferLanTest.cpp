@@ -1,0 +1,511 @@
+// The configuration transfer with the real libcurl against ipbuffer-sim in the
+// test LAN: both path variants, Basic and Digest, the device's statuses, cut
+// and silent connections, and the queue with its cancels.
+#include "ConfigTestFolder.h"
+#include "SimProcess.h"
+
+#include "app/ComponentLibrary.h"
+#include "app/ErrorText.h"
+#include "app/Settings.h"
+#include "app/Timing.h"
+#include "config/ConfigStore.h"
+#include "config/ConsoleTransferPoster.h"
+#include "config/Nodrix.h"
+#include "discovery/DeviceFormats.h"
+
+#include <chrono>
+#include <csignal>
+#include <cstdlib>
+#include <filesystem>
+#include <sys/resource.h>
+#include <sys/wait.h>
+#include <thread>
+
+namespace {
+
+namespace fs = std::filesystem;
+using namespace std::chrono_literals;
+
+constexpr int WAIT_MS = 15000; // far beyond any answer of the simulator
+
+class TransferLan : public CConfigTestFolder {
+protected:
+    static void SetUpTestSuite() {
+        // Device addresses are reached directly, whatever the environment says.
+        for (const char* v : {"http_proxy", "HTTP_PROXY", "all_proxy", "ALL_PROXY"})
+            unsetenv(v);
+        ASSERT_EQ(LoadComponentLibrary(), 0);
+    }
+
+    void SetUp() override {
+        CConfigTestFolder::SetUp();
+        SetTimingScale(1.0);
+        m_pPoster = std::make_shared<CConsoleTransferPoster>();
+    }
+
+    void TearDown() override {
+        CancelAllJobs();
+        SetTimingScale(1.0);
+        CConfigTestFolder::TearDown();
+    }
+
+    void StartSim(const std::string& devices) {
+        ASSERT_TRUE(m_sim.Start(devices, {"--restart-ms", "300"})) << m_sim.Log();
+    }
+
+    std::shared_ptr<CNodrix> Item(const char* ip, uint16_t model,
+                                  const std::string& password = GetFactoryPassword()) {
+        auto item = std::make_shared<CNodrix>();
+        auto record = std::make_shared<DEVICE_RECORD>();
+        EXPECT_TRUE(ParseIpAddress(ip, record->ipAddress));
+        record->modelCode = model;
+        item->m_pDevice = record;
+        item->m_strUser = "root";
+        item->m_strPassword = password;
+        return item;
+    }
+
+    void Start(const std::shared_ptr<CNodrix>& item, TransferJobKind kind,
+               std::shared_ptr<ITransferPoster> poster = nullptr) {
+        item->StartJob(std::make_unique<CTransferJob>(kind, poster ? poster : m_pPoster));
+    }
+
+    // The next completion; fails the test when none comes.
+    TRANSFER_DONE Done(int timeoutMs = WAIT_MS) {
+        TRANSFER_DONE done;
+        EXPECT_TRUE(m_pPoster->Wait(done, timeoutMs)) << "no completion\n" << m_sim.Log();
+        return done;
+    }
+
+    int32_t Transfer(const std::shared_ptr<CNodrix>& item, TransferJobKind kind) {
+        int32_t result = -1;
+        EXPECT_TRUE(RunTransfer(item, kind, result));
+        return result;
+    }
+
+    bool WaitForLog(const std::string& text, int timeoutMs = WAIT_MS) {
+        for (int waited = 0; waited < timeoutMs; waited += 10) {
+            if (m_sim.Log().find(text) != std::string::npos)
+                return true;
+            std::this_thread::sleep_for(10ms);
+        }
+        return false;
+    }
+
+    // Files left beside the working copy by an unfinished save.
+    std::vector<std::string> Leftovers() const {
+        std::vector<std::string> names;
+        for (const auto& entry : fs::directory_iterator(m_strDir))
+            if (entry.path().filename().string().rfind("Configuration.txt.", 0) == 0)
+                names.push_back(entry.path().filename().string());
+        return names;
+    }
+
+    std::string WorkingCopy() const { return ReadFile(GetTempConfigPath()); }
+
+    CSimProcess m_sim;
+    std::shared_ptr<CConsoleTransferPoster> m_pPoster;
+};
+
+// Bytes a reader of the text would stumble over: bare LF, no final CR LF,
+// bytes above 127, an '=' in a value.
+const std::string kDeviceConfig = "VERSION 1\r\n'|mngt|sysname' = 'Sim \xE8 1'\r\n"
+                                  "'|x|y' = 'a=b'\r\nbare\nline\r\nno final line end";
+
+std::string Device(const std::string& name, const std::string& ip, int model,
+                   const std::string& extra = "") {
+    static int n = 0;
+    char mac[32];
+    std::snprintf(mac, sizeof mac, "02:00:00:00:%02X:%02X", (n >> 8) & 0xFF, n & 0xFF);
+    ++n;
+    return "[device " + name + "]\nmac = " + mac + "\nip = " + ip +
+           "\nmodel = " + std::to_string(model) + "\n" + extra;
+}
+
+TEST_F(TransferLan, DownloadStoresTheBodyByteForByteOnBothPathVariants) {
+    WriteFile(PathOf("device.cfg"), kDeviceConfig);
+    StartSim(
+        Device("pellion", "192.0.2.20", 53, "config = " + PathOf("device.cfg") + "\n") +
+        Device("other", "192.0.2.21", 1, "auth = digest\nconfig = " + PathOf("device.cfg") + "\n"));
+    for (const char* ip : {"192.0.2.20", "192.0.2.21"}) {
+        SCOPED_TRACE(ip);
+        DeleteTempConfig();
+        auto item = Item(ip, std::string(ip) == "192.0.2.20" ? 0x35 : 0x01);
+        EXPECT_EQ(Transfer(item, JOB_DOWNLOAD), 0) << item->GetError() << m_sim.Log();
+        EXPECT_EQ(item->GetError(), "");
+        EXPECT_EQ(item->m_strLocalFile, GetTempConfigPath());
+        EXPECT_EQ(WorkingCopy(), kDeviceConfig);
+        EXPECT_FALSE(item->IsQueued());
+    }
+    const std::string log = m_sim.Log();
+    EXPECT_NE(log.find("GET /cgi-bin/returnfile.cgi?file=ConfigFile.txt -> 200"), std::string::npos)
+        << log;
+    EXPECT_NE(log.find("GET /CGI/mReturnFileCGI?file=ConfigFile.txt -> 200"), std::string::npos)
+        << log;
+    EXPECT_EQ(Leftovers(), std::vector<std::string>{});
+}
+
+TEST_F(TransferLan, WrongPasswordGives401AndKeepsTheWorkingCopy) {
+    StartSim(Device("basic", "192.0.2.20", 53, "password = right\n") +
+             Device("digest", "192.0.2.21", 53, "password = right\nauth = digest\n"));
+    for (const char* ip : {"192.0.2.20", "192.0.2.21"}) {
+        SCOPED_TRACE(ip);
+        WriteFile(GetTempConfigPath(), "previous");
+        auto item = Item(ip, 53); // the factory password
+        EXPECT_EQ(Transfer(item, JOB_DOWNLOAD), 401) << item->GetError();
+        EXPECT_EQ(item->GetError(), GetErrorText(401));
+        EXPECT_EQ(WorkingCopy(), "previous");
+
+        item->m_strPassword = "right";
+        EXPECT_EQ(Transfer(item, JOB_DOWNLOAD), 0) << item->GetError();
+        EXPECT_EQ(WorkingCopy().rfind("VERSION 1\r\n", 0), 0u);
+    }
+}
+
+TEST_F(TransferLan, DeviceStatusesOfADownload) {
+    StartSim(Device("empty", "192.0.2.20", 53, "no_config = yes\n") +
+             Device("broken", "192.0.2.21", 53, "http_status = 500\n") +
+             Device("moved", "192.0.2.22", 1, "http_status = 302\n"));
+    WriteFile(GetTempConfigPath(), "previous");
+    auto empty = Item("192.0.2.20", 53);
+    EXPECT_EQ(Transfer(empty, JOB_DOWNLOAD), 404);
+    EXPECT_EQ(empty->GetError(), "Configuration file not found");
+    auto broken = Item("192.0.2.21", 53);
+    EXPECT_EQ(Transfer(broken, JOB_DOWNLOAD), 500);
+    EXPECT_EQ(broken->GetError(), "Unknown Error:  0x1F4");
+    auto moved = Item("192.0.2.22", 1);
+    EXPECT_EQ(Transfer(moved, JOB_DOWNLOAD), 302) << "no redirect is followed";
+    EXPECT_EQ(WorkingCopy(), "previous");
+}
+
+TEST_F(TransferLan, CutConnectionLeavesThePreviousWorkingCopy) {
+    WriteFile(PathOf("device.cfg"), kDeviceConfig);
+    StartSim(Device("cut", "192.0.2.20", 53,
+                    "config = " + PathOf("device.cfg") + "\nhttp_cut_after = 20\n"));
+    WriteFile(GetTempConfigPath(), "previous");
+    auto item = Item("192.0.2.20", 53);
+    EXPECT_EQ(Transfer(item, JOB_DOWNLOAD), 12030) << item->GetError();
+    EXPECT_NE(item->GetError().find("cut"), std::string::npos) << item->GetError();
+    EXPECT_EQ(WorkingCopy(), "previous");
+    EXPECT_EQ(Leftovers(), std::vector<std::string>{}) << "the partial body is not left beside it";
+}
+
+TEST_F(TransferLan, FailedSaveLeavesThePreviousWorkingCopy) {
+    const std::string big = "VERSION 1\r\n'|x|pad' = '" + std::string(2000, 'p') + "'\r\n";
+    WriteFile(PathOf("device.cfg"), big);
+    StartSim(Device("dev", "192.0.2.20", 53, "config = " + PathOf("device.cfg") + "\n"));
+    WriteFile(GetTempConfigPath(), "previous");
+
+    // A file size limit fails every write past 100 bytes, as a full disk would.
+    struct rlimit old {};
+    ASSERT_EQ(getrlimit(RLIMIT_FSIZE, &old), 0);
+    auto* oldHandler = std::signal(SIGXFSZ, SIG_IGN);
+    struct rlimit small = old;
+    small.rlim_cur = 100;
+    ASSERT_EQ(setrlimit(RLIMIT_FSIZE, &small), 0);
+    auto item = Item("192.0.2.20", 53);
+    const int32_t result = Transfer(item, JOB_DOWNLOAD);
+    setrlimit(RLIMIT_FSIZE, &old);
+    std::signal(SIGXFSZ, oldHandler);
+
+    EXPECT_EQ(result, 13) << item->GetError();
+    EXPECT_EQ(item->GetError(), "Disk full while writing " + GetTempConfigPath() + ".");
+    EXPECT_EQ(WorkingCopy(), "previous");
+    EXPECT_EQ(Leftovers(), std::vector<std::string>{});
+}
+
+TEST_F(TransferLan, NoListenerRefusesAtOnce) {
+    auto item = Item("192.0.2.99", 53); // a local address without a server
+    EXPECT_EQ(Transfer(item, JOB_DOWNLOAD), 12029);
+    EXPECT_NE(item->GetError().find("Cannot connect"), std::string::npos) << item->GetError();
+}
+
+TEST_F(TransferLan, SilentDeviceAndStalledAnswerEndInTimeOuts) {
+    SetTimingScale(0.01); // connect 200 ms, stall 300 ms
+    StartSim(Device("slow", "192.0.2.20", 53, "http_delay_ms = 3000\n"));
+    WriteFile(GetTempConfigPath(), "previous");
+    auto slow = Item("192.0.2.20", 53);
+    EXPECT_EQ(Transfer(slow, JOB_DOWNLOAD), 12002) << slow->GetError();
+    EXPECT_NE(slow->GetError().find("stopped answering"), std::string::npos) << slow->GetError();
+
+    // An address routed out of the PC's interface: nobody ever answers there.
+    ASSERT_EQ(std::system("ip route add 203.0.113.0/24 dev v0 2>/dev/null || true"), 0);
+    auto gone = Item("203.0.113.5", 53);
+    const auto start = std::chrono::steady_clock::now();
+    EXPECT_EQ(Transfer(gone, JOB_DOWNLOAD), 12002) << gone->GetError();
+    EXPECT_LT(std::chrono::steady_clock::now() - start, 5s);
+    EXPECT_EQ(WorkingCopy(), "previous");
+}
+
+TEST_F(TransferLan, OneObjectReusesItsConnection) {
+    StartSim(Device("dev", "192.0.2.20", 53, "auth = digest\n"));
+    auto item = Item("192.0.2.20", 53);
+    ASSERT_EQ(Transfer(item, JOB_DOWNLOAD), 0) << item->GetError();
+    ASSERT_EQ(Transfer(item, JOB_DOWNLOAD), 0) << item->GetError();
+    // Log lines read "http NAME IP <- PEER GET PATH -> STATUS ...".
+    std::vector<std::string> peers;
+    const std::string log = m_sim.Log();
+    for (std::size_t p = log.find("<- "); p != std::string::npos; p = log.find("<- ", p + 3))
+        if (log.compare(log.find(' ', p + 3), 8, " GET /cg") == 0 &&
+            log.find("-> 200", p) < log.find('\n', p))
+            peers.push_back(log.substr(p + 3, log.find(' ', p + 3) - p - 3));
+    ASSERT_EQ(peers.size(), 2u) << log;
+    EXPECT_EQ(peers[0], peers[1]) << "same client port: the connection was kept\n" << log;
+}
+
+TEST_F(TransferLan, UploadSendsTheFileOnBothPathVariants) {
+    const std::string text = "VERSION 1\r\n'|mngt|sysname' = 'Uploaded'\r\n";
+    WriteFile(PathOf("upload.txt"), text);
+    StartSim(
+        Device("pellion", "192.0.2.20", 49, "upload_file = " + PathOf("got-a") + "\n") +
+        Device("other", "192.0.2.21", 7, "auth = digest\nupload_file = " + PathOf("got-b") + "\n"));
+    for (auto [ip, model, got] :
+         {std::tuple{"192.0.2.20", 49, "got-a"}, std::tuple{"192.0.2.21", 7, "got-b"}}) {
+        SCOPED_TRACE(ip);
+        auto item = Item(ip, uint16_t(model));
+        item->m_strLocalFile = PathOf("upload.txt");
+        EXPECT_EQ(Transfer(item, JOB_UPLOAD), 0) << item->GetError() << m_sim.Log();
+        EXPECT_EQ(item->GetError(), "");
+        EXPECT_EQ(ReadFile(PathOf(got)), text);
+    }
+    const std::string log = m_sim.Log();
+    EXPECT_NE(log.find("POST /cgi-bin/uploadfile.cgi?file=ConfigFile.txt -> 200"),
+              std::string::npos)
+        << log;
+    EXPECT_NE(log.find("POST /CGI/mUploadCGI?file=ConfigFile.txt -> 200"), std::string::npos)
+        << log;
+}
+
+TEST_F(TransferLan, UploadRefusalsAndOtherStatuses) {
+    WriteFile(PathOf("garbage.txt"), "not a configuration");
+    WriteFile(PathOf("good.txt"), "VERSION 1\r\n");
+    StartSim(Device("check", "192.0.2.20", 53) +
+             Device("none", "192.0.2.21", 53, "http_status = 500\nhttp_faults = post\n") +
+             Device("locked", "192.0.2.22", 53, "password = other\n"));
+    auto check = Item("192.0.2.20", 53);
+    check->m_strLocalFile = PathOf("garbage.txt");
+    EXPECT_EQ(Transfer(check, JOB_UPLOAD), 400);
+    EXPECT_EQ(check->GetError(), "Configuration Upload error!\n\nInvalid configuration file\r\n");
+
+    auto none = Item("192.0.2.21", 53);
+    none->m_strLocalFile = PathOf("good.txt");
+    EXPECT_EQ(Transfer(none, JOB_UPLOAD), 500);
+    EXPECT_EQ(none->GetError(), "Configuration upload not supported");
+
+    auto locked = Item("192.0.2.22", 53);
+    locked->m_strLocalFile = PathOf("good.txt");
+    EXPECT_EQ(Transfer(locked, JOB_UPLOAD), 401);
+    EXPECT_EQ(locked->GetError(), "Configuration upload not supported");
+}
+
+TEST_F(TransferLan, NulByteEndsItsPieceOfTheUploadBody) {
+    std::string file = "VERSION 1\r\n" + std::string(289, 'a');
+    file[100] = '\0';
+    ASSERT_EQ(file.size(), 300u);
+    WriteFile(PathOf("nul.txt"), file);
+    StartSim(Device("dev", "192.0.2.20", 53, "upload_file = " + PathOf("got") + "\n"));
+    auto item = Item("192.0.2.20", 53);
+    item->m_strLocalFile = PathOf("nul.txt");
+    EXPECT_EQ(Transfer(item, JOB_UPLOAD), 0) << item->GetError();
+    EXPECT_EQ(ReadFile(PathOf("got")), file.substr(0, 100) + file.substr(255));
+}
+
+TEST_F(TransferLan, UnreadableLocalFileStillEndsWithACompletion) {
+    StartSim(Device("dev", "192.0.2.20", 53));
+    auto item = Item("192.0.2.20", 53);
+    item->m_strLocalFile = PathOf("missing.txt");
+    Start(item, JOB_UPLOAD);
+    const TRANSFER_DONE done = Done();
+    EXPECT_EQ(done.pItem, item);
+    EXPECT_EQ(done.nResult, 2);
+    EXPECT_NE(item->GetError().find(PathOf("missing.txt")), std::string::npos) << item->GetError();
+    item->OnJobDone();
+    EXPECT_EQ(m_sim.Log().find("POST"), std::string::npos) << "nothing was sent";
+}
+
+TEST_F(TransferLan, UploadRestartsTheDeviceAtItsNewAddress) {
+    StartSim(Device("dev", "192.0.2.20", 53));
+    const std::string text = "VERSION 1\r\n'|net|ether|eth0|ip' = '192.0.2.30'\r\n"
+                             "'|net|ether|eth0|netmask' = '255.255.255.0'\r\n";
+    WriteFile(PathOf("new.txt"), text);
+    auto item = Item("192.0.2.20", 53);
+    item->m_strLocalFile = PathOf("new.txt");
+    ASSERT_EQ(Transfer(item, JOB_UPLOAD), 0) << item->GetError();
+    // Restarting: nothing listens for a while, then the device is at its new address.
+    EXPECT_EQ(Transfer(Item("192.0.2.20", 53), JOB_DOWNLOAD), 12029);
+    ASSERT_TRUE(WaitForLog("back")) << m_sim.Log();
+    auto moved = Item("192.0.2.30", 53);
+    EXPECT_EQ(Transfer(moved, JOB_DOWNLOAD), 0) << moved->GetError() << m_sim.Log();
+    EXPECT_EQ(WorkingCopy(), text);
+}
+
+// The queue: one transfer at a time, in order, cancels.
+
+TEST_F(TransferLan, SecondDownloadWaitsForTheFirstsOnJobDone) {
+    StartSim(Device("a", "192.0.2.20", 53) + Device("b", "192.0.2.21", 53));
+    auto a = Item("192.0.2.20", 53);
+    auto b = Item("192.0.2.21", 53);
+    Start(a, JOB_DOWNLOAD);
+    Start(b, JOB_DOWNLOAD);
+    EXPECT_EQ(CNodrix::GetQueueLength(), 2u);
+    const TRANSFER_DONE first = Done();
+    EXPECT_EQ(first.pItem, a);
+    EXPECT_EQ(first.nResult, 0);
+    TRANSFER_DONE none;
+    EXPECT_FALSE(m_pPoster->Wait(none, 500)) << "b must wait for a's OnJobDone";
+    EXPECT_EQ(m_sim.Log().find("192.0.2.21 <-"), std::string::npos) << m_sim.Log();
+    a->OnJobDone();
+    const TRANSFER_DONE second = Done();
+    EXPECT_EQ(second.pItem, b);
+    EXPECT_EQ(second.nResult, 0);
+    b->OnJobDone();
+    EXPECT_EQ(CNodrix::GetQueueLength(), 0u);
+}
+
+TEST_F(TransferLan, CancelOfTheRunningTransferStopsItInTheNetwork) {
+    StartSim(Device("slow", "192.0.2.20", 53, "http_delay_ms = 10000\n"));
+    WriteFile(GetTempConfigPath(), "previous");
+    auto item = Item("192.0.2.20", 53);
+    const long cancels = GetComponentCancelCount();
+    Start(item, JOB_DOWNLOAD);
+    ASSERT_TRUE(WaitForLog("after 10000 ms")) << m_sim.Log(); // the device is answering slowly
+    const auto start = std::chrono::steady_clock::now();
+    item->CancelJob();
+    EXPECT_FALSE(item->IsQueued());
+    EXPECT_EQ(GetComponentCancelCount(), cancels + 1);
+    const TRANSFER_DONE done = Done(5000);
+    EXPECT_LT(std::chrono::steady_clock::now() - start, 2s);
+    EXPECT_EQ(done.pItem, item);
+    EXPECT_EQ(done.nResult, 12017);
+    EXPECT_EQ(item->GetError(), "The transfer was cancelled");
+    item->OnJobDone(); // finds nothing to do
+    EXPECT_EQ(WorkingCopy(), "previous");
+
+    // The same object runs again afterwards (here to an address without a server).
+    ASSERT_TRUE(ParseIpAddress("192.0.2.99", item->m_pDevice->ipAddress));
+    EXPECT_EQ(Transfer(item, JOB_DOWNLOAD), 12029) << item->GetError();
+}
+
+TEST_F(TransferLan, CancelOfAQueuedTransferTakesItOutQuietly) {
+    StartSim(Device("slow", "192.0.2.20", 53, "http_delay_ms = 700\n") +
+             Device("b", "192.0.2.21", 53));
+    auto a = Item("192.0.2.20", 53);
+    auto b = Item("192.0.2.21", 53);
+    const long cancels = GetComponentCancelCount();
+    Start(a, JOB_DOWNLOAD);
+    Start(b, JOB_DOWNLOAD);
+    b->CancelJob();
+    EXPECT_FALSE(b->IsQueued());
+    EXPECT_TRUE(a->IsQueued());
+    EXPECT_EQ(GetComponentCancelCount(), cancels) << "nothing ran for b";
+    const TRANSFER_DONE done = Done();
+    EXPECT_EQ(done.pItem, a);
+    EXPECT_EQ(done.nResult, 0);
+    a->OnJobDone();
+    TRANSFER_DONE none;
+    EXPECT_FALSE(m_pPoster->Wait(none, 500));
+    EXPECT_EQ(m_sim.Log().find("192.0.2.21 <-"), std::string::npos);
+}
+
+TEST_F(TransferLan, StartJobTwiceOnAQueuedObjectQueuesItOnceWithTheSecondJob) {
+    StartSim(Device("slow", "192.0.2.20", 53, "http_delay_ms = 500\n") +
+             Device("b", "192.0.2.21", 53));
+    auto a = Item("192.0.2.20", 53);
+    auto b = Item("192.0.2.21", 53);
+    auto firstOwner = std::make_shared<CConsoleTransferPoster>();
+    auto secondOwner = std::make_shared<CConsoleTransferPoster>();
+    Start(a, JOB_DOWNLOAD);
+    Start(b, JOB_DOWNLOAD, firstOwner);
+    Start(b, JOB_DOWNLOAD, secondOwner);
+    EXPECT_EQ(CNodrix::GetQueueLength(), 2u);
+    EXPECT_EQ(Done().pItem, a);
+    a->OnJobDone();
+    TRANSFER_DONE done;
+    ASSERT_TRUE(secondOwner->Wait(done, WAIT_MS));
+    EXPECT_EQ(done.pItem, b);
+    EXPECT_EQ(done.nResult, 0);
+    EXPECT_FALSE(firstOwner->Wait(done, 200));
+    b->OnJobDone();
+    EXPECT_EQ(CNodrix::GetQueueLength(), 0u);
+}
+
+TEST_F(TransferLan, CancelAllJobsCancelsTheRunningOneLastAndOnce) {
+    StartSim(Device("slow", "192.0.2.20", 53, "http_delay_ms = 10000\n") +
+             Device("b", "192.0.2.21", 53) + Device("c", "192.0.2.22", 53));
+    auto a = Item("192.0.2.20", 53);
+    auto b = Item("192.0.2.21", 53);
+    auto c = Item("192.0.2.22", 53);
+    const long cancels = GetComponentCancelCount();
+    Start(a, JOB_DOWNLOAD);
+    Start(b, JOB_UPLOAD);
+    Start(c, JOB_DOWNLOAD);
+    ASSERT_TRUE(WaitForLog("after 10000 ms")) << m_sim.Log();
+    CancelAllJobs();
+    EXPECT_EQ(CNodrix::GetQueueLength(), 0u);
+    EXPECT_EQ(GetComponentCancelCount(), cancels + 1);
+    const TRANSFER_DONE done = Done(5000);
+    EXPECT_EQ(done.pItem, a);
+    EXPECT_EQ(done.nResult, 12017);
+    a->OnJobDone();
+    TRANSFER_DONE none;
+    EXPECT_FALSE(m_pPoster->Wait(none, 300)) << "b and c never ran";
+}
+
+TEST_F(TransferLan, ObjectAndRecordOutliveTheirOwnersWhileTheWorkerRuns) {
+    StartSim(Device("slow", "192.0.2.20", 53, "http_delay_ms = 300\n"));
+    std::weak_ptr<CNodrix> weakItem;
+    std::weak_ptr<DEVICE_RECORD> weakRecord;
+    {
+        auto item = Item("192.0.2.20", 53);
+        weakItem = item;
+        weakRecord = item->m_pDevice;
+        Start(item, JOB_DOWNLOAD);
+    }
+    CancelAllJobs(); // the queue lets go; the worker still holds the object
+    const TRANSFER_DONE done = Done();
+    EXPECT_EQ(done.nResult, 12017);
+    EXPECT_EQ(done.pItem, weakItem.lock());
+    EXPECT_FALSE(weakRecord.expired());
+}
+
+// The console front end against the simulator.
+
+class CliTransferLan : public TransferLan {
+protected:
+    int Cli(const std::string& args, const std::string& stdinText = "") {
+        const std::string command = "printf '" + stdinText + "' | " + std::string(IPB_CLI) + " " +
+                                    args + " >" + PathOf("out") + " 2>" + PathOf("err");
+        const int status = std::system(command.c_str());
+        return WIFEXITED(status) ? WEXITSTATUS(status) : -1;
+    }
+    std::string Out() const { return ReadFile(PathOf("out")); }
+    std::string Err() const { return ReadFile(PathOf("err")); }
+};
+
+TEST_F(CliTransferLan, GetAndPutConfig) {
+    WriteFile(PathOf("device.cfg"), kDeviceConfig);
+    StartSim(Device("dev", "192.0.2.20", 49,
+                    "password = pw1\nauth = digest\nconfig = " + PathOf("device.cfg") + "\n") +
+             Device("empty", "192.0.2.21", 1, "no_config = yes\n"));
+    EXPECT_EQ(Cli("get-config 192.0.2.20 --password-stdin", "pw1\\n"), 0) << Err();
+    EXPECT_EQ(Out(), kDeviceConfig);
+    EXPECT_EQ(Cli("get-config 192.0.2.20 --password-stdin -o " + PathOf("copy.txt"), "pw1\\n"), 0)
+        << Err();
+    EXPECT_EQ(ReadFile(PathOf("copy.txt")), kDeviceConfig);
+
+    EXPECT_EQ(Cli("get-config 192.0.2.20"), 1);
+    EXPECT_EQ(Err(), "error 401: " + GetErrorText(401) + "\n");
+    EXPECT_EQ(Cli("get-config 192.0.2.21 --model 1"), 1);
+    EXPECT_EQ(Err(), "error 404: Configuration file not found\n");
+
+    WriteFile(PathOf("bad.txt"), "nonsense");
+    EXPECT_EQ(Cli("put-config 192.0.2.20 " + PathOf("bad.txt") + " --password-stdin", "pw1\\n"), 1);
+    EXPECT_EQ(Err(), "error 400: Configuration Upload error!\n\nInvalid configuration file\r\n\n");
+    WriteFile(PathOf("good.txt"), "VERSION 1\r\n");
+    EXPECT_EQ(Cli("put-config 192.0.2.20 " + PathOf("good.txt") + " --password-stdin", "pw1\\n"), 0)
+        << Err();
+    EXPECT_EQ(Cli("get-config 192.0.2.99"), 1);
+    EXPECT_EQ(Err().rfind("error 12029: ", 0), 0u) << Err();
+}
+
+} // namespace
