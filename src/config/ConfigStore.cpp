@@ -86,8 +86,10 @@ bool CConfigStore::HasVersionHeader() const {
 }
 
 std::string CConfigStore::GetValue(int key) const {
+    if (key < 0 || key >= CFG_KEY_COUNT)
+        return {};
     const auto it = m_map.find(GetConfigKeyName(key));
-    return key >= 0 && key < CFG_KEY_COUNT && it != m_map.end() ? it->second : std::string();
+    return it != m_map.end() ? it->second : std::string();
 }
 
 void CConfigStore::SetValue(const std::string& key, const std::string& value) {

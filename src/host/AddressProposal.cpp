@@ -1,5 +1,7 @@
 #include "host/AddressProposal.h"
 
+#include "discovery/DeviceFormats.h"
+
 namespace {
 
 bool IsCSpace(char c) {
@@ -75,21 +77,8 @@ std::string FormatDottedAddress(const DottedAddress& address) {
 }
 
 bool IsDottedIPv4(const std::string& text) {
-    std::size_t i = 0;
-    for (int part = 0; part < 4; ++part) {
-        if (part > 0) {
-            if (i >= text.size() || text[i] != '.')
-                return false;
-            ++i;
-        }
-        const std::size_t start = i;
-        unsigned value = 0;
-        while (i < text.size() && text[i] >= '0' && text[i] <= '9' && i - start < 3)
-            value = value * 10 + static_cast<unsigned>(text[i++] - '0');
-        if (i == start || value > 255)
-            return false;
-    }
-    return i == text.size();
+    std::uint32_t address = 0;
+    return ParseIpAddress(text, address);
 }
 
 bool IsOnHostSubnet(const std::string& deviceIp, const std::string& hostIp) {

@@ -274,9 +274,28 @@ TEST_F(ConfigStore, DeleteAndPresenceOfTheWorkingCopy) {
     EXPECT_FALSE(fs::exists(PathOf("Configuration.txt")));
 }
 
-} // namespace
+TEST_F(ConfigStore, FailedLoadKeepsWhatTheStoreHeld) {
+    const std::string text = Lines({"VERSION 1", "'|net|ether|eth0|ip' = '192.0.2.9'"});
+    WriteFile(PathOf("Configuration.txt"), text);
+    CConfigStore store;
+    ASSERT_TRUE(store.Load(store.GetPath()));
+    EXPECT_FALSE(store.Load(PathOf("absent.txt")));
+    EXPECT_EQ(store.GetValue(CFG_IP), "192.0.2.9");
+    EXPECT_EQ(store.GetText(), text);
+}
 
-namespace {
+TEST_F(ConfigStore, BareLineFeedsAreAcceptedButReadNothing) {
+    // The header is there, so the file is not replaced; without CR LF no line is read.
+    const std::string text = "VERSION 1\n'|mngt|sysname' = 'Unix'\n";
+    WriteFile(PathOf("Configuration.txt"), text);
+    CConfigStore store;
+    ASSERT_TRUE(store.Load(store.GetPath()));
+    EXPECT_EQ(store.GetValue(CFG_SYSNAME), "");
+    store.SetIdentity("New", "", "");
+    ASSERT_TRUE(store.Save());
+    EXPECT_EQ(ReadFile(PathOf("Configuration.txt")), "VERSION 1\n'|mngt|sysname' = 'New'\n");
+    EXPECT_EQ(FolderEntries(), std::vector<std::string>{"Configuration.txt"});
+}
 
 TEST_F(ConfigStore, StoreOnAnotherFileKeepsItsFilesBesideIt) {
     fs::create_directory(PathOf("copy"));

@@ -158,7 +158,14 @@ INSTANTIATE_TEST_SUITE_P(
                  Lines({"CREATE '|net|route' 'Default Route'",
                         "'|net|route|Default Route|gateway' = '2.2.2.2'", "tail"})},
         EditCase{"key without a value at the end of the text", "VERSION 1\r\n'|k'", "|k", "v",
-                 "VERSION 1\r\n'|k'"}),
+                 "VERSION 1\r\n'|k'"},
+        EditCase{"plain substring search: a longer key ending in the key matches first",
+                 Lines({"'|x|mngt|password' = 'a'", "'|mngt|password' = 'b'"}), "|mngt|password",
+                 "c", Lines({"'|x|mngt|password' = 'c'", "'|mngt|password' = 'b'"})},
+        EditCase{"other spacing: the value is between the next two apostrophes",
+                 Lines({"'|k'   =   'v'"}), "|k", "w", Lines({"'|k'   =   'w'"})},
+        EditCase{"a value without its closing quote takes the next line's opening one",
+                 Lines({"'|k' = 'v", "'|j' = 'w'"}), "|k", "x", "'|k' = 'x|j' = 'w'\r\n"}),
     [](const auto& info) {
         std::string n;
         for (const char* p = info.param.name; *p; ++p)
@@ -227,15 +234,51 @@ TEST(ConfigText, DefaultFileIsTheFixedThirtyTwoLines) {
     EXPECT_EQ(BuildDefaultConfigText("Name X", "Place Y", "who@example.org", "vernal"), expected);
 }
 
+TEST(ConfigText, TruncatedLineIsEditedWholeOrNotAtAll) {
+    // Every cut of a line, as a file broken off by a failed transfer ends.
+    const std::string line = "'|net|mail|to' = 'a@b'";
+    for (std::size_t n = 0; n <= line.size(); ++n) {
+        std::string text = "VERSION 1\r\n" + line.substr(0, n);
+        const std::string before = text;
+        SetConfigValue(text, "|net|mail|to", "ops@example.org");
+        EXPECT_EQ(text,
+                  n == line.size() ? "VERSION 1\r\n'|net|mail|to' = 'ops@example.org'" : before)
+            << "cut after " << n << " characters";
+    }
+}
+
 TEST(ConfigText, KeyTable) {
-    EXPECT_STREQ(GetConfigKeyName(CFG_PASSWORD), "|mngt|password");
-    EXPECT_STREQ(GetConfigKeyName(CFG_GATEWAY), "|net|route|Default Route|gateway");
-    EXPECT_STREQ(GetConfigKeyName(CFG_MAIL_HOST), "|net|mail|host");
-    EXPECT_STREQ(GetConfigKeyName(CFG_DATABIT), "|serial|com1|databit");
-    EXPECT_STREQ(GetConfigKeyName(CFG_STOPBIT), "|serial|com1|stopbit");
-    EXPECT_STREQ(GetConfigKeyName(CFG_FLOW), "|serial|com1|flow");
+    const struct {
+        int key;
+        int index;
+        const char* name;
+    } table[] = {
+        {CFG_PASSWORD, 0, "|mngt|password"},
+        {CFG_SYSNAME, 1, "|mngt|sysname"},
+        {CFG_LOCATION, 2, "|mngt|location"},
+        {CFG_IP, 3, "|net|ether|eth0|ip"},
+        {CFG_NETMASK, 4, "|net|ether|eth0|netmask"},
+        {CFG_GATEWAY, 5, "|net|route|Default Route|gateway"},
+        {CFG_DNS1, 6, "|net|dns|dns1"},
+        {CFG_DNS2, 7, "|net|dns|dns2"},
+        {CFG_DNS3, 8, "|net|dns|dns3"},
+        {CFG_MAIL_SERVER, 9, "|net|mail|server"},
+        {CFG_MAIL_HOST, 10, "|net|mail|host"},
+        {CFG_MAIL_FROM, 11, "|net|mail|from"},
+        {CFG_MAIL_TO, 12, "|net|mail|to"},
+        {CFG_DATABIT, 13, "|serial|com1|databit"},
+        {CFG_STOPBIT, 14, "|serial|com1|stopbit"},
+        {CFG_SPEED, 15, "|serial|com1|speed"},
+        {CFG_PARITY, 16, "|serial|com1|parity"},
+        {CFG_FLOW, 17, "|serial|com1|flow"},
+    };
+    static_assert(sizeof table / sizeof table[0] == CFG_KEY_COUNT);
+    for (const auto& row : table) {
+        EXPECT_EQ(row.key, row.index) << row.name;
+        EXPECT_STREQ(GetConfigKeyName(row.index), row.name) << "index " << row.index;
+    }
     EXPECT_STREQ(GetConfigKeyName(-1), "");
-    EXPECT_STREQ(GetConfigKeyName(18), "");
+    EXPECT_STREQ(GetConfigKeyName(CFG_KEY_COUNT), "");
 }
 
 } // namespace

@@ -1,31 +1,14 @@
 // ipbuffer-cli host: the PC's own settings as the wizard reads them.
 #include "CliCommand.h"
+#include "CliJson.h"
 
 #include "host/AddressProposal.h"
 #include "host/HostNetworkInfo.h"
 #include "host/MailAccounts.h"
 
-#include <cstdio>
 #include <iostream>
 
 namespace {
-
-std::string JsonString(const std::string& text) {
-    std::string out = "\"";
-    for (const unsigned char c : text) {
-        if (c == '"' || c == '\\') {
-            out += '\\';
-            out += static_cast<char>(c);
-        } else if (c < 0x20) {
-            char buf[8];
-            std::snprintf(buf, sizeof buf, "\\u%04x", c);
-            out += buf;
-        } else {
-            out += static_cast<char>(c);
-        }
-    }
-    return out + "\"";
-}
 
 int RunHost(const std::vector<std::string>& args) {
     bool json = false;
@@ -63,11 +46,11 @@ int RunHost(const std::vector<std::string>& args) {
     }
 
     if (json) {
-        std::cout << "{\"ip\":" << JsonString(ip) << ",\"mask\":" << JsonString(mask)
-                  << ",\"gateway\":" << JsonString(gateway) << ",\"dns\":" << JsonString(dns)
-                  << ",\"mail_server\":" << JsonString(mailServer);
+        std::cout << "{\"ip\":" << CliJsonString(ip) << ",\"mask\":" << CliJsonString(mask)
+                  << ",\"gateway\":" << CliJsonString(gateway) << ",\"dns\":" << CliJsonString(dns)
+                  << ",\"mail_server\":" << CliJsonString(mailServer);
         if (haveDevice)
-            std::cout << ",\"proposed_ip\":" << JsonString(FormatDottedAddress(proposal))
+            std::cout << ",\"proposed_ip\":" << CliJsonString(FormatDottedAddress(proposal))
                       << ",\"on_subnet\":" << (onSubnet ? "true" : "false");
         std::cout << "}\n";
         return 0;
@@ -99,8 +82,9 @@ IPB_CLI_COMMAND(host, "host", "host [--device-ip IP] [--json]",
                 "sent on the network.\n"
                 "\n"
                 "On Linux the settings are those of the interface that carries the default\n"
-                "route and the first IPv4 name server of /etc/resolv.conf; a PC without a\n"
-                "default route shows none. The mail server comes from Thunderbird, Evolution\n"
+                "route and the first IPv4 name server of /etc/resolv.conf (systemd-resolved's\n"
+                "upstream server when that is only the local stub); a PC without a default\n"
+                "route shows none. The mail server comes from Thunderbird, Evolution\n"
                 "or msmtp, in this order; on Windows from the registry's mail accounts.\n"
                 "\n"
                 "options:\n"

@@ -1,5 +1,6 @@
 // ipbuffer-cli scan: the wizard's device search on the console.
 #include "CliCommand.h"
+#include "CliJson.h"
 
 #include "app/ErrorText.h"
 #include "discovery/DeviceFormats.h"
@@ -13,23 +14,6 @@
 namespace {
 
 constexpr int SCAN_EXIT_NO_LIST = 3;
-
-std::string Json(const std::string& text) {
-    std::string out = "\"";
-    for (const unsigned char c : text) {
-        if (c == '"' || c == '\\') {
-            out += '\\';
-            out += char(c);
-        } else if (c < 0x20) {
-            char buf[8];
-            std::snprintf(buf, sizeof buf, "\\u%04x", c);
-            out += buf;
-        } else {
-            out += char(c);
-        }
-    }
-    return out + "\"";
-}
 
 struct ScanLine {
     std::string name;
@@ -70,11 +54,12 @@ void PrintJson(const std::vector<ScanLine>& lines) {
     std::cout << "[";
     for (std::size_t i = 0; i < lines.size(); ++i) {
         const auto& l = lines[i];
-        std::cout << (i ? ",\n " : "\n ") << "{\"name\":" << Json(l.name)
-                  << ",\"ip\":" << Json(l.ip)
+        std::cout << (i ? ",\n " : "\n ") << "{\"name\":" << CliJsonString(l.name)
+                  << ",\"ip\":" << CliJsonString(l.ip)
                   << ",\"duplicate\":" << (l.duplicate ? "true" : "false")
-                  << ",\"mac\":" << Json(l.mac) << ",\"model\":" << l.model
-                  << ",\"model_name\":" << Json(l.modelName) << ",\"image\":" << l.image << "}";
+                  << ",\"mac\":" << CliJsonString(l.mac) << ",\"model\":" << l.model
+                  << ",\"model_name\":" << CliJsonString(l.modelName) << ",\"image\":" << l.image
+                  << "}";
     }
     std::cout << (lines.empty() ? "]\n" : "\n]\n");
 }
