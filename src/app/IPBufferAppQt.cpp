@@ -10,6 +10,7 @@
 #include "wizard/WizardConfigurazioneIPBuffer.h"
 #include "wizard/dialogs/DlgBenvenuto.h"
 
+#include <QThread>
 #include <filesystem>
 #include <system_error>
 
@@ -23,8 +24,17 @@ bool FileExists(const std::string& path) {
 } // namespace
 
 void CIPBufferApp::ShowFatalError(const std::string& message, const std::string& caption) {
-    ShowMessageBox(nullptr, QString::fromStdString(message), QString::fromStdString(caption),
-                   MBX_OK | MBX_ICONWARNING);
+    const auto show = [&] {
+        ShowMessageBox(nullptr, QString::fromStdString(message), QString::fromStdString(caption),
+                       MBX_OK | MBX_ICONWARNING);
+    };
+    // Widgets live on the interface thread only: a transfer worker hands the
+    // box over and waits until the user has read it; the caller then exits.
+    QCoreApplication* app = QCoreApplication::instance();
+    if (app && QThread::currentThread() != app->thread())
+        QMetaObject::invokeMethod(app, show, Qt::BlockingQueuedConnection);
+    else
+        show();
 }
 
 CIPBufferApp::CIPBufferApp(int& argc, char** argv) : QApplication(argc, argv) {

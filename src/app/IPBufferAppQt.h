@@ -18,7 +18,8 @@ public:
     bool InitInstance();
     int ExitInstance();
 
-    // The fatal-error handler of the text lookup: a warning box, no owner.
+    // The fatal-error handler of the text lookup: a warning box, no owner,
+    // shown on the interface thread whichever thread asks.
     static void ShowFatalError(const std::string& message, const std::string& caption);
 
 private:

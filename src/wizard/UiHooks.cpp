@@ -17,12 +17,16 @@ bool HasNoScreen() {
     return QGuiApplication::platformName() == QLatin1String("offscreen");
 }
 
-int FirstButton(unsigned nType) {
+// The answer of a box left without choosing: OK when that is its only
+// button, otherwise the one that commits to nothing.
+int DismissedAnswer(unsigned nType) {
     switch (nType & MBX_BUTTONMASK) {
-    case MBX_YESNO:
-        return IDYES;
-    default:
+    case MBX_OK:
         return IDOK;
+    case MBX_YESNO:
+        return IDNO;
+    default:
+        return IDCANCEL;
     }
 }
 
@@ -35,7 +39,7 @@ int ShowMessageBox(QWidget* pParent, const QString& text, const QString& caption
         std::fprintf(stderr, "%s: %s\n", caption.toLocal8Bit().constData(),
                      text.toLocal8Bit().constData());
         std::fflush(stderr);
-        return FirstButton(nType);
+        return DismissedAnswer(nType);
     }
 
     QMessageBox box(pParent);
@@ -80,7 +84,7 @@ int ShowMessageBox(QWidget* pParent, const QString& text, const QString& caption
     case QMessageBox::Ok:
         return IDOK;
     default: // closed from the caption or with Escape
-        return (nType & MBX_BUTTONMASK) == MBX_OK ? IDOK : IDCANCEL;
+        return DismissedAnswer(nType);
     }
 }
 

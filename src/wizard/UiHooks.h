@@ -43,8 +43,10 @@ using ModalDialogHook = std::function<int(QDialog&)>;
 using SaveAsHook = std::function<QString(const SaveAsCall&)>;
 
 // Shows a modal message box; returns IDOK, IDCANCEL, IDYES or IDNO. On a
-// platform without a screen (offscreen) nobody can answer: the caption and
-// text go to standard error and the box's first button is the answer.
+// platform without a screen (offscreen) nobody could see or answer it: the
+// caption and text go to standard error as "caption: text" and the answer is
+// that of a box closed without a choice (IDOK for a lone OK, IDNO for Yes /
+// No, IDCANCEL otherwise).
 int ShowMessageBox(QWidget* pParent, const QString& text, const QString& caption, unsigned nType);
 
 // Runs an initialised dialog modally and returns its result. A hook gets the

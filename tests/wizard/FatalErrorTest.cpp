@@ -4,8 +4,14 @@
 #include "resources/LanguageKeys.h"
 #include "wizard/UiHooks.h"
 
+#include <QApplication>
+#include <QEventLoop>
+#include <QThread>
+#include <QTimer>
 #include <cstdio>
+#include <cstdlib>
 #include <gtest/gtest.h>
+#include <thread>
 
 namespace {
 
@@ -25,6 +31,28 @@ TEST(FatalErrorDeathTest, MissingLanguageFileShowsAWarningBoxThenExitsWithOne) {
         "box caption=\\[Error\\] type=48 text=\\[Could not load necessary "
         "/nonexistent-ipbuffer/wizard.lang component, necessary for the software. The "
         "application will be closed.\\]");
+}
+
+TEST(FatalErrorDeathTest, LookupOnAWorkerThreadShowsTheBoxOnTheInterfaceThread) {
+    GTEST_FLAG_SET(death_test_style, "threadsafe");
+    EXPECT_EXIT(
+        {
+            SetMessageBoxHook([](const MessageBoxCall&) {
+                std::fprintf(stderr, "box on the interface thread: %d\n",
+                             QThread::currentThread() == qApp->thread());
+                return IDOK;
+            });
+            SetFatalErrorHandler(&CIPBufferApp::ShowFatalError);
+            std::thread([] {
+                CLanguage("/nonexistent-ipbuffer/wizard.lang").GetString(IDS_TITOLO_NOMEAPP);
+            }).detach();
+            // The interface thread goes on with its events, as in a running wizard.
+            QEventLoop loop;
+            QTimer::singleShot(60000, &loop, &QEventLoop::quit);
+            loop.exec();
+            std::_Exit(2);
+        },
+        ::testing::ExitedWithCode(1), "box on the interface thread: 1");
 }
 
 } // namespace

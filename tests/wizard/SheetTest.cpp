@@ -11,9 +11,13 @@
 #include "wizard/dialogs/DlgIntestazione.h"
 #include "wizard/pages/Step1Connection.h"
 
+#include "resources/Images.h"
+
 #include <QLabel>
 #include <QRadioButton>
+#include <QScreen>
 #include <QSignalSpy>
+#include <QWindow>
 #include <gtest/gtest.h>
 
 namespace {
@@ -165,6 +169,36 @@ TEST_F(SheetTest, Step1ShowsItsTextsAndPictures) {
     EXPECT_EQ(step1->GetDlgItem(IDC_WIZ1_PIC_NON_LAN)->size(), QSize(156, 83));
     EXPECT_EQ(step1->GetDlgItem(IDC_WIZ1_PIC_LAN)->accessibleName(),
               GetDlgItemText(step1, IDC_WIZ1_OPT_LAN));
+}
+
+// The picture without a bitmap shares the LAN picture's place and paints its
+// whole area: the LAN picture must lie above it, on screen as in a grab.
+TEST_F(SheetTest, Step1PicturesAreDrawnOnScreenWithThePageShowingThroughTheirGreen) {
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(&sheet));
+    CWizardPage* step1 = sheet.GetPage(PAGE_STEP1);
+    const QColor background = step1->palette().color(step1->backgroundRole());
+    const QImage shot = sheet.windowHandle()
+                            ->screen()
+                            ->grabWindow(sheet.winId())
+                            .toImage()
+                            .convertToFormat(QImage::Format_RGB32);
+    const std::pair<int, int> pictures[] = {{IDC_WIZ1_PIC_LAN, IDB_CONN_LAN},
+                                            {IDC_WIZ1_PIC_DIRETTO, IDB_CONN_DIRECT},
+                                            {IDC_WIZ1_PIC_NON_LAN, IDB_CONN_REMOTE}};
+    for (const auto& [nId, nBitmap] : pictures) {
+        SCOPED_TRACE(nId);
+        const QImage bitmap = LoadBitmapImage(nBitmap).convertToFormat(QImage::Format_RGB32);
+        const QPoint origin = step1->GetDlgItem(nId)->mapTo(&sheet, QPoint(0, 0));
+        int drawn = 0;
+        for (int y = 0; y < bitmap.height(); ++y)
+            for (int x = 0; x < bitmap.width(); ++x) {
+                const QRgb src = bitmap.pixel(x, y);
+                const QRgb want = src == qRgb(0, 255, 0) ? background.rgb() : src;
+                ASSERT_EQ(shot.pixel(origin + QPoint(x, y)), want) << x << "," << y;
+                drawn += src != qRgb(0, 255, 0);
+            }
+        EXPECT_GT(drawn, bitmap.width() * bitmap.height() / 10);
+    }
 }
 
 TEST_F(SheetTest, WizardButtonFlags) {
