@@ -1,17 +1,11 @@
 // ipbuffer-cli edit on real files: the apply page's edits in its order, and
 // the refusals that leave the file untouched.
+#include "ConfigLines.h"
 #include "ConfigTestFolder.h"
 
 #include <sys/wait.h>
 
 namespace {
-
-std::string Lines(std::initializer_list<const char*> lines) {
-    std::string text;
-    for (const char* line : lines)
-        text += std::string(line) + "\r\n";
-    return text;
-}
 
 std::string Quote(const std::string& s) {
     std::string q = "'";

@@ -1,4 +1,5 @@
 // The store on real files in a private temporary folder.
+#include "ConfigLines.h"
 #include "ConfigTestFolder.h"
 
 #include "app/Settings.h"
@@ -12,13 +13,6 @@
 namespace {
 
 namespace fs = std::filesystem;
-
-std::string Lines(std::initializer_list<const char*> lines) {
-    std::string text;
-    for (const char* line : lines)
-        text += std::string(line) + "\r\n";
-    return text;
-}
 
 class ConfigStore : public CConfigTestFolder {
 protected:

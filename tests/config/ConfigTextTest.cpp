@@ -1,5 +1,6 @@
 // Reading and in-place editing of the configuration text, on strings.
 #include "config/ConfigText.h"
+#include "ConfigLines.h"
 #include "config/ConfigKey.h"
 
 #include <gtest/gtest.h>
@@ -11,12 +12,15 @@
 
 namespace {
 
-std::string Lines(std::initializer_list<const char*> lines) {
-    std::string text;
-    for (const char* line : lines)
-        text += std::string(line) + "\r\n";
-    return text;
-}
+// A case's description as a test name.
+struct CaseName {
+    template <typename Info> std::string operator()(const Info& info) const {
+        std::string n;
+        for (const char* p = info.param.name; *p; ++p)
+            n += std::isalnum(static_cast<unsigned char>(*p)) ? *p : '_';
+        return n;
+    }
+};
 
 struct ParseCase {
     const char* name;
@@ -76,12 +80,7 @@ INSTANTIATE_TEST_SUITE_P(
                   std::nullopt},
         ParseCase{"key comparison counts case", Lines({"VERSION 1", "'|MNGT|sysname' = 'x'"}),
                   "|mngt|sysname", std::nullopt}),
-    [](const auto& info) {
-        std::string n;
-        for (const char* p = info.param.name; *p; ++p)
-            n += std::isalnum(static_cast<unsigned char>(*p)) ? *p : '_';
-        return n;
-    });
+    CaseName());
 
 TEST(ConfigText, TextEndsAtFirstNul) {
     const char bytes[] = "VERSION 1\r\n'|k' = 'v'\r\n\0'|j' = 'w'\r\n";
@@ -165,13 +164,8 @@ INSTANTIATE_TEST_SUITE_P(
         EditCase{"other spacing: the value is between the next two apostrophes",
                  Lines({"'|k'   =   'v'"}), "|k", "w", Lines({"'|k'   =   'w'"})},
         EditCase{"a value without its closing quote takes the next line's opening one",
-                 Lines({"'|k' = 'v", "'|j' = 'w'"}), "|k", "x", "'|k' = 'x|j' = 'w'\r\n"}),
-    [](const auto& info) {
-        std::string n;
-        for (const char* p = info.param.name; *p; ++p)
-            n += std::isalnum(static_cast<unsigned char>(*p)) ? *p : '_';
-        return n;
-    });
+                 Lines({"'|k' = 'v", "'|j' = 'w'"}), "|k", "x", "'|k' = 'x'|j' = 'w'\r\n"}),
+    CaseName());
 
 TEST(ConfigText, RemoveDefaultRouteTakesOnlyTheZeroLines) {
     std::string text = Lines({"VERSION 1", "CREATE '|net|route' 'Default Route'",
