@@ -1,5 +1,6 @@
 // ipbuffer-screenshots: renders the wizard's dialogs and pages off screen to
-// PNG files, once per language, for checking layouts and texts.
+// PNG files, once per language, for checking layouts and texts. It fails when
+// a label's or button's text does not fit its control.
 //
 // The language is chosen by the language file, so the tool writes its own
 // file beside itself (a copy of the wizard's with the language setting
@@ -17,7 +18,11 @@
 #include <QApplication>
 #include <QDir>
 #include <QFile>
+#include <QFontMetrics>
+#include <QLabel>
+#include <QPushButton>
 #include <QTextStream>
+#include <climits>
 #include <cstdio>
 
 namespace {
@@ -50,6 +55,7 @@ public:
     void Shoot(QWidget& w, const QString& name) {
         w.show();
         QApplication::processEvents();
+        CheckTextsFit(w, name);
         const QString path = m_folder.filePath(m_lang + QLatin1Char('_') + name + ".png");
         if (w.grab().save(path))
             std::printf("%s\n", qPrintable(path));
@@ -117,6 +123,38 @@ public:
     bool Failed() const { return m_bFailed; }
 
 private:
+    // A label or button whose text is cut off in this language is a fault
+    // of the texts or of the template.
+    void CheckTextsFit(const QWidget& w, const QString& name) {
+        for (const QWidget* ctl : w.findChildren<QWidget*>()) {
+            if (!ctl->isVisibleTo(&w))
+                continue;
+            const QFontMetrics fm(ctl->font());
+            bool bFits = true;
+            if (const auto* label = qobject_cast<const QLabel*>(ctl)) {
+                if (label->text().isEmpty() || label->textFormat() != Qt::PlainText)
+                    continue;
+                const QRect box = label->contentsRect();
+                const QRect need = fm.boundingRect(QRect(0, 0, box.width(), INT_MAX),
+                                                   Qt::TextWordWrap, label->text());
+                bFits = need.width() <= box.width() && need.height() <= box.height();
+            } else if (const auto* button = qobject_cast<const QPushButton*>(ctl)) {
+                QString text = button->text();
+                text.remove(QLatin1Char('&'));
+                bFits = fm.horizontalAdvance(text) + 2 * BUTTON_TEXT_MARGIN <= button->width();
+            } else {
+                continue;
+            }
+            if (!bFits) {
+                std::fprintf(stderr, "ipbuffer-screenshots: %s %s: text of control %s cut off\n",
+                             qPrintable(m_lang), qPrintable(name), qPrintable(ctl->objectName()));
+                m_bFailed = true;
+            }
+        }
+    }
+
+    static constexpr int BUTTON_TEXT_MARGIN = 4; // pixels each side inside the frame
+
     QDir m_folder;
     QString m_lang;
     bool m_bFailed = false;
