@@ -108,6 +108,10 @@ void CNodrix::StartJob(std::unique_ptr<CTransferJob> job) {
     if (!job || !m_pDevice || m_pDevice->ipAddress == 0)
         return;
     m_pJob = std::move(job);
+    Schedule();
+}
+
+void CNodrix::Schedule() {
     auto& queue = Queue();
     if (!queue.empty()) {
         const auto it = FindInQueue(this);
@@ -146,6 +150,10 @@ void CNodrix::Run() {
     // The worker gets its own copy of everything it needs, so the owner may
     // change the object's fields while it runs.
     const bool bUpload = m_pJob->m_nKind == JOB_UPLOAD;
+    // Set here rather than by the worker: the owner reads it while no worker
+    // runs, and it is the same path on every download.
+    if (!bUpload)
+        m_strLocalFile = GetTempConfigPath();
     TRANSFER_PARAMS params{m_pJob->m_nKind, m_pJob->m_pOwner, {}, m_strLocalFile};
     params.request.strUrl =
         "http://" + FormatIpAddress(m_pDevice->ipAddress) +
@@ -176,9 +184,12 @@ void CNodrix::OnJobDone() {
     const std::shared_ptr<CNodrix> keep = *it; // this object may have no other owner
     queue.erase(it);
     m_pJob.reset();
+    // The next one starts with the job it waits with. One whose device has
+    // lost its address keeps its place and its job until it is cancelled.
     if (!queue.empty()) {
         const std::shared_ptr<CNodrix> next = queue.front();
-        next->StartJob(std::move(next->m_pJob));
+        if (next->m_pDevice && next->m_pDevice->ipAddress != 0)
+            next->Schedule();
     }
 }
 
@@ -264,7 +275,6 @@ int32_t CNodrix::SaveResponse(RESPONSE_FILE& saved) {
         m_strError = "The transfer was cancelled";
         return HTTP_ERR_CANCELLED;
     }
-    m_strLocalFile = saved.strPath;
     if (!saved.nErrno && !saved.bOpen)
         saved.Write(nullptr, 0); // an empty body is an empty file
     if (!saved.nErrno && !saved.file.Commit())
@@ -280,10 +290,14 @@ int32_t CNodrix::SaveResponse(RESPONSE_FILE& saved) {
 void CNodrix::UploadThread(std::shared_ptr<CNodrix> item, TRANSFER_PARAMS params) {
     int32_t result = 0;
     // The body is the file's text: each piece ends at its first NUL byte.
-    std::FILE* file =
-        params.strLocalFile.empty() ? nullptr : std::fopen(params.strLocalFile.c_str(), "rb");
-    int readErrno = file ? 0 : (errno ? errno : ENOENT);
+    int readErrno = ENOENT; // what an empty name means
+    std::FILE* file = nullptr;
+    if (!params.strLocalFile.empty()) {
+        file = std::fopen(params.strLocalFile.c_str(), "rb");
+        readErrno = file ? 0 : errno;
+    }
     if (file) {
+        errno = 0;
         char piece[UPLOAD_PIECE];
         for (;;) {
             const std::size_t n = std::fread(piece, 1, sizeof piece, file);

@@ -54,7 +54,7 @@ public:
     std::string m_strUser;
     std::string m_strPassword;
     // Upload: the file to send, set by the caller. Download: set to the
-    // working copy once the response is saved.
+    // working copy when the download starts.
     std::string m_strLocalFile;
 
 private:
@@ -66,6 +66,8 @@ private:
     };
     struct RESPONSE_FILE;
 
+    // Queues this object with its m_pJob, or starts it when its turn has come.
+    void Schedule();
     void Run();
     void AttachRequest(CHttpRequest& request);
     void DetachRequest();

@@ -142,6 +142,10 @@ TEST_F(TransferLan, DownloadStoresTheBodyByteForByteOnBothPathVariants) {
         << log;
     EXPECT_NE(log.find("GET /CGI/mReturnFileCGI?file=ConfigFile.txt -> 200"), std::string::npos)
         << log;
+    EXPECT_NE(log.find("-> 200 length=" + std::to_string(kDeviceConfig.size()) +
+                       " user-agent=\"Nodrix manager\"\n"),
+              std::string::npos)
+        << log;
     EXPECT_EQ(Leftovers(), std::vector<std::string>{});
 }
 
@@ -190,6 +194,16 @@ TEST_F(TransferLan, CutConnectionLeavesThePreviousWorkingCopy) {
     EXPECT_EQ(Leftovers(), std::vector<std::string>{}) << "the partial body is not left beside it";
 }
 
+TEST_F(TransferLan, DownloadOfAReplyThatIsNoHttpIsABadResponse) {
+    StartSim(Device("garbage", "192.0.2.20", 53, "auth = none\nhttp_raw = SARVIK READY\n"));
+    WriteFile(GetTempConfigPath(), "previous");
+    auto item = Item("192.0.2.20", 53);
+    EXPECT_EQ(Transfer(item, JOB_DOWNLOAD), 12152) << item->GetError() << m_sim.Log();
+    EXPECT_NE(item->GetError().find("not a valid HTTP response"), std::string::npos)
+        << item->GetError();
+    EXPECT_EQ(WorkingCopy(), "previous");
+}
+
 TEST_F(TransferLan, FailedSaveLeavesThePreviousWorkingCopy) {
     const std::string big = "VERSION 1\r\n'|x|pad' = '" + std::string(2000, 'p') + "'\r\n";
     WriteFile(PathOf("device.cfg"), big);
@@ -221,7 +235,7 @@ TEST_F(TransferLan, NoListenerRefusesAtOnce) {
 }
 
 TEST_F(TransferLan, SilentDeviceAndStalledAnswerEndInTimeOuts) {
-    SetTimingScale(0.01); // connect 200 ms, stall 300 ms
+    SetTimingScale(0.05); // connect 1000 ms, stall 1500 ms
     StartSim(Device("slow", "192.0.2.20", 53, "http_delay_ms = 3000\n"));
     WriteFile(GetTempConfigPath(), "previous");
     auto slow = Item("192.0.2.20", 53);
@@ -274,18 +288,38 @@ TEST_F(TransferLan, UploadSendsTheFileOnBothPathVariants) {
         << log;
     EXPECT_NE(log.find("POST /CGI/mUploadCGI?file=ConfigFile.txt -> 200"), std::string::npos)
         << log;
+    // The body goes without a content type.
+    for (std::size_t p = log.find("POST /"); p != std::string::npos;
+         p = log.find("POST /", p + 1)) {
+        const std::string line = log.substr(p, log.find('\n', p) - p);
+        EXPECT_NE(line.find(" user-agent=\"Nodrix manager\""), std::string::npos) << line;
+        EXPECT_EQ(line.find("content-type"), std::string::npos) << line;
+    }
 }
 
 TEST_F(TransferLan, UploadRefusalsAndOtherStatuses) {
     WriteFile(PathOf("garbage.txt"), "not a configuration");
     WriteFile(PathOf("good.txt"), "VERSION 1\r\n");
+    const std::string longAnswer = std::string(250, 'x') + "0123456789";
     StartSim(Device("check", "192.0.2.20", 53) +
              Device("none", "192.0.2.21", 53, "http_status = 500\nhttp_faults = post\n") +
-             Device("locked", "192.0.2.22", 53, "password = other\n"));
+             Device("locked", "192.0.2.22", 53, "password = other\n") +
+             Device("terse", "192.0.2.23", 53, "http_status = 400\nhttp_body =\n") +
+             Device("wordy", "192.0.2.24", 53, "http_status = 400\nhttp_body = " + longAnswer));
     auto check = Item("192.0.2.20", 53);
     check->m_strLocalFile = PathOf("garbage.txt");
     EXPECT_EQ(Transfer(check, JOB_UPLOAD), 400);
     EXPECT_EQ(check->GetError(), "Configuration Upload error!\n\nInvalid configuration file\r\n");
+
+    for (auto [ip, text] :
+         {std::pair{"192.0.2.23", std::string("Configuration Upload error!\n\n")},
+          std::pair{"192.0.2.24", "Configuration Upload error!\n\n" + longAnswer.substr(0, 255)}}) {
+        SCOPED_TRACE(ip);
+        auto refused = Item(ip, 53);
+        refused->m_strLocalFile = PathOf("good.txt");
+        EXPECT_EQ(Transfer(refused, JOB_UPLOAD), 400) << m_sim.Log();
+        EXPECT_EQ(refused->GetError(), text);
+    }
 
     auto none = Item("192.0.2.21", 53);
     none->m_strLocalFile = PathOf("good.txt");
@@ -312,14 +346,22 @@ TEST_F(TransferLan, NulByteEndsItsPieceOfTheUploadBody) {
 
 TEST_F(TransferLan, UnreadableLocalFileStillEndsWithACompletion) {
     StartSim(Device("dev", "192.0.2.20", 53));
-    auto item = Item("192.0.2.20", 53);
-    item->m_strLocalFile = PathOf("missing.txt");
-    Start(item, JOB_UPLOAD);
-    const TRANSFER_DONE done = Done();
-    EXPECT_EQ(done.pItem, item);
-    EXPECT_EQ(done.nResult, 2);
-    EXPECT_NE(item->GetError().find(PathOf("missing.txt")), std::string::npos) << item->GetError();
-    item->OnJobDone();
+    fs::create_directory(PathOf("folder"));
+    // Cannot be opened, opens but cannot be read, no name at all.
+    for (auto [path, cause] : {std::pair{PathOf("missing.txt"), 2}, std::pair{PathOf("folder"), 5},
+                               std::pair{std::string(), 2}}) {
+        SCOPED_TRACE(path);
+        auto item = Item("192.0.2.20", 53);
+        item->m_strLocalFile = path;
+        Start(item, JOB_UPLOAD);
+        const TRANSFER_DONE done = Done();
+        EXPECT_EQ(done.pItem, item);
+        EXPECT_EQ(done.nResult, cause);
+        EXPECT_EQ(item->GetError().rfind("The file to upload cannot be read: " + path + " (", 0),
+                  0u)
+            << item->GetError();
+        item->OnJobDone();
+    }
     EXPECT_EQ(m_sim.Log().find("POST"), std::string::npos) << "nothing was sent";
 }
 
@@ -373,8 +415,8 @@ TEST_F(TransferLan, CancelOfTheRunningTransferStopsItInTheNetwork) {
     item->CancelJob();
     EXPECT_FALSE(item->IsQueued());
     EXPECT_EQ(GetComponentCancelCount(), cancels + 1);
-    const TRANSFER_DONE done = Done(5000);
-    EXPECT_LT(std::chrono::steady_clock::now() - start, 2s);
+    const TRANSFER_DONE done = Done();
+    EXPECT_LT(std::chrono::steady_clock::now() - start, 8s) << "not the device's answer 10 s on";
     EXPECT_EQ(done.pItem, item);
     EXPECT_EQ(done.nResult, 12017);
     EXPECT_EQ(item->GetError(), "The transfer was cancelled");
@@ -443,7 +485,7 @@ TEST_F(TransferLan, CancelAllJobsCancelsTheRunningOneLastAndOnce) {
     CancelAllJobs();
     EXPECT_EQ(CNodrix::GetQueueLength(), 0u);
     EXPECT_EQ(GetComponentCancelCount(), cancels + 1);
-    const TRANSFER_DONE done = Done(5000);
+    const TRANSFER_DONE done = Done();
     EXPECT_EQ(done.pItem, a);
     EXPECT_EQ(done.nResult, 12017);
     a->OnJobDone();

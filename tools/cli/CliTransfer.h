@@ -1,40 +1,69 @@
 #pragma once
-// What get-config and put-config share: the transfer object the wizard makes
-// for a typed address, and the way a failed transfer is reported.
+// What get-config and put-config share: their common options, the transfer
+// object the wizard makes for a typed address, and the way a failed transfer
+// is reported.
+#include "CliCommand.h"
+
 #include "app/ErrorText.h"
 #include "app/Language.h"
 #include "config/Nodrix.h"
+#include "discovery/DeviceFormats.h"
 
 #include <algorithm>
 #include <cctype>
 #include <iostream>
 #include <memory>
 #include <string>
+#include <vector>
 
-// A model code 0-65535 in decimal.
-inline bool CliParseModel(const std::string& text, uint16_t& model) {
+struct CLI_TRANSFER_OPTIONS {
+    uint16_t model = MODEL_PELLION; // as for a typed address
+    bool passwordStdin = false;
+};
+
+// --model N and --password-stdin. True when args[i] is one of them (i then
+// stands on its last word); error tells a bad value.
+inline bool CliTakeTransferOption(const std::vector<std::string>& args, std::size_t& i,
+                                  CLI_TRANSFER_OPTIONS& options, std::string& error) {
+    if (args[i] == "--password-stdin") {
+        options.passwordStdin = true;
+        return true;
+    }
+    if (args[i] != "--model")
+        return false;
+    // A model code 0-65535 in decimal.
+    const std::string text = i + 1 < args.size() ? args[++i] : "";
     if (text.empty() || text.size() > 5 ||
-        text.find_first_not_of("0123456789") != std::string::npos)
-        return false;
-    const unsigned long value = std::stoul(text);
-    if (value > 0xFFFF)
-        return false;
-    model = static_cast<uint16_t>(value);
+        text.find_first_not_of("0123456789") != std::string::npos || std::stoul(text) > 0xFFFF)
+        error = "--model takes a model code from 0 to 65535";
+    else
+        options.model = static_cast<uint16_t>(std::stoul(text));
     return true;
 }
 
-// User "root", the factory default password, a record with the address.
-inline std::shared_ptr<CNodrix> CliMakeTransferObject(uint32_t networkAddress, uint16_t model) {
+// The transfer object for the device at ip: user "root", the factory default
+// password or the one read from standard input. None, with error, for a text
+// that is no device address.
+inline std::shared_ptr<CNodrix> CliMakeTransferObject(const std::string& ip,
+                                                      const CLI_TRANSFER_OPTIONS& options,
+                                                      std::string& error) {
+    uint32_t address = 0;
+    if (!ParseIpAddress(ip, address) || address == 0) {
+        error = "'" + ip + "' is not a device's IPv4 address";
+        return nullptr;
+    }
     auto item = std::make_shared<CNodrix>();
     auto record = std::make_shared<DEVICE_RECORD>();
-    record->ipAddress = networkAddress;
+    record->ipAddress = address;
     record->netMask = HostToNetworkAddress(0xFFFFFF00u);
-    record->modelCode = model;
+    record->modelCode = options.model;
     item->m_pDevice = record;
     std::string user = CLanguage::LoadResString(IDS_RES_USER_NAME);
     std::transform(user.begin(), user.end(), user.begin(),
                    [](unsigned char c) { return static_cast<char>(std::tolower(c)); });
     item->m_strUser = user;
+    if (options.passwordStdin)
+        item->m_strPassword = CliReadPasswordStdin();
     return item;
 }
 

@@ -4,8 +4,6 @@
 
 #include "config/ConfigFile.h"
 #include "config/ConsoleTransferPoster.h"
-#include "config/Nodrix.h"
-#include "discovery/DeviceFormats.h"
 
 #include <iostream>
 
@@ -16,16 +14,13 @@ constexpr const char* NAME = "get-config";
 int RunGetConfig(const std::vector<std::string>& args) {
     std::string ip;
     std::string output = "-";
-    uint16_t model = MODEL_PELLION;
-    bool passwordStdin = false;
+    CLI_TRANSFER_OPTIONS options;
+    std::string error;
     for (std::size_t i = 0; i < args.size(); ++i) {
         const std::string& a = args[i];
-        if (a == "--model") {
-            if (i + 1 == args.size() || !CliParseModel(args[i + 1], model))
-                return CliUsageError(NAME, "--model takes a model code from 0 to 65535");
-            ++i;
-        } else if (a == "--password-stdin") {
-            passwordStdin = true;
+        if (CliTakeTransferOption(args, i, options, error)) {
+            if (!error.empty())
+                return CliUsageError(NAME, error);
         } else if (a == "-o" || a == "--output") {
             if (i + 1 == args.size() || args[i + 1].empty())
                 return CliUsageError(NAME, a + " needs a file name ('-' for standard output)");
@@ -38,15 +33,11 @@ int RunGetConfig(const std::vector<std::string>& args) {
             return CliUsageError(NAME, "one address only");
         }
     }
-    uint32_t address = 0;
     if (ip.empty())
         return CliUsageError(NAME, "needs the device's IP address");
-    if (!ParseIpAddress(ip, address) || address == 0)
-        return CliUsageError(NAME, "'" + ip + "' is not a device's IPv4 address");
-
-    auto item = CliMakeTransferObject(address, model);
-    if (passwordStdin)
-        item->m_strPassword = CliReadPasswordStdin();
+    const auto item = CliMakeTransferObject(ip, options, error);
+    if (!item)
+        return CliUsageError(NAME, error);
     int32_t result = 0;
     RunTransfer(item, JOB_DOWNLOAD, result);
     if (result != 0)

@@ -3,8 +3,6 @@
 #include "CliTransfer.h"
 
 #include "config/ConsoleTransferPoster.h"
-#include "config/Nodrix.h"
-#include "discovery/DeviceFormats.h"
 
 namespace {
 
@@ -12,16 +10,13 @@ constexpr const char* NAME = "put-config";
 
 int RunPutConfig(const std::vector<std::string>& args) {
     std::vector<std::string> positional;
-    uint16_t model = MODEL_PELLION;
-    bool passwordStdin = false;
+    CLI_TRANSFER_OPTIONS options;
+    std::string error;
     for (std::size_t i = 0; i < args.size(); ++i) {
         const std::string& a = args[i];
-        if (a == "--model") {
-            if (i + 1 == args.size() || !CliParseModel(args[i + 1], model))
-                return CliUsageError(NAME, "--model takes a model code from 0 to 65535");
-            ++i;
-        } else if (a == "--password-stdin") {
-            passwordStdin = true;
+        if (CliTakeTransferOption(args, i, options, error)) {
+            if (!error.empty())
+                return CliUsageError(NAME, error);
         } else if (a.size() > 1 && a[0] == '-') {
             return CliUsageError(NAME, "unknown option '" + a + "'");
         } else {
@@ -30,13 +25,9 @@ int RunPutConfig(const std::vector<std::string>& args) {
     }
     if (positional.size() != 2)
         return CliUsageError(NAME, "needs the device's IP address and the file to send");
-    uint32_t address = 0;
-    if (!ParseIpAddress(positional[0], address) || address == 0)
-        return CliUsageError(NAME, "'" + positional[0] + "' is not a device's IPv4 address");
-
-    auto item = CliMakeTransferObject(address, model);
-    if (passwordStdin)
-        item->m_strPassword = CliReadPasswordStdin();
+    const auto item = CliMakeTransferObject(positional[0], options, error);
+    if (!item)
+        return CliUsageError(NAME, error);
     item->m_strLocalFile = positional[1];
     int32_t result = 0;
     RunTransfer(item, JOB_UPLOAD, result);

@@ -251,6 +251,10 @@ bool LoadDeviceFile(const std::string& path, const std::string& defaultPassword,
             if (!SimParseUnsigned(value, 999, n) || n < 100)
                 return fail("bad http_status '" + value + "' (100 to 999)");
             d.httpFaults.status = int(n);
+        } else if (key == "http_body") {
+            d.httpFaults.statusBody = value;
+        } else if (key == "http_raw") {
+            d.httpFaults.raw = value + "\r\n";
         } else if (key == "http_delay_ms") {
             if (!SimParseUnsigned(value, 600000, n))
                 return fail("bad http_delay_ms '" + value + "'");

@@ -170,6 +170,16 @@ bool FaultScope(const SimHttpFaults& f, const std::string& method) {
            (f.scope == SimHttpScope::Post && method == "POST");
 }
 
+// What the log tells of a request besides its line: the client's name and the
+// type it gave its body.
+std::string RequestNotes(const std::map<std::string, std::string>& headers) {
+    std::string notes;
+    for (const char* name : {"user-agent", "content-type"})
+        if (const auto it = headers.find(name); it != headers.end())
+            notes += std::string(" ") + name + "=\"" + it->second + "\"";
+    return notes;
+}
+
 std::string Endpoint(const sockaddr_in& sa) {
     char text[INET_ADDRSTRLEN] = "?";
     inet_ntop(AF_INET, &sa.sin_addr, text, sizeof text);
@@ -192,6 +202,7 @@ struct CHttpSide::Connection {
     bool continueSent = false;
     CSimLoop::TimerId delayTimer = 0;
     std::string logLine;
+    std::string requestNotes; // the request's user agent and content type, for the log
 };
 
 CHttpSide::CHttpSide(CSimLoop& loop, std::vector<SimDevice>& devices, bool quiet,
@@ -367,6 +378,7 @@ void CHttpSide::Process(Connection& c) {
         const auto expect = headers.find("expect");
         if (expect != headers.end() && Lower(expect->second) == "100-continue" && !c.continueSent) {
             c.logLine = method + " " + target;
+            c.requestNotes = RequestNotes(headers);
             if (!IsServedPath(*c.device, method, target)) {
                 Respond(c, 404, "Not found\r\n", true);
                 return;
@@ -388,6 +400,7 @@ void CHttpSide::Process(Connection& c) {
         headers.count("connection") && Lower(headers["connection"]) == "close";
     c.closeAfter = clientCloses || version == "HTTP/1.0";
     c.logLine = method + " " + target;
+    c.requestNotes = RequestNotes(headers);
     Dispatch(c, method, target, headers, body);
 }
 
@@ -450,7 +463,7 @@ void CHttpSide::Dispatch(Connection& c, const std::string& method, const std::st
     }
     const bool faulty = FaultScope(device.httpFaults, method);
     if (faulty && device.httpFaults.status) {
-        Respond(c, *device.httpFaults.status, "Simulated status\r\n", c.closeAfter, true);
+        Respond(c, *device.httpFaults.status, device.httpFaults.statusBody, c.closeAfter, true);
         return;
     }
     if (download) {
@@ -474,6 +487,8 @@ void CHttpSide::Dispatch(Connection& c, const std::string& method, const std::st
             std::fprintf(stderr, "-- %s cannot write %s\n", device.name.c_str(),
                          device.uploadFile.c_str());
     }
+    // Restarting begins with the answer: a client that has it is refused at once.
+    StopListening(device);
     c.restartAfter = true;
     Respond(c, 200, "Configuration accepted\r\n", true, true);
 }
@@ -491,19 +506,28 @@ void CHttpSide::Respond(Connection& c, int status, const std::string& body, bool
     c.closeAfter = close;
     c.writing = true;
     int delay = 0;
+    bool raw = false;
     if (faultsApply) {
         const std::string method = c.logLine.substr(0, c.logLine.find(' '));
         if (FaultScope(f, method)) {
-            if (f.cutAfter && *f.cutAfter < body.size())
+            if (f.raw) {
+                c.out = *f.raw;
+                c.closeAfter = true;
+                raw = true;
+            } else if (f.cutAfter && *f.cutAfter < body.size()) {
                 c.cutAt = head.size() + *f.cutAfter;
+            }
             delay = f.delayMs;
         }
     }
     if (!m_bQuiet)
-        std::fprintf(stderr, "http %s %s <- %s %s -> %d length=%zu%s%s\n", c.device->name.c_str(),
+        std::fprintf(stderr, "http %s %s <- %s %s -> %d length=%zu%s%s%s\n", c.device->name.c_str(),
                      SimFormatIp(c.device->ip).c_str(), c.peer.c_str(), c.logLine.c_str(), status,
                      body.size(), delay ? (" after " + std::to_string(delay) + " ms").c_str() : "",
-                     c.cutAt != std::string::npos ? " (cut)" : "");
+                     c.cutAt != std::string::npos ? " (cut)"
+                     : raw                        ? " (raw)"
+                                                  : "",
+                     c.requestNotes.c_str());
     if (delay > 0) {
         const int fd = c.fd;
         c.delayTimer = m_loop.After(std::chrono::milliseconds(delay), [this, fd] {
@@ -573,9 +597,9 @@ void CHttpSide::Restart(SimDevice& device) {
             d->password = it->second.empty() ? GetFactoryPassword() : it->second;
         d->replyFromOwnAddress = true;
         d->online = true;
+        Listen(*d); // before the log line, which tests wait for
         if (!m_bQuiet)
             std::fprintf(stderr, "-- %s is back at %s\n", d->name.c_str(),
                          SimFormatIp(d->ip).c_str());
-        Listen(*d);
     });
 }

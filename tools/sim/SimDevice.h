@@ -22,7 +22,9 @@ enum class SimAuth { Basic, Digest, None };
 enum class SimHttpScope { Both, Get, Post };
 
 struct SimHttpFaults {
-    std::optional<int> status;           // answers this status (after authentication)
+    std::optional<int> status;                       // answers this status (after authentication)
+    std::string statusBody = "Simulated status\r\n"; // the body of that answer
+    std::optional<std::string> raw;      // these bytes instead of an HTTP answer, then closes
     int delayMs = 0;                     // the answer starts this much later
     std::optional<std::size_t> cutAfter; // the connection is cut after this many body bytes
     SimHttpScope scope = SimHttpScope::Both;
