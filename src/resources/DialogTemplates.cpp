@@ -45,7 +45,7 @@ const CONTROL_TEMPLATE kExitWarning[] = {
 };
 
 const CONTROL_TEMPLATE kWait[] = {
-    {IDC_ATT_LBL_RICERCA, K::Static, 7, 11, 158, 9, 0, 0, "Searching"},
+    {IDC_ATT_LBL_RICERCA, K::Static, 7, 11, 158, 9, 0, 0, "Searching", IDC_ATT_PROGRESSO},
     {IDC_ATT_PROGRESSO, K::Progress, 7, 26, 231, 14, 0, 0, "Progress"},
     {IDC_ATT_CMD_ANNULLA, K::PushButton, 188, 45, 50, 14, 0, 0, "Cancel"},
 };

@@ -65,7 +65,11 @@ protected:
 
 TEST_F(StartupProcessTest, SecondCopyEndsSilentlyWhileTheFirstShowsItsWelcome) {
     CWizardProcess first(IPB_WIZARD_EXE);
-    for (int i = 0; i < 500 && first.IsRunning() && !AbstractSocketHeld(kLockName); ++i)
+    // A loaded machine may take a while to start a Qt program.
+    const auto deadline =
+        std::chrono::steady_clock::now() + std::chrono::milliseconds(EXIT_DEADLINE_MS);
+    while (first.IsRunning() && !AbstractSocketHeld(kLockName) &&
+           std::chrono::steady_clock::now() < deadline)
         std::this_thread::sleep_for(std::chrono::milliseconds(20));
     ASSERT_TRUE(AbstractSocketHeld(kLockName)) << first.Wait(0).strErr;
     // Give it time to reach its welcome screen; it must still be running then.
