@@ -40,9 +40,8 @@ void CDialogBase::closeEvent(QCloseEvent* e) {
         e->ignore();
         return;
     }
-    e->accept();
-    if (isVisible())
-        reject();
+    // Rejects, and keeps the window when reject() did not end the dialog.
+    QDialog::closeEvent(e);
 }
 
 void CDialogBase::reject() {
