@@ -471,6 +471,20 @@ TEST_F(TransferLan, StartJobTwiceOnAQueuedObjectQueuesItOnceWithTheSecondJob) {
     EXPECT_EQ(CNodrix::GetQueueLength(), 0u);
 }
 
+TEST_F(TransferLan, CancelRemovesAWaitingObjectWhoseDeviceLostItsAddress) {
+    StartSim(Device("a", "192.0.2.20", 53));
+    auto a = Item("192.0.2.20", 53);
+    auto b = Item("192.0.2.21", 53);
+    Start(a, JOB_DOWNLOAD);
+    Start(b, JOB_DOWNLOAD);
+    b->m_pDevice->ipAddress = 0;
+    EXPECT_EQ(Done().pItem, a);
+    a->OnJobDone();
+    EXPECT_TRUE(b->IsQueued()) << "not started without an address";
+    b->CancelJob();
+    EXPECT_EQ(CNodrix::GetQueueLength(), 0u) << "and not stuck in the queue either";
+}
+
 TEST_F(TransferLan, CancelAllJobsCancelsTheRunningOneLastAndOnce) {
     StartSim(Device("slow", "192.0.2.20", 53, "http_delay_ms = 10000\n") +
              Device("b", "192.0.2.21", 53) + Device("c", "192.0.2.22", 53));
