@@ -10,12 +10,14 @@ bool IsDuplicateAddress(std::span<const DeviceRecordPtr> records, uint32_t addre
     return false;
 }
 
-std::optional<DEVICE_LIST_ROW> MakeDeviceRow(std::span<const DeviceRecordPtr> records,
-                                             const DeviceRecordPtr& record) {
+bool HasDeviceRow(const DEVICE_RECORD& record) {
     // The model table picks out the buffer by its name; the row shows a
     // fixed text instead of it.
-    if (!record || GetModelName(*record) != "Pellion Buffer")
-        return std::nullopt;
+    return GetModelName(record) == "Pellion Buffer";
+}
+
+DEVICE_LIST_ROW MakeRecordRow(std::span<const DeviceRecordPtr> records,
+                              const DeviceRecordPtr& record) {
     DEVICE_LIST_ROW row;
     row.name = DEVICE_LIST_NAME;
     row.macText = FormatPhysicalAddress(*record);
@@ -28,6 +30,13 @@ std::optional<DEVICE_LIST_ROW> MakeDeviceRow(std::span<const DeviceRecordPtr> re
     }
     row.record = record;
     return row;
+}
+
+std::optional<DEVICE_LIST_ROW> MakeDeviceRow(std::span<const DeviceRecordPtr> records,
+                                             const DeviceRecordPtr& record) {
+    if (!record || !HasDeviceRow(*record))
+        return std::nullopt;
+    return MakeRecordRow(records, record);
 }
 
 std::size_t FindRowInsertPosition(std::span<const uint32_t> rowAddresses, uint32_t address) {

@@ -29,6 +29,14 @@ struct DEVICE_LIST_ROW {
 // Every record counts, whatever its model; empty entries are skipped.
 bool IsDuplicateAddress(std::span<const DeviceRecordPtr> records, uint32_t address);
 
+// Only the buffer model gets a row in the device list.
+bool HasDeviceRow(const DEVICE_RECORD& record);
+
+// The texts, image and duplicate mark of record (one of records) by the row
+// rules, whatever its model.
+DEVICE_LIST_ROW MakeRecordRow(std::span<const DeviceRecordPtr> records,
+                              const DeviceRecordPtr& record);
+
 // The row of record (one of records), or none when its model gets no row.
 std::optional<DEVICE_LIST_ROW> MakeDeviceRow(std::span<const DeviceRecordPtr> records,
                                              const DeviceRecordPtr& record);

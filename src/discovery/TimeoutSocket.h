@@ -41,7 +41,7 @@ public:
     void Close();
     bool IsOpen() const { return m_hSocket != INVALID_SOCKET_HANDLE; }
 
-    int EnableBroadcast(); // 0 or a socket error code
+    int EnableBroadcast(); // 0, or a socket error code (-1 when none is known)
     // Asks for a receive buffer of bytes (forcing it past the system limit
     // where allowed); returns what the kernel granted, 0 if unknown.
     int RequestReceiveBuffer(int bytes);

@@ -145,8 +145,10 @@ void CTimeoutSocket::Close() {
 
 int CTimeoutSocket::EnableBroadcast() {
     const int on = 1;
-    if (setsockopt(int(m_hSocket), SOL_SOCKET, SO_BROADCAST, &on, sizeof on) != 0)
-        return LastError();
+    if (setsockopt(int(m_hSocket), SOL_SOCKET, SO_BROADCAST, &on, sizeof on) != 0) {
+        const int error = LastError();
+        return error != 0 ? error : -1;
+    }
     return 0;
 }
 
@@ -161,8 +163,8 @@ int CTimeoutSocket::RequestReceiveBuffer(int bytes) {
 #ifdef SO_RCVBUFFORCE
     // The system limit (net.core.rmem_max) is often far below what a burst
     // of replies needs; a privileged process may go past it. Linux reports
-    // twice the requested size (the rest is its bookkeeping).
-    if (granted() < bytes)
+    // twice the size it took (the rest is its bookkeeping).
+    if (granted() < 2 * bytes)
         setsockopt(fd, SOL_SOCKET, SO_RCVBUFFORCE, &bytes, sizeof bytes);
 #endif
     return granted();

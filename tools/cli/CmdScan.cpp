@@ -35,19 +35,13 @@ ScanLine FromRow(const DEVICE_LIST_ROW& row) {
             row.image};
 }
 
-// Every record, listed or not, by the same rules as the rows.
+// Every record, listed or not, by the same rules as the rows; a record that
+// gets no row goes by its model name.
 ScanLine FromRecord(std::span<const DeviceRecordPtr> records, const DeviceRecordPtr& record) {
-    if (auto row = MakeDeviceRow(records, record))
-        return FromRow(*row);
-    const bool duplicate = IsDuplicateAddress(records, record->ipAddress);
-    const int image = record->ipAddress != 0 && !duplicate ? DEVICE_IMAGE_TICK : DEVICE_IMAGE_CROSS;
-    return {GetModelName(*record),
-            FormatIpAddress(record->ipAddress),
-            duplicate,
-            FormatPhysicalAddress(*record),
-            record->modelCode,
-            GetModelName(*record),
-            image};
+    DEVICE_LIST_ROW row = MakeRecordRow(records, record);
+    if (!HasDeviceRow(*record))
+        row.name = GetModelName(*record);
+    return FromRow(row);
 }
 
 void PrintJson(const std::vector<ScanLine>& lines) {
