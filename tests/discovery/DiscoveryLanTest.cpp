@@ -26,6 +26,10 @@ using std::chrono::milliseconds;
 constexpr double SCALE = 0.1;
 const int WINDOW = int(TIMING_DISCOVERY_WINDOW_MS * SCALE);       // 440
 const int SET_WINDOW = int(TIMING_SET_ADDRESS_WINDOW_MS * SCALE); // 400
+// How late an exchange may end on a loaded machine. Tests whose point is an
+// early end run on a slower clock, so that the fault they catch lies far
+// beyond this.
+const int LATE = 300;
 
 long long MsSince(Clock::time_point start) {
     return std::chrono::duration_cast<milliseconds>(Clock::now() - start).count();
@@ -86,7 +90,17 @@ TEST_F(DiscoveryLan, NoDeviceEndsAfterTheWholeWindowWithTimeout) {
     EXPECT_EQ(Sweep(&ms), DISCOVERY_RC_TIMEOUT);
     EXPECT_EQ(m_count, 0);
     EXPECT_GE(ms, WINDOW);
-    EXPECT_LT(ms, WINDOW + 200);
+    EXPECT_LT(ms, WINDOW + LATE);
+}
+
+TEST_F(DiscoveryLan, WindowRunsFromTheRequestNotFromEachReply) {
+    SetTimingScale(0.5); // a 2200 ms window; the second answer comes at 1500 ms
+    StartSim("[device]\nmac=00:00:00:00:00:01\n[device]\nmac=00:00:00:00:00:02\ndelay_ms=1500\n");
+    long long ms = 0;
+    EXPECT_EQ(Sweep(&ms), 0);
+    EXPECT_EQ(m_count, 2);
+    EXPECT_GE(ms, 2200);
+    EXPECT_LT(ms, 2200 + LATE * 2); // a window restarted by that answer ends at 3700
 }
 
 TEST_F(DiscoveryLan, TwoDevicesInArrivalOrderWithTheirFields) {
@@ -132,7 +146,7 @@ TEST_P(DiscoverySweepCases, Outcome) {
     long long ms = 0;
     EXPECT_EQ(Sweep(&ms), GetParam().rc);
     EXPECT_GE(ms, WINDOW);
-    EXPECT_LT(ms, WINDOW + 300);
+    EXPECT_LT(ms, WINDOW + LATE);
     ASSERT_EQ(m_count, int(GetParam().macs.size()));
     for (int i = 0; i < m_count; ++i)
         EXPECT_EQ(Mac((*m_table)[i]), GetParam().macs[i]) << i;
@@ -209,6 +223,8 @@ TEST_F(DiscoveryLan, UnknownModelIsStoredAsZero) {
 }
 
 TEST_F(DiscoveryLan, CancelEndsTheSweepAtOnce) {
+    SetTimingScale(0.5); // a 2200 ms window, cancelled after 300 ms
+    const int cancelMs = 300;
     struct Case {
         const char* devices;
         int rc;
@@ -223,19 +239,22 @@ TEST_F(DiscoveryLan, CancelEndsTheSweepAtOnce) {
         m_sim.Stop();
         if (*c.devices)
             StartSim(c.devices);
-        std::thread canceller([this] {
-            std::this_thread::sleep_for(milliseconds(WINDOW / 2));
+        std::thread canceller([this, cancelMs] {
+            std::this_thread::sleep_for(milliseconds(cancelMs));
             m_protocol.Cancel();
         });
         long long ms = 0;
         EXPECT_EQ(Sweep(&ms), c.rc);
         canceller.join();
         EXPECT_EQ(m_count, c.count);
-        EXPECT_GE(ms, WINDOW / 2 - 5);
-        EXPECT_LT(ms, WINDOW / 2 + 150);
+        EXPECT_GE(ms, cancelMs - 5);
+        EXPECT_LT(ms, cancelMs + LATE * 2);
     }
-    // A Cancel of an exchange that ended does not cut the next one short.
+    // Neither a Cancel of an exchange that ended nor one while nothing waits
+    // cuts the next exchange short.
+    SetTimingScale(SCALE);
     m_sim.Stop();
+    m_protocol.Cancel();
     long long ms = 0;
     EXPECT_EQ(Sweep(&ms), DISCOVERY_RC_TIMEOUT);
     EXPECT_GE(ms, WINDOW);
@@ -247,7 +266,7 @@ TEST_F(DiscoveryLan, MoreThan4096DevicesFillTheTableAndTheWindowStillHolds) {
     EXPECT_EQ(Sweep(&ms), 0);
     EXPECT_EQ(m_count, DISCOVERY_MAX_RECORDS);
     EXPECT_GE(ms, WINDOW);
-    EXPECT_LT(ms, WINDOW + 300);
+    EXPECT_LT(ms, WINDOW + LATE);
     // The first 4096 answers, in the order the simulator sent them.
     for (int i = 0; i < m_count; i += 1000)
         EXPECT_EQ((*m_table)[i]->physicalAddress[4] << 8 | (*m_table)[i]->physicalAddress[5], i);
@@ -307,11 +326,13 @@ ADDRESS_REQUEST Request(const char* mac, const char* password, uint32_t ip) {
 
 TEST_F(DiscoveryLan, SetAddressConfirmedByTheAddressedDeviceAmongOthers) {
     StartSim(THREE_DEVICES);
+    SetTimingScale(1.0); // a 4000 ms window, which the confirmation cuts short
     const auto start = Clock::now();
     EXPECT_EQ(m_protocol.SetAddress(
                   Request("00:0A:1B:00:00:0B", "secret-b", MakeNetworkAddress(198, 51, 100, 9))),
               0);
-    EXPECT_LT(MsSince(start), SET_WINDOW / 2); // ends with the confirmation, not the window
+    EXPECT_LT(MsSince(start), 1000);
+    SetTimingScale(SCALE);
     ASSERT_EQ(Sweep(), 0);
     ASSERT_EQ(m_count, 3);
     EXPECT_EQ(FormatIpAddress((*m_table)[1]->ipAddress), "198.51.100.9");
@@ -353,25 +374,25 @@ TEST_F(DiscoveryLan, SetAddressOutcomes) {
             c.rc);
         const long long ms = MsSince(start);
         EXPECT_GE(ms, SET_WINDOW); // each ends with a window of silence
-        EXPECT_LT(ms, SET_WINDOW + 300);
+        EXPECT_LT(ms, SET_WINDOW + LATE);
     }
 }
 
 TEST_F(DiscoveryLan, EveryRefusalOpensAFreshWindow) {
-    // The confirmation comes 1.5 windows after the request; refusals of the
-    // other devices at 0.75 and 1.0 windows keep the exchange listening.
-    const int late = SET_WINDOW * 3 / 2;
-    const std::string devices =
-        "[device]\nmac=00:0A:1B:00:00:0A\ndelay_ms=" + std::to_string(SET_WINDOW * 3 / 4) +
-        "\n[device]\nmac=00:0A:1B:00:00:0C\ndelay_ms=" + std::to_string(SET_WINDOW) +
-        "\n[device]\nmac=00:0A:1B:00:00:0B\npassword=pw\ndelay_ms=" + std::to_string(late) + "\n";
+    // A 1000 ms window. The confirmation comes 1500 ms after the request;
+    // refusals of the other devices at 750 and 1000 ms keep the exchange
+    // listening.
+    SetTimingScale(0.25);
+    const std::string devices = "[device]\nmac=00:0A:1B:00:00:0A\ndelay_ms=750\n"
+                                "[device]\nmac=00:0A:1B:00:00:0C\ndelay_ms=1000\n"
+                                "[device]\nmac=00:0A:1B:00:00:0B\npassword=pw\ndelay_ms=1500\n";
     StartSim(devices);
     const auto start = Clock::now();
     EXPECT_EQ(m_protocol.SetAddress(
                   Request("00:0A:1B:00:00:0B", "pw", MakeNetworkAddress(192, 0, 2, 98))),
               0);
-    EXPECT_GE(MsSince(start), late);
-    EXPECT_LT(MsSince(start), late + 250);
+    EXPECT_GE(MsSince(start), 1500);
+    EXPECT_LT(MsSince(start), 1500 + LATE * 2); // not the 1000 ms of silence after it
 }
 
 TEST_F(DiscoveryLan, RefusedPasswordIsRememberedAcrossLaterNotMeAnswers) {
@@ -385,8 +406,9 @@ TEST_F(DiscoveryLan, RefusedPasswordIsRememberedAcrossLaterNotMeAnswers) {
 
 TEST_F(DiscoveryLan, CancelEndsSetAddressAtOnce) {
     StartSim("[device]\nmac=00:0A:1B:00:00:0B\npassword=pw\n");
+    SetTimingScale(1.0); // a 4000 ms window, cancelled after 300 ms
     std::thread canceller([this] {
-        std::this_thread::sleep_for(milliseconds(SET_WINDOW / 2));
+        std::this_thread::sleep_for(milliseconds(300));
         m_protocol.Cancel();
     });
     const auto start = Clock::now();
@@ -394,7 +416,7 @@ TEST_F(DiscoveryLan, CancelEndsSetAddressAtOnce) {
                   Request("00:0A:1B:00:00:0B", "wrong", MakeNetworkAddress(192, 0, 2, 96))),
               5000);
     canceller.join();
-    EXPECT_LT(MsSince(start), SET_WINDOW / 2 + 150);
+    EXPECT_LT(MsSince(start), 300 + LATE * 2);
 }
 
 // --- the connect test ---
@@ -422,23 +444,26 @@ TEST_F(DiscoveryLan, ConnectTest) {
     const int telnet = Listen(MakeNetworkAddress(198, 51, 100, 40), 23);
     ASSERT_GE(telnet, 0);
 
+    // On the real 2000 ms: an answer and a refusal both end the test at once.
+    SetTimingScale(1.0);
     auto start = Clock::now();
     EXPECT_TRUE(m_protocol.TestConnect(device, 80));
     EXPECT_TRUE(m_protocol.TestConnect(MakeNetworkAddress(198, 51, 100, 40), 23));
-    EXPECT_LT(MsSince(start), 100);
+    EXPECT_LT(MsSince(start), 1000);
 
     // A local address without a listener refuses at once.
     start = Clock::now();
     EXPECT_FALSE(m_protocol.TestConnect(MakeNetworkAddress(192, 0, 2, 41), 80));
     EXPECT_FALSE(m_protocol.TestConnect(device, 23));
-    EXPECT_LT(MsSince(start), 100);
+    EXPECT_LT(MsSince(start), 1000);
 
     // An address routed out of v0 never answers: the test's full time.
+    SetTimingScale(SCALE);
     const int connectMs = TimingMs(TIMING_CONNECT_TEST_MS);
     start = Clock::now();
     EXPECT_FALSE(m_protocol.TestConnect(MakeNetworkAddress(203, 0, 113, 5), 80));
     EXPECT_GE(MsSince(start), connectMs);
-    EXPECT_LT(MsSince(start), connectMs + 250);
+    EXPECT_LT(MsSince(start), connectMs + LATE);
 
     // Cancel ends it at once, long before its real 2000 ms.
     SetTimingScale(1.0);
@@ -449,7 +474,7 @@ TEST_F(DiscoveryLan, ConnectTest) {
     start = Clock::now();
     EXPECT_FALSE(m_protocol.TestConnect(MakeNetworkAddress(203, 0, 113, 5), 80));
     canceller.join();
-    EXPECT_LT(MsSince(start), 500);
+    EXPECT_LT(MsSince(start), 100 + LATE * 2);
     close(listener);
     close(telnet);
 }
@@ -463,7 +488,7 @@ TEST_F(DiscoveryLan, FullTimeSweepLastsItsWholeWindow) {
     EXPECT_EQ(Sweep(&ms), 0);
     EXPECT_EQ(m_count, 2);
     EXPECT_GE(ms, TIMING_DISCOVERY_WINDOW_MS);
-    EXPECT_LT(ms, TIMING_DISCOVERY_WINDOW_MS + 300);
+    EXPECT_LT(ms, TIMING_DISCOVERY_WINDOW_MS + LATE);
 }
 
 TEST_F(DiscoveryLan, FullTimeSilentHostFailsTheConnectTestAfterItsTime) {
@@ -471,7 +496,7 @@ TEST_F(DiscoveryLan, FullTimeSilentHostFailsTheConnectTestAfterItsTime) {
     const auto start = Clock::now();
     EXPECT_FALSE(m_protocol.TestConnect(MakeNetworkAddress(203, 0, 113, 9), 80));
     EXPECT_GE(MsSince(start), TIMING_CONNECT_TEST_MS);
-    EXPECT_LT(MsSince(start), TIMING_CONNECT_TEST_MS + 300);
+    EXPECT_LT(MsSince(start), TIMING_CONNECT_TEST_MS + LATE);
 }
 
 } // namespace

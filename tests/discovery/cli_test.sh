@@ -32,6 +32,12 @@ stop_sim() {
     sim_pid=
 }
 
+# Each command explains itself on standard output and exits 0.
+for cmd in scan set-address check; do
+    "$bin/ipbuffer-cli" $cmd --help >"$work/out" 2>"$work/err" || fail "$cmd --help: exit $?"
+    grep -q "^usage: ipbuffer-cli $cmd" "$work/out" || fail "$cmd --help printed: $(cat "$work/out")"
+done
+
 # Nothing on the LAN: exit 3 and the sweep's failure on standard error.
 "$bin/ipbuffer-cli" scan --sweeps 1 >"$work/out" 2>"$work/err"
 rc=$?
