@@ -245,7 +245,7 @@ void CNodrix::DownloadThread(std::shared_ptr<CNodrix> item, TRANSFER_PARAMS para
     {
         // Gone, with whatever it wrote, before the completion is posted.
         RESPONSE_FILE saved;
-        saved.strPath = GetTempConfigPath();
+        saved.strPath = params.strLocalFile;
         CHttpRequest request(item->m_session);
         item->AttachRequest(request);
         const int32_t rc =
