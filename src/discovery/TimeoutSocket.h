@@ -21,8 +21,6 @@
 
 inline constexpr int SOCKET_ERROR_INTERRUPTED = 10004;  // a blocking call was cancelled
 inline constexpr int SOCKET_ERROR_MESSAGE_SIZE = 10040; // datagram longer than the buffer
-inline constexpr int SOCKET_ERROR_TIMED_OUT = 10060;
-inline constexpr int SOCKET_ERROR_REFUSED = 10061;
 
 enum class SocketKind { Datagram, Stream };
 
