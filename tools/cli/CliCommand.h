@@ -24,5 +24,6 @@ inline constexpr int CLI_EXIT_USAGE = 2;
 // error; returns CLI_EXIT_USAGE.
 int CliUsageError(const char* command, const std::string& message);
 
-// Reads a password from standard input: the first line, without its line end.
+// Reads a password from standard input: the first line, without its line end;
+// not echoed when standard input is a terminal.
 std::string CliReadPasswordStdin();

@@ -37,14 +37,6 @@ int CliUsageError(const char* command, const std::string& message) {
     return CLI_EXIT_USAGE;
 }
 
-std::string CliReadPasswordStdin() {
-    std::string line;
-    std::getline(std::cin, line);
-    if (!line.empty() && line.back() == '\r')
-        line.pop_back();
-    return line;
-}
-
 int main(int argc, char** argv) {
     if (argc < 2) {
         PrintOverview(std::cerr);
