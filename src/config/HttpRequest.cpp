@@ -137,7 +137,7 @@ int32_t CHttpRequest::Fail(int32_t code, std::string text) {
     return code;
 }
 
-int32_t CHttpRequest::Perform(const HTTP_REQUEST_SPEC& spec, const HttpBodySink& sink) {
+int32_t CHttpRequest::Perform(const HTTP_REQUEST_PARAMS& params, const HttpBodySink& sink) {
     m_nStatus = 0;
     m_strError.clear();
     CURLM* multi = Multi(m_session.GetHandle());
@@ -155,16 +155,16 @@ int32_t CHttpRequest::Perform(const HTTP_REQUEST_SPEC& spec, const HttpBodySink&
     PROGRESS progress{this};
     curl_slist* headers = nullptr;
     curl_easy_setopt(easy, CURLOPT_ERRORBUFFER, detail);
-    curl_easy_setopt(easy, CURLOPT_URL, spec.strUrl.c_str());
+    curl_easy_setopt(easy, CURLOPT_URL, params.strUrl.c_str());
     curl_easy_setopt(easy, CURLOPT_PROTOCOLS_STR, "http");
     curl_easy_setopt(easy, CURLOPT_NOSIGNAL, 1L);
-    curl_easy_setopt(easy, CURLOPT_USERAGENT, spec.strUserAgent.c_str());
-    if (!spec.strUser.empty()) {
+    curl_easy_setopt(easy, CURLOPT_USERAGENT, params.strUserAgent.c_str());
+    if (!params.strUser.empty()) {
         // Sent only in answer to the device's challenge, in the scheme it asks for.
         curl_easy_setopt(easy, CURLOPT_HTTPAUTH,
                          static_cast<long>(CURLAUTH_BASIC | CURLAUTH_DIGEST));
-        curl_easy_setopt(easy, CURLOPT_USERNAME, spec.strUser.c_str());
-        curl_easy_setopt(easy, CURLOPT_PASSWORD, spec.strPassword.c_str());
+        curl_easy_setopt(easy, CURLOPT_USERNAME, params.strUser.c_str());
+        curl_easy_setopt(easy, CURLOPT_PASSWORD, params.strPassword.c_str());
     }
     curl_easy_setopt(easy, CURLOPT_CONNECTTIMEOUT_MS,
                      static_cast<long>(TimingMs(TIMING_HTTP_CONNECT_MS)));
@@ -177,15 +177,15 @@ int32_t CHttpRequest::Perform(const HTTP_REQUEST_SPEC& spec, const HttpBodySink&
     curl_easy_setopt(easy, CURLOPT_XFERINFODATA, &progress);
     curl_easy_setopt(easy, CURLOPT_PREREQFUNCTION, OnConnected);
     curl_easy_setopt(easy, CURLOPT_PREREQDATA, this);
-    if (spec.bPost) {
+    if (params.bPost) {
         // The file's text as the whole body: no content type, no 100-continue round.
         headers = curl_slist_append(headers, "Content-Type:");
         headers = curl_slist_append(headers, "Expect:");
         curl_easy_setopt(easy, CURLOPT_HTTPHEADER, headers);
         curl_easy_setopt(easy, CURLOPT_POST, 1L);
         curl_easy_setopt(easy, CURLOPT_POSTFIELDSIZE_LARGE,
-                         static_cast<curl_off_t>(spec.strBody.size()));
-        curl_easy_setopt(easy, CURLOPT_POSTFIELDS, spec.strBody.data());
+                         static_cast<curl_off_t>(params.strBody.size()));
+        curl_easy_setopt(easy, CURLOPT_POSTFIELDS, params.strBody.data());
     }
 
     m_nLastActivityMs = 0;

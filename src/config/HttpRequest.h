@@ -34,7 +34,7 @@ private:
     void* m_pMulti = nullptr;
 };
 
-struct HTTP_REQUEST_SPEC {
+struct HTTP_REQUEST_PARAMS {
     std::string strUrl;
     std::string strUserAgent;
     std::string strUser; // empty: no credentials
@@ -57,7 +57,7 @@ public:
     // Runs the request to its end. 0 when a response arrived (GetStatus),
     // else the error number with GetErrorText. A sink that refuses data ends
     // the request with HTTP_ERR_INTERNAL; the sink's owner reports its cause.
-    int32_t Perform(const HTTP_REQUEST_SPEC& spec, const HttpBodySink& sink);
+    int32_t Perform(const HTTP_REQUEST_PARAMS& params, const HttpBodySink& sink);
 
     long GetStatus() const { return m_nStatus; }
     const std::string& GetErrorText() const { return m_strError; }

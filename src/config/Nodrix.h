@@ -61,7 +61,7 @@ private:
     struct TRANSFER_PARAMS {
         TransferJobKind nKind;
         std::shared_ptr<ITransferPoster> pOwner;
-        HTTP_REQUEST_SPEC request;
+        HTTP_REQUEST_PARAMS request;
         std::string strLocalFile;
     };
     struct RESPONSE_FILE;
