@@ -543,8 +543,11 @@ TEST_F(CliTransferLan, GetAndPutConfig) {
     StartSim(Device("dev", "192.0.2.20", 49,
                     "password = pw1\nauth = digest\nconfig = " + PathOf("device.cfg") + "\n") +
              Device("empty", "192.0.2.21", 1, "no_config = yes\n"));
+    // A wizard's working copy in the same private folder stays as it was.
+    WriteFile(PathOf("Configuration.txt"), "the wizard's copy");
     EXPECT_EQ(Cli("get-config 192.0.2.20 --password-stdin", "pw1\\n"), 0) << Err();
     EXPECT_EQ(Out(), kDeviceConfig);
+    EXPECT_EQ(ReadFile(PathOf("Configuration.txt")), "the wizard's copy");
     EXPECT_EQ(Cli("get-config 192.0.2.20 --password-stdin -o " + PathOf("copy.txt"), "pw1\\n"), 0)
         << Err();
     EXPECT_EQ(ReadFile(PathOf("copy.txt")), kDeviceConfig);
@@ -562,6 +565,9 @@ TEST_F(CliTransferLan, GetAndPutConfig) {
         << Err();
     EXPECT_EQ(Cli("get-config 192.0.2.99"), 1);
     EXPECT_EQ(Err().rfind("error 12029: ", 0), 0u) << Err();
+    // Nothing of the runs' own folders is left behind.
+    for (const auto& entry : std::filesystem::directory_iterator(PathOf("")))
+        EXPECT_NE(entry.path().filename().string().rfind("cli-", 0), 0u) << entry.path();
 }
 
 } // namespace

@@ -1,6 +1,7 @@
 // ipbuffer-cli get-config: the wizard's download of a device's configuration.
 #include "CliCommand.h"
 #include "CliTransfer.h"
+#include "ScratchFolder.h"
 
 #include "config/ConfigFile.h"
 #include "config/ConsoleTransferPoster.h"
@@ -38,6 +39,11 @@ int RunGetConfig(const std::vector<std::string>& args) {
     const auto item = CliMakeTransferObject(ip, options, error);
     if (!item)
         return CliUsageError(NAME, error);
+    const CCliScratchFolder scratch;
+    if (scratch.GetPath().empty()) {
+        std::cerr << "error: no private temporary folder can be made\n";
+        return 1;
+    }
     int32_t result = 0;
     RunTransfer(item, JOB_DOWNLOAD, result);
     if (result != 0)
@@ -68,9 +74,8 @@ int RunGetConfig(const std::vector<std::string>& args) {
 IPB_CLI_COMMAND(get_config, NAME, "get-config IP [--model N] [--password-stdin] [-o FILE]",
                 "Downloads the configuration file of the device at IP over HTTP (port 80), as\n"
                 "the wizard does: user \"root\", the factory default password unless another\n"
-                "is given, Basic or Digest authentication as the device asks. The file also\n"
-                "becomes the wizard's working copy, Configuration.txt in the user's private\n"
-                "temporary folder; a failed download leaves that copy as it was.\n"
+                "is given, Basic or Digest authentication as the device asks. The download\n"
+                "goes through a folder of its own: a wizard's working copy is not touched.\n"
                 "\n"
                 "options:\n"
                 "  --model N         the device's model code (default 49); models 49, 51, 52\n"
