@@ -1,6 +1,5 @@
 #pragma once
-// A fresh private temporary folder for one test (through XDG_RUNTIME_DIR), and
-// the language file that the store's default texts come from.
+// A fresh private temporary folder for one test (through XDG_RUNTIME_DIR).
 #include "app/Language.h"
 #include "app/Paths.h"
 
@@ -24,11 +23,9 @@ protected:
             m_strOldXdg = old;
         setenv("XDG_RUNTIME_DIR", m_strDir.c_str(), 1);
         ASSERT_EQ(GetPrivateTempDir(), m_strDir);
-
-        // The store looks its default texts up in the program's language file.
-        const std::string lang = LanguageFilePathFor(GetExecutablePath());
-        if (!std::filesystem::exists(lang))
-            std::filesystem::copy_file(GetExecutableDir() + "/ipbuffer-wizard.lang", lang);
+        // The store's default texts come from the language file that the
+        // build puts beside this test program.
+        ASSERT_TRUE(std::filesystem::exists(LanguageFilePathFor(GetExecutablePath())));
     }
 
     void TearDown() override {
