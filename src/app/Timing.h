@@ -15,6 +15,7 @@ inline constexpr int TIMING_CONNECT_TEST_MS = 2000;     // TCP reachability test
 // in which not one byte arrives or leaves, counted once the connection stands.
 inline constexpr int TIMING_HTTP_CONNECT_MS = 20000; // TCP connection to port 80
 inline constexpr int TIMING_HTTP_STALL_MS = 30000;   // silence within a transfer
+inline constexpr int TIMING_HTTP_POLL_MS = 1000;     // longest wait before the stall is checked again
 
 // Later layers add their durations here.
 

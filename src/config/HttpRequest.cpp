@@ -207,7 +207,7 @@ int32_t CHttpRequest::Perform(const HTTP_REQUEST_PARAMS& params, const HttpBodyS
             state = DONE;
             break;
         }
-        int waitMs = 1000;
+        int waitMs = TimingMs(TIMING_HTTP_POLL_MS);
         if (const int64_t last = m_nLastActivityMs.load(); last != 0) {
             const int64_t left = last + stallMs - NowMs();
             if (left <= 0) {
