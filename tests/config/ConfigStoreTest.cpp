@@ -5,9 +5,7 @@
 #include "app/Settings.h"
 #include "config/ConfigStore.h"
 
-#include <csignal>
 #include <filesystem>
-#include <sys/resource.h>
 #include <unistd.h>
 
 namespace {
@@ -213,16 +211,8 @@ TEST_F(ConfigStore, FailedSaveKeepsTheOldFile) {
     ASSERT_TRUE(store.Load(store.GetPath()));
     store.SetIdentity(std::string(4000, 'x'), "somewhere", "pw");
 
-    // A file size limit makes every write past 100 bytes fail, as a full disk would.
-    struct rlimit old {};
-    ASSERT_EQ(getrlimit(RLIMIT_FSIZE, &old), 0);
-    auto* oldHandler = std::signal(SIGXFSZ, SIG_IGN);
-    struct rlimit small = old;
-    small.rlim_cur = 100;
-    ASSERT_EQ(setrlimit(RLIMIT_FSIZE, &small), 0);
-    const bool saved = store.Save();
-    setrlimit(RLIMIT_FSIZE, &old);
-    std::signal(SIGXFSZ, oldHandler);
+    bool saved = true;
+    WithFullDisk([&] { saved = store.Save(); });
 
     EXPECT_FALSE(saved);
     EXPECT_EQ(ReadFile(PathOf("Configuration.txt")), original);

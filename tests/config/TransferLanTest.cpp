@@ -14,10 +14,8 @@
 #include "discovery/DeviceFormats.h"
 
 #include <chrono>
-#include <csignal>
 #include <cstdlib>
 #include <filesystem>
-#include <sys/resource.h>
 #include <sys/wait.h>
 #include <thread>
 
@@ -210,17 +208,9 @@ TEST_F(TransferLan, FailedSaveLeavesThePreviousWorkingCopy) {
     StartSim(Device("dev", "192.0.2.20", 53, "config = " + PathOf("device.cfg") + "\n"));
     WriteFile(GetTempConfigPath(), "previous");
 
-    // A file size limit fails every write past 100 bytes, as a full disk would.
-    struct rlimit old {};
-    ASSERT_EQ(getrlimit(RLIMIT_FSIZE, &old), 0);
-    auto* oldHandler = std::signal(SIGXFSZ, SIG_IGN);
-    struct rlimit small = old;
-    small.rlim_cur = 100;
-    ASSERT_EQ(setrlimit(RLIMIT_FSIZE, &small), 0);
     auto item = Item("192.0.2.20", 53);
-    const int32_t result = Transfer(item, JOB_DOWNLOAD);
-    setrlimit(RLIMIT_FSIZE, &old);
-    std::signal(SIGXFSZ, oldHandler);
+    int32_t result = 0;
+    WithFullDisk([&] { result = Transfer(item, JOB_DOWNLOAD); });
 
     EXPECT_EQ(result, 13) << item->GetError();
     EXPECT_EQ(item->GetError(), "Disk full while writing " + GetTempConfigPath() + ".");

@@ -51,8 +51,9 @@ TEST(Images, KeyedPicturesHaveCrispEdgesAgainstPureGreen) {
                 // with it: that would show as a green fringe on the page.
                 for (const QPoint d : {QPoint(1, 0), QPoint(-1, 0), QPoint(0, 1), QPoint(0, -1)}) {
                     const QPoint n(x + d.x(), y + d.y());
-                    if (img.valid(n) && (img.pixel(n) | 0xFF000000u) == KEY)
+                    if (img.valid(n) && (img.pixel(n) | 0xFF000000u) == KEY) {
                         ASSERT_FALSE(Greenish(c)) << "fringe at " << x << "," << y;
+                    }
                 }
             }
         const int total = img.width() * img.height();

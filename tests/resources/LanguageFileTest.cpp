@@ -138,10 +138,12 @@ TEST(LanguageFile, TemplatesTakeNineAndFiveValues) {
         EXPECT_EQ(Count(summary, "%"), 9u);
         EXPECT_EQ(Count(serial, "%"), 5u);
         // Every other text is shown as it is.
-        for (const char* key : LANGUAGE_KEYS)
+        for (const char* key : LANGUAGE_KEYS) {
             if (key != std::string(IDS_WIZ10_LBL_TAMPLATE_FILE_RIEPILOGO_CONFIG) &&
-                key != std::string(IDS_WIZ10_LBL_RIEPILOGO_PAR_SERIALE))
+                key != std::string(IDS_WIZ10_LBL_RIEPILOGO_PAR_SERIALE)) {
                 EXPECT_EQ(Text(section, key).find('%'), std::string::npos) << key;
+            }
+        }
     }
 }
 
