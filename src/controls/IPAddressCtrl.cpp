@@ -59,6 +59,7 @@ CIPAddressCtrl::CIPAddressCtrl(QWidget* parent) : QWidget(parent) {
 }
 
 void CIPAddressCtrl::SetAccessibleBaseName(const QString& name) {
+    setAccessibleName(name);
     for (int i = 0; i < FIELD_COUNT; ++i)
         m_fields[i]->setAccessibleName(
             QStringLiteral("%1, field %2 of %3").arg(name).arg(i + 1).arg(FIELD_COUNT));

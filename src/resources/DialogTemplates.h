@@ -16,6 +16,7 @@ enum class CtlKind {
     ComboBox, // drop-down list
     GroupBox,
     Progress,
+    IPAddress, // CIPAddressCtrl: four fields 0-255
 };
 
 // Style bits of a control.

@@ -1,6 +1,7 @@
 #include "resources/TemplateBuilder.h"
 
 #include "controls/BitmapStatic.h"
+#include "controls/IPAddressCtrl.h"
 #include "resources/DialogTemplates.h"
 #include "resources/Images.h"
 
@@ -140,8 +141,19 @@ QWidget* CreateControl(QWidget* parent, const CONTROL_TEMPLATE& c) {
         bar->setTextVisible(false);
         return bar;
     }
+    case CtlKind::IPAddress:
+        return new CIPAddressCtrl(parent);
     }
     return new QWidget(parent);
+}
+
+// An address control's fields carry the name as well, so that a screen
+// reader names the field that has the focus.
+void SetAccessibleNameOf(QWidget* target, const QString& name) {
+    if (auto* ip = qobject_cast<CIPAddressCtrl*>(target))
+        ip->SetAccessibleBaseName(name);
+    else
+        target->setAccessibleName(name);
 }
 
 } // namespace
@@ -237,7 +249,7 @@ DialogUnits BuildFromTemplate(QWidget* w, int nTemplateId) {
             if (auto* label = GetDlgItemAs<QLabel>(w, c.nId))
                 if (QWidget* buddy = GetDlgItem(w, c.nLabelFor)) {
                     label->setBuddy(buddy);
-                    buddy->setAccessibleName(label->accessibleName());
+                    SetAccessibleNameOf(buddy, label->accessibleName());
                 }
     return du;
 }
@@ -254,7 +266,7 @@ void SetDlgItemText(const QWidget* w, int nId, const QString& text) {
     const QString name = StripMnemonic(text);
     auto setName = [&name](QWidget* target) {
         if (!name.isEmpty())
-            target->setAccessibleName(name);
+            SetAccessibleNameOf(target, name);
     };
     if (auto* label = qobject_cast<QLabel*>(ctl)) {
         label->setText(text);

@@ -237,6 +237,7 @@ TEST_F(IPAddressCtrlTest, ADigitInsertedBeforeOthersStillClamps) {
 TEST_F(IPAddressCtrlTest, FieldsHaveAccessibleNames) {
     EXPECT_EQ(m_ctrl->GetFieldEdit(0)->accessibleName(), "IP address, field 1 of 4");
     m_ctrl->SetAccessibleBaseName("Subnet mask");
+    EXPECT_EQ(m_ctrl->accessibleName(), "Subnet mask");
     for (int i = 0; i < CIPAddressCtrl::FIELD_COUNT; ++i)
         EXPECT_EQ(m_ctrl->GetFieldEdit(i)->accessibleName(),
                   QString("Subnet mask, field %1 of 4").arg(i + 1));
