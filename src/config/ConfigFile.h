@@ -16,8 +16,10 @@ public:
 
     // Fails for a link, a folder or anything else that is not a regular file.
     bool Open(const std::string& path);
-    // The whole file from its start.
-    bool ReadAll(std::string& bytes);
+    // The whole file from its start, in one read when its size holds still.
+    // spare: room reserved beyond the bytes, so that a text edited in place
+    // can grow that much without being moved.
+    bool ReadAll(std::string& bytes, std::size_t spare = 0);
     void Close();
     bool IsOpen() const { return m_fd >= 0; }
 
@@ -53,8 +55,10 @@ private:
     int m_nErrno = 0;
 };
 
-// path replaced by data as one step; false (old file untouched) on failure.
-bool ReplaceFileContent(const std::string& path, const std::string& data, int* err = nullptr);
+// path replaced by data (and then more, when given) as one step; false (old
+// file untouched) on failure.
+bool ReplaceFileContent(const std::string& path, const std::string& data, int* err = nullptr,
+                        const std::string* more = nullptr);
 
 // Plain file operations on names in the private folder (links are the names
 // themselves, never their targets).

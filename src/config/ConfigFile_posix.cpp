@@ -30,21 +30,45 @@ bool CConfigReadFile::Open(const std::string& path) {
     return true;
 }
 
-bool CConfigReadFile::ReadAll(std::string& bytes) {
+bool CConfigReadFile::ReadAll(std::string& bytes, std::size_t spare) {
     bytes.clear();
-    if (m_fd < 0 || lseek(m_fd, 0, SEEK_SET) != 0)
+    struct stat st {};
+    if (m_fd < 0 || lseek(m_fd, 0, SEEK_SET) != 0 || fstat(m_fd, &st) != 0)
         return false;
+    const auto expected = static_cast<std::size_t>(st.st_size > 0 ? st.st_size : 0);
+    // One allocation of the right size, so the text is never copied to grow;
+    // a file that changes while it is read still comes whole.
+    bytes.reserve(expected + spare);
+    bytes.resize(expected);
+    std::size_t have = 0;
+    while (have < expected) {
+        const ssize_t n = read(m_fd, bytes.data() + have, expected - have);
+        if (n < 0 && errno == EINTR)
+            continue;
+        if (n < 0) {
+            bytes.clear();
+            return false;
+        }
+        if (n == 0)
+            break;
+        have += static_cast<std::size_t>(n);
+    }
+    bytes.resize(have);
+    if (have < expected)
+        return true;
+    // The end of the file, or what was added to it since fstat.
     char buf[4096];
     for (;;) {
         const ssize_t n = read(m_fd, buf, sizeof buf);
+        if (n < 0 && errno == EINTR)
+            continue;
         if (n < 0) {
-            if (errno == EINTR)
-                continue;
+            bytes.clear();
             return false;
         }
         if (n == 0)
             return true;
-        bytes.append(buf, static_cast<size_t>(n));
+        bytes.append(buf, static_cast<std::size_t>(n));
     }
 }
 
@@ -123,9 +147,11 @@ void CReplacingFile::Discard() {
     m_strTempPath.clear();
 }
 
-bool ReplaceFileContent(const std::string& path, const std::string& data, int* err) {
+bool ReplaceFileContent(const std::string& path, const std::string& data, int* err,
+                        const std::string* more) {
     CReplacingFile file;
-    const bool ok = file.Create(path) && file.Write(data.data(), data.size()) && file.Commit();
+    const bool ok = file.Create(path) && file.Write(data.data(), data.size()) &&
+                    (!more || file.Write(more->data(), more->size())) && file.Commit();
     if (err)
         *err = ok ? 0 : file.GetErrno();
     return ok;

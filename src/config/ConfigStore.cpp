@@ -5,6 +5,7 @@
 #include "app/Settings.h"
 
 #include <algorithm>
+#include <string_view>
 #include <utility>
 
 namespace {
@@ -14,6 +15,18 @@ constexpr const char* CONFIG_ERROR_FILE_NAME = "ConfigurationError.txt";
 
 constexpr const char* PROTO_RAW_LINE = "'|apps|tcpbuffer|Default|proto' = 'raw'";
 constexpr const char* PROTO_DAP_LINE = "'|apps|tcpbuffer|Default|proto' = 'DAP'";
+
+// Room for the edits to lengthen the text without moving it: new values and
+// the default-route block.
+constexpr std::size_t EDIT_SPARE_BYTES = 4096;
+
+// The map holds only the keys that GetValue serves.
+bool IsServedKey(std::string_view key) {
+    for (int i = 0; i < CFG_KEY_COUNT; ++i)
+        if (key == GetConfigKeyName(i))
+            return true;
+    return false;
+}
 
 std::string InTempFolder(const char* name) {
     const std::string folder = GetTempFolder();
@@ -64,10 +77,23 @@ bool CConfigStore::Load(const std::string& path) {
     return true;
 }
 
+bool CConfigStore::LoadWithoutReplacing(const std::string& path) {
+    if (!m_file.Open(path))
+        return false;
+    m_map.clear();
+    Parse(false);
+    return true;
+}
+
 void CConfigStore::Parse(bool bMayReplace) {
+    // One buffer: the text is the file's bytes up to the first NUL; the rest
+    // is split off and kept so that Save loses no byte of the device's file.
     std::string bytes;
-    m_file.ReadAll(bytes);
-    m_strText = ConfigTextFromBytes(bytes.data(), bytes.size());
+    m_file.ReadAll(bytes, EDIT_SPARE_BYTES);
+    const std::size_t length = ConfigTextLength(bytes.data(), bytes.size());
+    m_strTail.assign(bytes, length);
+    bytes.resize(length);
+    m_strText = std::move(bytes);
     if (!HasVersionHeader()) {
         // Not a configuration (an error page, say): keep it aside and start
         // from the default. Only once, so a folder we cannot write to cannot
@@ -78,7 +104,7 @@ void CConfigStore::Parse(bool bMayReplace) {
         }
         return;
     }
-    m_map = ParseConfigText(m_strText);
+    m_map = ParseConfigText(m_strText, IsServedKey);
 }
 
 bool CConfigStore::HasVersionHeader() const {
@@ -145,7 +171,7 @@ void CConfigStore::SetMail(const std::string& from, const std::string& to,
 
 bool CConfigStore::Save() {
     m_file.Close();
-    return ReplaceFileContent(m_strPath, m_strText);
+    return ReplaceFileContent(m_strPath, m_strText, nullptr, &m_strTail);
 }
 
 bool CConfigStore::WriteDefault() {

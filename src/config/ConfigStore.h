@@ -26,6 +26,9 @@ public:
     // version header is set aside as "ConfigurationError.txt" and the default
     // configuration is written and read in its place.
     bool Load(const std::string& path);
+    // As Load, but a text without the version header is left as it is (the
+    // map then empty), for callers that refuse such a file themselves.
+    bool LoadWithoutReplacing(const std::string& path);
 
     // The loaded value of a ConfigKey; "" when absent or key is outside 0..17.
     // Edits change the text only, so this keeps the values of the last Load.
@@ -54,7 +57,11 @@ public:
     bool WriteDefault();
 
     const std::string& GetPath() const { return m_strPath; }
+    // The text that is read and edited: the file up to its first NUL byte.
     const std::string& GetText() const { return m_strText; }
+    // The bytes from that NUL byte on ("" without one): never read, never
+    // edited, written back after the text as they came.
+    const std::string& GetTail() const { return m_strTail; }
 
 private:
     void Parse(bool bMayReplace);
@@ -65,6 +72,7 @@ private:
     std::string m_strPath;
     std::string m_strErrorPath;
     std::string m_strText;
+    std::string m_strTail;
     CConfigReadFile m_file;
     ConfigMap m_map;
     std::string m_strSystemName;

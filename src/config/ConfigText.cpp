@@ -2,6 +2,8 @@
 
 #include <algorithm>
 #include <cstring>
+#include <functional>
+#include <iterator>
 
 namespace {
 
@@ -16,43 +18,96 @@ std::string Assignment(const std::string& key, const std::string& value) {
     return "'" + key + "' = '" + value + "'";
 }
 
-} // namespace
-
-std::string ConfigTextFromBytes(const char* data, std::size_t size) {
-    const void* nul = std::memchr(data, '\0', size);
-    return std::string(data, nul ? static_cast<const char*>(nul) - data : size);
+bool IsLineBreak(char c) {
+    return c == '\r' || c == '\n';
 }
 
-bool HasVersionHeader(const std::string& text) {
-    return text.compare(0, 8, "VERSION ") == 0;
+// For the editor a line starts at the text's start and after any CR or LF: an
+// edit stays inside one run of bytes without a line break, whatever line ends
+// the file uses.
+bool IsLineStart(std::string_view text, std::size_t pos) {
+    return pos == 0 || IsLineBreak(text[pos - 1]);
 }
 
-void ParseConfigLine(const std::string& line, ConfigMap& map) {
-    std::string plain;
-    plain.reserve(line.size());
+// The next apostrophe from pos before any CR or LF; npos when the line has none.
+std::size_t NextApostropheOnLine(std::string_view text, std::size_t pos) {
+    for (; pos < text.size(); ++pos) {
+        if (text[pos] == '\'')
+            return pos;
+        if (IsLineBreak(text[pos]))
+            break;
+    }
+    return std::string_view::npos;
+}
+
+// One line into map, plain being the caller's buffer for the line without its
+// apostrophes.
+void ParseLineInto(std::string_view line, std::string& plain, ConfigMap& map,
+                   bool (*keep)(std::string_view key)) {
+    plain.clear();
     std::copy_if(line.begin(), line.end(), std::back_inserter(plain),
                  [](char c) { return c != '\''; });
     const auto eq = plain.find('=');
     if (eq == std::string::npos)
         return;
     // A written line has one blank on each side of '='; the reader relies on it.
-    std::string key = plain.substr(0, eq == 0 ? 0 : eq - 1);
-    std::string value = eq + 2 < plain.size() ? plain.substr(eq + 2) : std::string();
-    map[std::move(key)] = std::move(value);
+    const std::string_view all(plain);
+    const std::string_view key = all.substr(0, eq == 0 ? 0 : eq - 1);
+    if (keep && !keep(key))
+        return;
+    const std::string_view value = eq + 2 < all.size() ? all.substr(eq + 2) : std::string_view();
+    map.insert_or_assign(std::string(key), std::string(value));
 }
 
-ConfigMap ParseConfigText(const std::string& text) {
+} // namespace
+
+std::string ConfigTextFromBytes(const char* data, std::size_t size) {
+    return std::string(data, ConfigTextLength(data, size));
+}
+
+std::size_t ConfigTextLength(const char* data, std::size_t size) {
+    const void* nul = size ? std::memchr(data, '\0', size) : nullptr;
+    return nul ? static_cast<std::size_t>(static_cast<const char*>(nul) - data) : size;
+}
+
+bool HasVersionHeader(const std::string& text) {
+    return text.compare(0, 8, "VERSION ") == 0;
+}
+
+void ParseConfigLine(std::string_view line, ConfigMap& map) {
+    std::string plain;
+    ParseLineInto(line, plain, map, nullptr);
+}
+
+ConfigMap ParseConfigText(std::string_view text, bool (*keep)(std::string_view key)) {
     ConfigMap map;
+    std::string plain; // one buffer for every line
     std::size_t start = 0;
-    for (auto end = text.find(CRLF); end != std::string::npos; end = text.find(CRLF, start)) {
-        ParseConfigLine(text.substr(start, end - start), map);
+    for (auto end = text.find(CRLF); end != std::string_view::npos; end = text.find(CRLF, start)) {
+        ParseLineInto(text.substr(start, end - start), plain, map, keep);
         start = end + 2;
     }
     return map;
 }
 
+std::size_t FindConfigKey(std::string_view text, std::string_view key) {
+    if (key.empty())
+        return std::string_view::npos;
+    const std::string pattern = std::string(key) + "'";
+    const std::boyer_moore_horspool_searcher searcher(pattern.begin(), pattern.end());
+    for (auto it = text.begin();;) {
+        const auto found = std::search(it, text.end(), searcher);
+        if (found == text.end())
+            return std::string_view::npos;
+        const auto pos = static_cast<std::size_t>(found - text.begin());
+        if (IsLineStart(text, pos) || (text[pos - 1] == '\'' && IsLineStart(text, pos - 1)))
+            return pos;
+        it = found + 1;
+    }
+}
+
 void SetConfigValue(std::string& text, const std::string& key, const std::string& value) {
-    const auto pos = text.find(key + "'");
+    const auto pos = FindConfigKey(text, key);
     if (pos == std::string::npos) {
         if (key != CFG_GATEWAY_KEY)
             return;
@@ -61,26 +116,48 @@ void SetConfigValue(std::string& text, const std::string& key, const std::string
                 ROUTE_MASK_LINE + CRLF + Assignment(key, value) + CRLF;
         return;
     }
-    // Past the key's closing apostrophe and the blank after it.
-    const auto from = pos + key.size() + 2;
-    if (from > text.size())
+    // Past the key's closing apostrophe and the blank after it, which must
+    // not be a line break either.
+    const auto blank = pos + key.size() + 1;
+    if (blank >= text.size() || IsLineBreak(text[blank]))
         return;
-    const auto open = text.find('\'', from);
+    const auto open = NextApostropheOnLine(text, blank + 1);
     if (open == std::string::npos)
         return;
-    const auto close = text.find('\'', open + 1);
+    const auto close = NextApostropheOnLine(text, open + 1);
     if (close == std::string::npos)
         return;
+    // In place: only the bytes after the value move, and only when its length changes.
     text.replace(open + 1, close - open - 1, value);
 }
 
 void ReplaceLineText(std::string& text, const std::string& from, const std::string& to) {
     if (from.empty())
         return;
-    for (auto pos = text.find(from); pos != std::string::npos; pos = text.find(from, pos)) {
-        text.replace(pos, from.size(), to);
-        pos += to.size();
+    const std::boyer_moore_horspool_searcher searcher(from.begin(), from.end());
+    auto found = std::search(text.begin(), text.end(), searcher);
+    if (found == text.end())
+        return;
+    if (to.size() > from.size()) {
+        std::string result;
+        auto it = text.begin();
+        for (; found != text.end(); found = std::search(it, text.end(), searcher)) {
+            result.append(it, found).append(to);
+            it = found + static_cast<std::ptrdiff_t>(from.size());
+        }
+        text = result.append(it, text.end());
+        return;
     }
+    // The text does not grow: one pass in place, each byte moved at most once.
+    auto out = found;
+    auto it = found;
+    for (; found != text.end(); found = std::search(it, text.end(), searcher)) {
+        out = std::copy(it, found, out);
+        out = std::copy(to.begin(), to.end(), out);
+        it = found + static_cast<std::ptrdiff_t>(from.size());
+    }
+    out = std::copy(it, text.end(), out);
+    text.erase(out, text.end());
 }
 
 void RemoveDefaultRouteLines(std::string& text) {

@@ -8,6 +8,7 @@
 // There is no escape: a value can hold neither an apostrophe nor CR or LF.
 #include <cstddef>
 #include <string>
+#include <string_view>
 #include <unordered_map>
 
 using ConfigMap = std::unordered_map<std::string, std::string>;
@@ -16,6 +17,8 @@ inline constexpr const char* CFG_GATEWAY_KEY = "|net|route|Default Route|gateway
 
 // The text of a file's bytes: everything before the first NUL byte.
 std::string ConfigTextFromBytes(const char* data, std::size_t size);
+// Where that text ends: the offset of the first NUL byte, else size.
+std::size_t ConfigTextLength(const char* data, std::size_t size);
 
 // True when the text starts with exactly "VERSION " (upper case, one blank).
 bool HasVersionHeader(const std::string& text);
@@ -23,17 +26,26 @@ bool HasVersionHeader(const std::string& text);
 // One line without its CR LF into map: apostrophes dropped, key before the
 // first '=' less one character, value from the second character after it.
 // A line without '=' is ignored; a repeated key keeps its last value.
-void ParseConfigLine(const std::string& line, ConfigMap& map);
+void ParseConfigLine(std::string_view line, ConfigMap& map);
 
 // Every piece of text followed by CR LF, in order, through ParseConfigLine. A
 // final piece without CR LF is not a line. The version header is the caller's
-// business.
-ConfigMap ParseConfigText(const std::string& text);
+// business. With keep, only the keys it accepts are stored.
+ConfigMap ParseConfigText(std::string_view text, bool (*keep)(std::string_view key) = nullptr);
 
-// Replaces the quoted value that follows the first occurrence of key + "'";
-// nothing else in the text moves. When the key is not there the text stays as
-// it is, except for the gateway key, whose four-line default-route block is
-// appended at the very end.
+// Where the first assignment of key stands: the offset of the key's first
+// character, found only where a key can stand (at the start of the text or
+// right after a CR or LF, or right after an apostrophe that stands there) and
+// followed by an apostrophe; npos when there is none.
+std::size_t FindConfigKey(std::string_view text, std::string_view key);
+
+// Replaces the quoted value of the first assignment of key (FindConfigKey):
+// the text between the next two apostrophes from two characters past the
+// key's closing apostrophe, with no CR or LF from the key to the closing
+// apostrophe, so an edit never crosses a line end. Nothing else in the
+// text moves. When the key or either apostrophe is not there the text stays
+// as it is, except for a missing gateway key, whose four-line default-route
+// block is appended at the very end.
 void SetConfigValue(std::string& text, const std::string& key, const std::string& value);
 
 // Replaces every occurrence of the exact text from by to.

@@ -121,4 +121,42 @@ TEST_F(CliEdit, FileWithoutVersionHeaderIsRefusedNotReplaced) {
     EXPECT_FALSE(std::filesystem::exists(PathOf("Configuration.txt")));
 }
 
+TEST_F(CliEdit, FilesTheReaderCannotReadAreRefusedUntouched) {
+    // Their values would read as empty (or cut at the NUL) and be written back.
+    const struct {
+        const char* name;
+        std::string bytes;
+        const char* why;
+    } cases[] = {
+        {"bare LF", "VERSION 1\n'|net|ether|eth0|netmask' = '255.255.255.0'\n", "CR LF"},
+        {"bare CR", "VERSION 1\r'|net|ether|eth0|netmask' = '255.255.255.0'\r", "CR LF"},
+        {"one line without an end", "VERSION 1", "CR LF"},
+        {"one bare LF among CR LF lines",
+         "VERSION 1\r\n'|mngt|sysname' = 'a'\n'|net|dns|dns1' = '0.0.0.0'\r\n", "bare LF"},
+        {"a NUL byte", kFile + std::string("\0", 1) + "'|x' = 'y'\r\n", "NUL"},
+        {"a NUL in the version word", std::string("VER\0SION 1\r\n", 13), "NUL"},
+    };
+    for (const auto& c : cases) {
+        WriteFile(m_strFile, c.bytes);
+        EXPECT_EQ(Edit({"--ip", "192.0.2.77"}), 1) << c.name;
+        EXPECT_NE(Stderr().find(c.why), std::string::npos) << c.name << ": " << Stderr();
+        EXPECT_NE(Stderr().find("left unchanged"), std::string::npos) << c.name;
+        EXPECT_EQ(ReadFile(m_strFile), c.bytes) << c.name;
+    }
+    EXPECT_FALSE(std::filesystem::exists(PathOf("ConfigurationError.txt")));
+}
+
+TEST_F(CliEdit, AValueEndingInAKeyNameDoesNotMoveTheEdit) {
+    const std::string before =
+        Lines({"VERSION 1", "'|mngt|location' = 'Lab |net|dns|dns1'",
+               "'|mngt|contact' = 'ops@example.org'", "'|net|ether|eth0|ip' = '192.0.2.10'",
+               "'|net|ether|eth0|netmask' = '255.255.255.0'", "'|net|dns|dns1' = '0.0.0.0'",
+               "'|net|dns|dns2' = '0.0.0.0'"});
+    WriteFile(m_strFile, before);
+    ASSERT_EQ(Edit({"--dns1", "192.0.2.53"}), 0) << Stderr();
+    std::string after = before;
+    after.replace(after.find("'0.0.0.0'"), 9, "'192.0.2.53'");
+    EXPECT_EQ(ReadFile(m_strFile), after);
+}
+
 } // namespace

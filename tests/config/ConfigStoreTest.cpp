@@ -281,6 +281,70 @@ TEST_F(ConfigStore, BareLineFeedsAreAcceptedButReadNothing) {
     EXPECT_EQ(FolderEntries(), std::vector<std::string>{"Configuration.txt"});
 }
 
+TEST_F(ConfigStore, NulByteEndsTheTextAndEveryByteAfterItIsWrittenBack) {
+    // What follows the NUL is never read or edited, but it is the device's: a
+    // save keeps it byte for byte, after the edited text.
+    std::string tail(std::string("\0", 1) + Lines({"'|mngt|location' = 'After'"}));
+    for (int i = 0; tail.size() < 64 * 1024; ++i)
+        tail += static_cast<char>(i * 7);
+    const std::string text =
+        Lines({"VERSION 1", "'|mngt|sysname' = 'Before'", "'|net|dns|dns1' = ''"});
+    WriteFile(PathOf("Configuration.txt"), text + tail);
+
+    CConfigStore store;
+    ASSERT_TRUE(store.Load(store.GetPath()));
+    EXPECT_EQ(store.GetValue(CFG_SYSNAME), "Before");
+    EXPECT_EQ(store.GetValue(CFG_LOCATION), "") << "the text ends at the NUL";
+    EXPECT_EQ(store.GetText(), text);
+    EXPECT_EQ(store.GetTail(), tail);
+    store.SetIdentity("New", "Elsewhere", "");
+    store.SetNetwork("192.0.2.10", "255.255.255.0", "192.0.2.1", "192.0.2.53", "0.0.0.0");
+    ASSERT_TRUE(store.Save());
+    EXPECT_EQ(ReadFile(store.GetPath()),
+              Lines({"VERSION 1", "'|mngt|sysname' = 'New'", "'|net|dns|dns1' = '192.0.2.53'",
+                     "CREATE '|net|route' 'Default Route'",
+                     "'|net|route|Default Route|network' = '0.0.0.0'",
+                     "'|net|route|Default Route|mask' = '0.0.0.0'",
+                     "'|net|route|Default Route|gateway' = '192.0.2.1'"}) +
+                  tail)
+        << "the route block ends the text, before the NUL";
+
+    // A NUL inside the version word: not a configuration, set aside whole.
+    const std::string early("VERS\0ION 1\r\n", 13);
+    WriteFile(PathOf("Configuration.txt"), early);
+    ASSERT_TRUE(store.Load(store.GetPath()));
+    EXPECT_EQ(ReadFile(PathOf("ConfigurationError.txt")), early);
+    EXPECT_EQ(store.GetText(), DefaultText());
+    EXPECT_EQ(store.GetTail(), "");
+}
+
+TEST_F(ConfigStore, LoadWithoutReplacingKeepsAFileWithoutHeader) {
+    WriteFile(PathOf("Configuration.txt"), "<html>\r\n");
+    CConfigStore store;
+    ASSERT_TRUE(store.LoadWithoutReplacing(store.GetPath()));
+    EXPECT_EQ(store.GetText(), "<html>\r\n");
+    EXPECT_EQ(FolderEntries(), std::vector<std::string>{"Configuration.txt"});
+    EXPECT_FALSE(store.LoadWithoutReplacing(PathOf("absent.txt")));
+}
+
+TEST_F(ConfigStore, LargeFileIsReadWholeAndEditedInPlace) {
+    // Past every buffer size: the whole file comes in and goes back out.
+    std::string text = Lines({"VERSION 1"});
+    while (text.size() < 3 * 1024 * 1024 + 17)
+        text += Lines({"'|vendor|padding|line' = 'some value of a realistic length'"});
+    text += Lines({"'|serial|com1|speed' = '9600'"});
+    WriteFile(PathOf("Configuration.txt"), text);
+    CConfigStore store;
+    ASSERT_TRUE(store.Load(store.GetPath()));
+    EXPECT_EQ(store.GetValue(CFG_SPEED), "9600");
+    store.SetSerial("115200", "8", "none", "1", "hardware");
+    ASSERT_TRUE(store.Save());
+    const std::string saved = ReadFile(store.GetPath());
+    ASSERT_EQ(saved.size(), text.size() + 2);
+    EXPECT_EQ(saved.compare(0, text.size() - 8, text, 0, text.size() - 8), 0);
+    EXPECT_TRUE(saved.ends_with("'|serial|com1|speed' = '115200'\r\n"));
+}
+
 TEST_F(ConfigStore, StoreOnAnotherFileKeepsItsFilesBesideIt) {
     fs::create_directory(PathOf("copy"));
     const std::string file = PathOf("copy/device-a.txt");

@@ -158,14 +158,47 @@ INSTANTIATE_TEST_SUITE_P(
                         "'|net|route|Default Route|gateway' = '2.2.2.2'", "tail"})},
         EditCase{"key without a value at the end of the text", "VERSION 1\r\n'|k'", "|k", "v",
                  "VERSION 1\r\n'|k'"},
-        EditCase{"plain substring search: a longer key ending in the key matches first",
+        EditCase{"a longer key ending in the key is not the key",
                  Lines({"'|x|mngt|password' = 'a'", "'|mngt|password' = 'b'"}), "|mngt|password",
-                 "c", Lines({"'|x|mngt|password' = 'c'", "'|mngt|password' = 'b'"})},
+                 "c", Lines({"'|x|mngt|password' = 'a'", "'|mngt|password' = 'c'"})},
+        EditCase{"a value ending in a key name is not the key",
+                 Lines({"'|mngt|location' = 'Lab |net|dns|dns1'", "'|mngt|contact' = 'a@b'",
+                        "'|net|dns|dns1' = '0.0.0.0'"}),
+                 "|net|dns|dns1", "192.0.2.53",
+                 Lines({"'|mngt|location' = 'Lab |net|dns|dns1'", "'|mngt|contact' = 'a@b'",
+                        "'|net|dns|dns1' = '192.0.2.53'"})},
+        EditCase{"a key after an apostrophe inside a line is not the key",
+                 Lines({"x '|k' = 'v'", "'|k' = 'w'"}), "|k", "z",
+                 Lines({"x '|k' = 'v'", "'|k' = 'z'"})},
+        EditCase{"a key without its opening apostrophe at a line start",
+                 Lines({"VERSION 1", "|k' = 'v'"}), "|k", "w", Lines({"VERSION 1", "|k' = 'w'"})},
+        EditCase{"a key at the start of a bare LF line", "VERSION 1\n'|k' = 'v'\n", "|k", "w",
+                 "VERSION 1\n'|k' = 'w'\n"},
         EditCase{"other spacing: the value is between the next two apostrophes",
                  Lines({"'|k'   =   'v'"}), "|k", "w", Lines({"'|k'   =   'w'"})},
-        EditCase{"a value without its closing quote takes the next line's opening one",
-                 Lines({"'|k' = 'v", "'|j' = 'w'"}), "|k", "x", "'|k' = 'x'|j' = 'w'\r\n"}),
+        EditCase{"a value without its closing quote is not edited",
+                 Lines({"'|k' = 'v", "'|j' = 'w'"}), "|k", "x", Lines({"'|k' = 'v", "'|j' = 'w'"})},
+        EditCase{"a value without apostrophes is not edited", Lines({"'|k' = v", "'|j' = 'w'"}),
+                 "|k", "x", Lines({"'|k' = v", "'|j' = 'w'"})},
+        EditCase{"a key that ends its line is not edited", Lines({"'|k'", "'|j' = 'w'"}), "|k", "x",
+                 Lines({"'|k'", "'|j' = 'w'"})},
+        EditCase{"a key whose blank is a line break is not edited", "'|k'\r'|j' = 'w'\r\n", "|k",
+                 "x", "'|k'\r'|j' = 'w'\r\n"},
+        EditCase{"a quote that opens past a bare LF is not taken", "'|k' =\n'v'\r\n", "|k", "x",
+                 "'|k' =\n'v'\r\n"},
+        EditCase{"a skipped first match does not hide a later one",
+                 Lines({"'|a' = 'has |k' in it'", "'|k' = 'v'"}), "|k", "w",
+                 Lines({"'|a' = 'has |k' in it'", "'|k' = 'w'"})}),
     CaseName());
+
+TEST(ConfigText, FindConfigKeyOnlyWhereAKeyStands) {
+    const std::string text = "VERSION 1\r\n'|a' = 'x|k'\r\n|k' = ''\r\n'|k' = ''\r\n";
+    EXPECT_EQ(FindConfigKey(text, "|k"), text.find("\r\n|k") + 2);
+    EXPECT_EQ(FindConfigKey(text, "|a"), 12u);
+    EXPECT_EQ(FindConfigKey(text, "VERSION 1"), std::string::npos) << "no apostrophe after it";
+    EXPECT_EQ(FindConfigKey(text, "|b"), std::string::npos);
+    EXPECT_EQ(FindConfigKey(text, ""), std::string::npos);
+}
 
 TEST(ConfigText, RemoveDefaultRouteTakesOnlyTheZeroLines) {
     std::string text = Lines({"VERSION 1", "CREATE '|net|route' 'Default Route'",
@@ -187,9 +220,21 @@ TEST(ConfigText, RemoveDefaultRouteNeedsExactLines) {
 }
 
 TEST(ConfigText, ReplaceLineTextEveryOccurrence) {
-    std::string text = "a raw\r\nb\r\na raw\r\n";
-    ReplaceLineText(text, "a raw", "a DAP");
-    EXPECT_EQ(text, "a DAP\r\nb\r\na DAP\r\n");
+    const struct {
+        std::string text, from, to, after;
+    } cases[] = {
+        {"a raw\r\nb\r\na raw\r\n", "a raw", "a DAP", "a DAP\r\nb\r\na DAP\r\n"},
+        {"xx-yy-xx", "xx", "", "-yy-"},
+        {"xx-yy-xx", "xx", "zzz", "zzz-yy-zzz"},
+        {"aaaa", "aa", "b", "bb"},
+        {"no match", "zz", "q", "no match"},
+        {"", "a", "b", ""},
+    };
+    for (const auto& c : cases) {
+        std::string text = c.text;
+        ReplaceLineText(text, c.from, c.to);
+        EXPECT_EQ(text, c.after) << c.text << ": " << c.from << " -> " << c.to;
+    }
 }
 
 TEST(ConfigText, DefaultFileIsTheFixedThirtyTwoLines) {

@@ -46,6 +46,35 @@ std::string CheckAddress(const std::string& option, std::string& value) {
     return {};
 }
 
+// Why the reader would not see the file's values, "" when it does. The wizard
+// reads such files as the format says (every value empty, or the text cut at
+// the NUL); a script would write those empty values back, so they are refused.
+std::string WhyUnreadable(const CConfigStore& store) {
+    const std::string& text = store.GetText();
+    if (!store.GetTail().empty() && text.size() < 8)
+        return "holds a NUL byte at offset " + std::to_string(text.size());
+    if (!HasVersionHeader(text))
+        return "is not a configuration file (it does not start with \"VERSION \")";
+    if (!store.GetTail().empty())
+        return "holds a NUL byte at offset " + std::to_string(text.size()) +
+               "; the device's format ends the text there";
+    const auto crlf = text.find("\r\n");
+    if (crlf == std::string::npos)
+        return "has no line that ends with CR LF, the device's line end";
+    const auto bare = [&text](std::size_t at) {
+        return "has a line end other than CR LF (a bare " +
+               std::string(text[at] == '\r' ? "CR" : "LF") + " at offset " + std::to_string(at) +
+               "), which the device's format does not read";
+    };
+    for (auto lf = text.find('\n'); lf != std::string::npos; lf = text.find('\n', lf + 1))
+        if (lf == 0 || text[lf - 1] != '\r')
+            return bare(lf);
+    for (auto cr = text.find('\r'); cr != std::string::npos; cr = text.find('\r', cr + 1))
+        if (cr + 1 == text.size() || text[cr + 1] != '\n')
+            return bare(cr);
+    return {};
+}
+
 std::string Or(const std::optional<std::string>& given, const CConfigStore& store, int key) {
     return given ? *given : store.GetValue(key);
 }
@@ -134,23 +163,13 @@ int RunEdit(const std::vector<std::string>& args) {
     // A link names the file the user means; the store then works on that file.
     std::error_code ec;
     const std::string path = std::filesystem::canonical(file, ec).string();
-    std::string bytes;
-    CConfigReadFile reader;
-    if (ec || !reader.Open(path) || !reader.ReadAll(bytes)) {
-        std::cerr << "error: cannot read " << file << "\n";
-        return 1;
-    }
-    reader.Close();
-    if (!HasVersionHeader(ConfigTextFromBytes(bytes.data(), bytes.size()))) {
-        std::cerr << "error: " << file
-                  << " is not a configuration file (it does not start with \"VERSION \"); "
-                     "left unchanged\n";
-        return 1;
-    }
-
     CConfigStore store(path);
-    if (!store.Load(path)) {
+    if (ec || !store.LoadWithoutReplacing(path)) {
         std::cerr << "error: cannot read " << file << "\n";
+        return 1;
+    }
+    if (const std::string why = WhyUnreadable(store); !why.empty()) {
+        std::cerr << "error: " << file << " " << why << "; left unchanged\n";
         return 1;
     }
     // The order of the apply page.
@@ -210,8 +229,10 @@ IPB_CLI_COMMAND(edit, NAME, "edit FILE [--name T] [--location T] [--ip A] ... [-
                 "\n"
                 "Values may not contain an apostrophe or a line break (the file format has no\n"
                 "escape): such a value is refused and FILE stays untouched. A file that does\n"
-                "not start with \"VERSION \" is refused as well. FILE is replaced whole, private\n"
-                "to the user, once the new text is written; a failed write leaves it as it was.\n"
+                "not start with \"VERSION \", holds a NUL byte or has line ends other than\n"
+                "CR LF is refused as well: its values would read as empty or cut. FILE is\n"
+                "replaced whole, private to the user, once the new text is written; a failed\n"
+                "write leaves it as it was.\n"
                 "\n"
                 "exit status: 0 edited, 1 FILE unreadable, not a configuration or not written,\n"
                 "2 a wrong command line",
