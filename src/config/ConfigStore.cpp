@@ -5,6 +5,7 @@
 #include "app/Settings.h"
 
 #include <algorithm>
+#include <array>
 #include <string_view>
 #include <utility>
 
@@ -13,6 +14,8 @@ namespace {
 constexpr const char* CONFIG_FILE_NAME = "Configuration.txt";
 constexpr const char* CONFIG_ERROR_FILE_NAME = "ConfigurationError.txt";
 
+constexpr const char* TCPBUFFER_EMAIL_KEY = "|apps|tcpbuffer|Default|email";
+
 constexpr const char* PROTO_RAW_LINE = "'|apps|tcpbuffer|Default|proto' = 'raw'";
 constexpr const char* PROTO_DAP_LINE = "'|apps|tcpbuffer|Default|proto' = 'DAP'";
 
@@ -20,12 +23,25 @@ constexpr const char* PROTO_DAP_LINE = "'|apps|tcpbuffer|Default|proto' = 'DAP'"
 // the default-route block.
 constexpr std::size_t EDIT_SPARE_BYTES = 4096;
 
+// The keys the edits change: those GetValue serves and the TCP buffer's mail
+// recipient.
+constexpr std::size_t EDIT_KEY_COUNT = CFG_KEY_COUNT + 1;
+const std::array<std::string_view, EDIT_KEY_COUNT>& EditKeys() {
+    static const auto keys = [] {
+        std::array<std::string_view, EDIT_KEY_COUNT> k{};
+        for (int i = 0; i < CFG_KEY_COUNT; ++i)
+            k[i] = GetConfigKeyName(i);
+        k[CFG_KEY_COUNT] = TCPBUFFER_EMAIL_KEY;
+        return k;
+    }();
+    return keys;
+}
+
 // The map holds only the keys that GetValue serves.
 bool IsServedKey(std::string_view key) {
-    for (int i = 0; i < CFG_KEY_COUNT; ++i)
-        if (key == GetConfigKeyName(i))
-            return true;
-    return false;
+    const auto& keys = EditKeys();
+    return std::find(keys.begin(), keys.begin() + CFG_KEY_COUNT, key) !=
+           keys.begin() + CFG_KEY_COUNT;
 }
 
 std::string InTempFolder(const char* name) {
@@ -94,6 +110,7 @@ void CConfigStore::Parse(bool bMayReplace) {
     m_strTail.assign(bytes, length);
     bytes.resize(length);
     m_strText = std::move(bytes);
+    m_offsets.clear();
     if (!HasVersionHeader()) {
         // Not a configuration (an error page, say): keep it aside and start
         // from the default. Only once, so a folder we cannot write to cannot
@@ -119,11 +136,39 @@ std::string CConfigStore::GetValue(int key) const {
 }
 
 void CConfigStore::SetValue(const std::string& key, const std::string& value) {
-    SetConfigValue(m_strText, key, value);
+    // Every key's place is found in one pass and kept up to date, so that an
+    // edit neither searches nor copies the whole text.
+    const auto& keys = EditKeys();
+    const auto it = std::find(keys.begin(), keys.end(), key);
+    if (it == keys.end()) {
+        SetConfigValue(m_strText, key, value);
+        m_offsets.clear();
+        return;
+    }
+    if (m_offsets.empty()) {
+        m_offsets.resize(keys.size());
+        FindConfigKeys(m_strText, keys.data(), keys.size(), m_offsets.data());
+    }
+    std::size_t& pos = m_offsets[static_cast<std::size_t>(it - keys.begin())];
+    if (pos == std::string::npos) {
+        if (key == CFG_GATEWAY_KEY)
+            pos = AppendDefaultRoute(m_strText, value);
+        return;
+    }
+    const std::size_t at = pos;
+    const std::ptrdiff_t grown = SetConfigValueAt(m_strText, at, key.size(), value);
+    if (value.find_first_of("\r\n") != std::string::npos) {
+        m_offsets.clear(); // new lines, and maybe keys, in the text
+        return;
+    }
+    for (std::size_t& other : m_offsets)
+        if (other != std::string::npos && other > at)
+            other = static_cast<std::size_t>(static_cast<std::ptrdiff_t>(other) + grown);
 }
 
 void CConfigStore::RemoveDefaultRoute() {
-    RemoveDefaultRouteLines(m_strText);
+    if (RemoveDefaultRouteLines(m_strText) > 0)
+        m_offsets.clear();
 }
 
 void CConfigStore::SetIdentity(const std::string& systemName, const std::string& location,
@@ -131,7 +176,8 @@ void CConfigStore::SetIdentity(const std::string& systemName, const std::string&
     SetValue("|mngt|sysname", systemName);
     SetValue("|mngt|location", location);
     SetValue("|mngt|password", password);
-    ReplaceLineText(m_strText, PROTO_RAW_LINE, PROTO_DAP_LINE);
+    if (ReplaceLineText(m_strText, PROTO_RAW_LINE, PROTO_DAP_LINE) > 0)
+        m_offsets.clear();
     m_strSystemName = systemName;
 }
 
@@ -163,7 +209,7 @@ void CConfigStore::SetMail(const std::string& from, const std::string& to,
     SetValue("|net|mail|to", to);
     SetValue("|net|mail|server", server);
     // The TCP buffer mails to the same recipient.
-    SetValue("|apps|tcpbuffer|Default|email", to);
+    SetValue(TCPBUFFER_EMAIL_KEY, to);
     std::string host = m_strSystemName;
     host.erase(std::remove(host.begin(), host.end(), ' '), host.end());
     SetValue("|net|mail|host", host);

@@ -8,6 +8,7 @@
 #include "config/ConfigText.h"
 
 #include <string>
+#include <vector>
 
 class CConfigStore {
 public:
@@ -73,6 +74,9 @@ private:
     std::string m_strErrorPath;
     std::string m_strText;
     std::string m_strTail;
+    // Where each edited key stands in the text; empty until the first edit
+    // and after an edit that moved lines.
+    std::vector<std::size_t> m_offsets;
     CConfigReadFile m_file;
     ConfigMap m_map;
     std::string m_strSystemName;

@@ -4,6 +4,7 @@
 #include <cstring>
 #include <functional>
 #include <iterator>
+#include <vector>
 
 namespace {
 
@@ -41,22 +42,31 @@ std::size_t NextApostropheOnLine(std::string_view text, std::size_t pos) {
 }
 
 // One line into map, plain being the caller's buffer for the line without its
-// apostrophes.
+// apostrophes. Only a kept key's value is copied.
 void ParseLineInto(std::string_view line, std::string& plain, ConfigMap& map,
                    bool (*keep)(std::string_view key)) {
-    plain.clear();
-    std::copy_if(line.begin(), line.end(), std::back_inserter(plain),
-                 [](char c) { return c != '\''; });
-    const auto eq = plain.find('=');
-    if (eq == std::string::npos)
+    // The first '=' of the line is the first one without its apostrophes too.
+    const auto eq = line.find('=');
+    if (eq == std::string_view::npos)
         return;
+    plain.clear();
+    for (const char c : line.substr(0, eq))
+        if (c != '\'')
+            plain += c;
     // A written line has one blank on each side of '='; the reader relies on it.
-    const std::string_view all(plain);
-    const std::string_view key = all.substr(0, eq == 0 ? 0 : eq - 1);
+    const std::string_view key(plain.data(), plain.empty() ? 0 : plain.size() - 1);
     if (keep && !keep(key))
         return;
-    const std::string_view value = eq + 2 < all.size() ? all.substr(eq + 2) : std::string_view();
-    map.insert_or_assign(std::string(key), std::string(value));
+    std::string value;
+    bool skipped = false;
+    for (const char c : line.substr(eq + 1)) {
+        if (c == '\'')
+            continue;
+        if (skipped)
+            value += c;
+        skipped = true;
+    }
+    map.insert_or_assign(std::string(key), std::move(value));
 }
 
 } // namespace
@@ -106,64 +116,115 @@ std::size_t FindConfigKey(std::string_view text, std::string_view key) {
     }
 }
 
-void SetConfigValue(std::string& text, const std::string& key, const std::string& value) {
-    const auto pos = FindConfigKey(text, key);
-    if (pos == std::string::npos) {
-        if (key != CFG_GATEWAY_KEY)
-            return;
-        // No default route yet: the gateway brings its whole block.
-        text += std::string(ROUTE_CREATE_LINE) + CRLF + ROUTE_NETWORK_LINE + CRLF +
-                ROUTE_MASK_LINE + CRLF + Assignment(key, value) + CRLF;
-        return;
+void FindConfigKeys(std::string_view text, const std::string_view* keys, std::size_t count,
+                    std::size_t* offsets) {
+    // Keys by length, so that each line is compared with few of them.
+    std::vector<std::vector<std::size_t>> byLength;
+    for (std::size_t i = 0; i < count; ++i) {
+        offsets[i] = std::string_view::npos;
+        if (keys[i].empty())
+            continue;
+        if (byLength.size() <= keys[i].size())
+            byLength.resize(keys[i].size() + 1);
+        byLength[keys[i].size()].push_back(i);
     }
-    // Past the key's closing apostrophe and the blank after it, which must
-    // not be a line break either.
-    const auto blank = pos + key.size() + 1;
-    if (blank >= text.size() || IsLineBreak(text[blank]))
-        return;
-    const auto open = NextApostropheOnLine(text, blank + 1);
-    if (open == std::string::npos)
-        return;
-    const auto close = NextApostropheOnLine(text, open + 1);
-    if (close == std::string::npos)
-        return;
-    // In place: only the bytes after the value move, and only when its length changes.
-    text.replace(open + 1, close - open - 1, value);
+    std::size_t missing = count;
+    const char* const data = text.data();
+    const std::size_t size = text.size();
+    for (std::size_t start = 0; start < size && missing > 0;) {
+        // A key stands at the line's start or after its opening apostrophe,
+        // and ends at the next apostrophe.
+        std::size_t p = start + (data[start] == '\'' ? 1 : 0);
+        std::size_t q = p;
+        while (q < size && data[q] != '\'' && !IsLineBreak(data[q]))
+            ++q;
+        if (q < size && data[q] == '\'' && q - p < byLength.size()) {
+            for (const std::size_t i : byLength[q - p]) {
+                if (offsets[i] == std::string_view::npos &&
+                    std::memcmp(data + p, keys[i].data(), q - p) == 0) {
+                    offsets[i] = p;
+                    --missing;
+                }
+            }
+        }
+        while (q < size && !IsLineBreak(data[q]))
+            ++q;
+        start = q + 1;
+    }
 }
 
-void ReplaceLineText(std::string& text, const std::string& from, const std::string& to) {
+std::ptrdiff_t SetConfigValueAt(std::string& text, std::size_t pos, std::size_t keySize,
+                                const std::string& value) {
+    // Past the key's closing apostrophe and the blank after it, which must
+    // not be a line break either.
+    const auto blank = pos + keySize + 1;
+    if (blank >= text.size() || IsLineBreak(text[blank]))
+        return 0;
+    const auto open = NextApostropheOnLine(text, blank + 1);
+    if (open == std::string::npos)
+        return 0;
+    const auto close = NextApostropheOnLine(text, open + 1);
+    if (close == std::string::npos)
+        return 0;
+    // In place: only the bytes after the value move, and only when its length changes.
+    const auto old = close - open - 1;
+    text.replace(open + 1, old, value);
+    return static_cast<std::ptrdiff_t>(value.size()) - static_cast<std::ptrdiff_t>(old);
+}
+
+std::size_t AppendDefaultRoute(std::string& text, const std::string& gateway) {
+    text +=
+        std::string(ROUTE_CREATE_LINE) + CRLF + ROUTE_NETWORK_LINE + CRLF + ROUTE_MASK_LINE + CRLF;
+    const std::size_t at = text.size() + 1;
+    text += Assignment(CFG_GATEWAY_KEY, gateway) + CRLF;
+    return at;
+}
+
+void SetConfigValue(std::string& text, const std::string& key, const std::string& value) {
+    const auto pos = FindConfigKey(text, key);
+    if (pos != std::string::npos)
+        SetConfigValueAt(text, pos, key.size(), value);
+    else if (key == CFG_GATEWAY_KEY)
+        AppendDefaultRoute(text, value); // no default route yet: the gateway brings its block
+}
+
+std::size_t ReplaceLineText(std::string& text, const std::string& from, const std::string& to) {
     if (from.empty())
-        return;
+        return 0;
     const std::boyer_moore_horspool_searcher searcher(from.begin(), from.end());
     auto found = std::search(text.begin(), text.end(), searcher);
     if (found == text.end())
-        return;
+        return 0;
+    std::size_t count = 0;
     if (to.size() > from.size()) {
         std::string result;
         auto it = text.begin();
-        for (; found != text.end(); found = std::search(it, text.end(), searcher)) {
+        for (; found != text.end(); found = std::search(it, text.end(), searcher), ++count) {
             result.append(it, found).append(to);
             it = found + static_cast<std::ptrdiff_t>(from.size());
         }
         text = result.append(it, text.end());
-        return;
+        return count;
     }
     // The text does not grow: one pass in place, each byte moved at most once.
     auto out = found;
     auto it = found;
-    for (; found != text.end(); found = std::search(it, text.end(), searcher)) {
+    for (; found != text.end(); found = std::search(it, text.end(), searcher), ++count) {
         out = std::copy(it, found, out);
         out = std::copy(to.begin(), to.end(), out);
         it = found + static_cast<std::ptrdiff_t>(from.size());
     }
     out = std::copy(it, text.end(), out);
     text.erase(out, text.end());
+    return count;
 }
 
-void RemoveDefaultRouteLines(std::string& text) {
+std::size_t RemoveDefaultRouteLines(std::string& text) {
+    std::size_t count = 0;
     for (const char* line :
          {ROUTE_CREATE_LINE, ROUTE_NETWORK_LINE, ROUTE_MASK_LINE, ROUTE_GATEWAY_NONE_LINE})
-        ReplaceLineText(text, std::string(line) + CRLF, "");
+        count += ReplaceLineText(text, std::string(line) + CRLF, "");
+    return count;
 }
 
 std::string BuildDefaultConfigText(const std::string& systemName, const std::string& location,

@@ -39,6 +39,11 @@ ConfigMap ParseConfigText(std::string_view text, bool (*keep)(std::string_view k
 // followed by an apostrophe; npos when there is none.
 std::size_t FindConfigKey(std::string_view text, std::string_view key);
 
+// FindConfigKey for each of count keys in one pass over the text: offsets[i]
+// for keys[i]. The keys hold no apostrophe, CR or LF.
+void FindConfigKeys(std::string_view text, const std::string_view* keys, std::size_t count,
+                    std::size_t* offsets);
+
 // Replaces the quoted value of the first assignment of key (FindConfigKey):
 // the text between the next two apostrophes from two characters past the
 // key's closing apostrophe, with no CR or LF from the key to the closing
@@ -48,12 +53,23 @@ std::size_t FindConfigKey(std::string_view text, std::string_view key);
 // block is appended at the very end.
 void SetConfigValue(std::string& text, const std::string& key, const std::string& value);
 
-// Replaces every occurrence of the exact text from by to.
-void ReplaceLineText(std::string& text, const std::string& from, const std::string& to);
+// The value edit of SetConfigValue for a key of keySize characters that
+// stands at pos (as FindConfigKey found it): by how much the text grew (0
+// also when the line holds no quoted value). Bytes before the value's closing
+// apostrophe keep their offsets.
+std::ptrdiff_t SetConfigValueAt(std::string& text, std::size_t pos, std::size_t keySize,
+                                const std::string& value);
+
+// Appends the four default-route lines with gateway; the offset of the
+// gateway key in the text.
+std::size_t AppendDefaultRoute(std::string& text, const std::string& gateway);
+
+// Replaces every occurrence of the exact text from by to; how many there were.
+std::size_t ReplaceLineText(std::string& text, const std::string& from, const std::string& to);
 
 // Removes every occurrence of the four default-route lines (with their CR LF)
-// whose network, mask and gateway are 0.0.0.0.
-void RemoveDefaultRouteLines(std::string& text);
+// whose network, mask and gateway are 0.0.0.0; how many lines went.
+std::size_t RemoveDefaultRouteLines(std::string& text);
 
 // The 32 lines of a fresh configuration, each ending with CR LF.
 std::string BuildDefaultConfigText(const std::string& systemName, const std::string& location,

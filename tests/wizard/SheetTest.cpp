@@ -264,9 +264,10 @@ TEST(RunWizardTest, ResultIsTrueOnlyForFinish) {
     for (const auto& [answer, expected] : {std::pair{ID_WIZFINISH, true}, {IDCANCEL, false}}) {
         CWizardConfigurazioneIPBuffer sheet;
         int nActive = -1;
-        ui.modalAnswer = [&](QDialog&) {
+        // clang before 16 cannot capture a structured binding.
+        ui.modalAnswer = [&, result = answer](QDialog&) {
             nActive = sheet.GetActiveIndex();
-            return answer;
+            return result;
         };
         EXPECT_EQ(sheet.RunWizard(), expected);
         EXPECT_EQ(sheet.GetPageCount(), PAGE_COUNT);
