@@ -150,17 +150,18 @@ void CConfigStore::SetValue(const std::string& key, const std::string& value) {
         FindConfigKeys(m_strText, keys.data(), keys.size(), m_offsets.data());
     }
     std::size_t& pos = m_offsets[static_cast<std::size_t>(it - keys.begin())];
-    if (pos == std::string::npos) {
-        if (key == CFG_GATEWAY_KEY)
-            pos = AppendDefaultRoute(m_strText, value);
-        return;
-    }
     const std::size_t at = pos;
-    const std::ptrdiff_t grown = SetConfigValueAt(m_strText, at, key.size(), value);
+    std::ptrdiff_t grown = 0;
+    if (at != std::string::npos)
+        grown = SetConfigValueAt(m_strText, at, key.size(), value);
+    else if (key == CFG_GATEWAY_KEY)
+        pos = AppendDefaultRoute(m_strText, value);
     if (value.find_first_of("\r\n") != std::string::npos) {
         m_offsets.clear(); // new lines, and maybe keys, in the text
         return;
     }
+    if (at == std::string::npos)
+        return;
     for (std::size_t& other : m_offsets)
         if (other != std::string::npos && other > at)
             other = static_cast<std::size_t>(static_cast<std::ptrdiff_t>(other) + grown);

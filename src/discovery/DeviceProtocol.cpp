@@ -6,7 +6,6 @@
 
 #include <cstring>
 #include <new>
-#include <unordered_set>
 
 CDeviceProtocol::CDeviceProtocol(std::unique_ptr<IEventPump> pump)
     : m_pPump(pump ? std::move(pump) : std::make_unique<CConsoleEventPump>()),
@@ -48,9 +47,13 @@ int CDeviceProtocol::ReceiveReply(int timeoutMs, DiscoveryBuffer& buffer, uint32
         return DISCOVERY_RC_TIMEOUT;
     if (rc != 0)
         return rc;
+    return CheckReply(buffer.data(), size, expectedLength);
+}
+
+int CDeviceProtocol::CheckReply(const uint8_t* data, std::size_t size, uint32_t expectedLength) {
     if (size < DEVICE_MSG_HEADER_SIZE)
         return DISCOVERY_RC_BAD_SIZE;
-    const DEVICE_MSG_HEADER header = DecodeMessageHeader(buffer.data());
+    const DEVICE_MSG_HEADER header = DecodeMessageHeader(data);
     if (header.status != 0)
         return int(int32_t(header.status));
     if (uint64_t(size) != uint64_t(header.length) + DEVICE_MSG_HEADER_SIZE ||
@@ -83,6 +86,21 @@ uint64_t MacKey(const DEVICE_RECORD& record) {
 
 } // namespace
 
+void CDeviceProtocol::StoreReply(const uint8_t* datagram, DeviceRecordTable& table, int& count,
+                                 std::unordered_set<uint64_t>& known) {
+    DEVICE_RECORD record = DecodeDeviceRecord(datagram + DEVICE_MSG_HEADER_SIZE);
+    CheckModel(record);
+    if (count >= DISCOVERY_MAX_RECORDS || known.count(MacKey(record)))
+        return;
+    try {
+        table[count] = std::make_shared<DEVICE_RECORD>(record);
+        known.insert(MacKey(record));
+        ++count;
+    } catch (const std::bad_alloc&) {
+        // dropped, as if the reply had not come
+    }
+}
+
 int CDeviceProtocol::Discover(DeviceRecordTable& table, int& count) {
     const auto request = BuildDiscoverRequest();
     if (const int rc = SendRequest(DISCOVERY_BROADCAST_ADDRESS, request.data(), request.size());
@@ -106,19 +124,8 @@ int CDeviceProtocol::Discover(DeviceRecordTable& table, int& count) {
         const int rc = ReceiveReply(0, buffer, DEVICE_RECORD_SIZE);
         if (result == 0)
             result = rc;
-        if (rc != 0)
-            continue;
-        DEVICE_RECORD record = DecodeDeviceRecord(buffer.data() + DEVICE_MSG_HEADER_SIZE);
-        CheckModel(record);
-        if (count >= DISCOVERY_MAX_RECORDS || known.count(MacKey(record)))
-            continue;
-        try {
-            table[count] = std::make_shared<DEVICE_RECORD>(record);
-            known.insert(MacKey(record));
-            ++count;
-        } catch (const std::bad_alloc&) {
-            // dropped, as if the reply had not come
-        }
+        if (rc == 0)
+            StoreReply(buffer.data(), table, count, known);
     }
     if (count > 0)
         result = 0;

@@ -12,6 +12,7 @@
 #include <array>
 #include <cstdint>
 #include <memory>
+#include <unordered_set>
 
 inline constexpr int DISCOVERY_MAX_RECORDS = 4096;
 // Room for a burst of DISCOVERY_MAX_RECORDS replies arriving together.
@@ -39,6 +40,15 @@ public:
     // Receives and checks one reply of expectedLength payload bytes. timeoutMs
     // 0 keeps the deadline that runs. 0 or a result code.
     int ReceiveReply(int timeoutMs, DiscoveryBuffer& buffer, uint32_t expectedLength);
+
+    // The checks of ReceiveReply on a datagram of size bytes: 0 when it is a
+    // reply without a device status and with expectedLength payload bytes.
+    static int CheckReply(const uint8_t* datagram, std::size_t size, uint32_t expectedLength);
+    // A sweep's step for a reply that passed CheckReply: its record, the model
+    // checked, goes to table[count] unless the table is full or the record's
+    // physical address is in known (those of the stored records).
+    static void StoreReply(const uint8_t* datagram, DeviceRecordTable& table, int& count,
+                           std::unordered_set<uint64_t>& known);
 
     // An unknown model code becomes 0; the record is kept either way.
     static void CheckModel(DEVICE_RECORD& record);

@@ -18,6 +18,14 @@ std::string Trim(const std::string& text) {
     return text.substr(first, last - first + 1);
 }
 
+// A server worth proposing: not empty, and without control characters (a
+// line break would split the configuration line the server is written into).
+bool IsPlainHost(const std::string& host) {
+    return !host.empty() && std::none_of(host.begin(), host.end(), [](char c) {
+        return static_cast<unsigned char>(c) < 0x20 || c == 0x7F;
+    });
+}
+
 // One [section] of an INI-style file (profiles.ini, Evolution's key files).
 struct INI_SECTION {
     std::string strName;
@@ -216,7 +224,7 @@ std::string FindThunderbirdMailServer(const std::string& profilesDir) {
         if (id.empty())
             continue;
         const std::string host = Trim(pref(head + id + tail));
-        if (!host.empty())
+        if (IsPlainHost(host))
             return host;
     }
     return {};
@@ -242,7 +250,7 @@ std::string FindEvolutionMailServer(const std::string& sourcesDir) {
         if (enabled == "false" || enabled == "0" || get("Mail Transport", "BackendName") != "smtp")
             continue;
         const std::string host = Trim(get("Authentication", "Host"));
-        if (!host.empty())
+        if (IsPlainHost(host))
             return host;
     }
     return {};
@@ -287,12 +295,12 @@ std::string FindMsmtpMailServer(const std::string& configFile) {
         }
     }
     for (const auto& a : accounts)
-        if (a.strName == "default" && !a.strHost.empty())
+        if (a.strName == "default" && IsPlainHost(a.strHost))
             return a.strHost;
     for (const auto& a : accounts)
-        if (!a.strHost.empty())
+        if (IsPlainHost(a.strHost))
             return a.strHost;
-    return defaultsHost;
+    return IsPlainHost(defaultsHost) ? defaultsHost : std::string();
 }
 
 std::string FindNativeMailServer(const std::string& homeDir, const std::string& configDir) {

@@ -73,6 +73,12 @@ TEST(NativeMail, ThunderbirdChoosesProfileAndServer) {
          "user_pref(\"mail.smtpserver.ews1.type\", \"ews\");\n"
          "user_pref(\"mail.outgoingserver.ews1.ews_url\", \"https://ews.example/ews\");\n",
          "", ""},
+        {"a host with a line break is passed over: it would split the device's line",
+         "[Profile0]\nPath=p1\nIsRelative=1\n",
+         "user_pref(\"mail.smtp.defaultserver\", \"smtp1\");\n"
+         "user_pref(\"mail.smtpserver.smtp1.hostname\", \"a.example\\r\\n'|mngt|password' = '\");\n"
+         "user_pref(\"mail.smtpserver.smtp2.hostname\", \"b.example\");\n",
+         "", "b.example"},
     };
     for (const auto& c : cases) {
         CHostTestFolder folder;
@@ -118,6 +124,10 @@ TEST(NativeMail, MsmtpPrefersTheDefaultAccount) {
         {"quoted and tab-separated", "account a\n\thost\t\"q \\\"x\\\".example\"\n",
          "q \"x\".example"},
         {"comments and no host", "# host commented.example\naccount a\nport 25\n", ""},
+        {"control characters: no host",
+         "account default\nhost \"smtp\r.example\"\n"
+         "account b\nhost b\x01.example\ndefaults\nhost \"x\ry\"\n",
+         ""},
     };
     for (const auto& c : cases) {
         CHostTestFolder folder;

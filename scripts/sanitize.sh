@@ -1,0 +1,55 @@
+#!/usr/bin/env bash
+# The sanitizer passes, each in a build folder of its own that builds only
+# what the pass runs:
+#   asan  every test, built with AddressSanitizer and UndefinedBehaviorSanitizer
+#         (-DIPB_SANITIZE=ON) into build-asan/;
+#   tsan  the transfer and discovery tests with ThreadSanitizer (-DIPB_TSAN=ON)
+#         into build-tsan/; reports inside Qt's own libraries are suppressed by
+#         tests/tsan.supp, anything else fails the test.
+# usage: scripts/sanitize.sh [asan] [tsan]   (both by default)
+set -euo pipefail
+top=$(cd "$(dirname "$0")/.." && pwd)
+passes=("$@")
+((${#passes[@]})) || passes=(asan tsan)
+jobs=$(nproc 2>/dev/null || echo 2)
+
+configure() {
+    cmake -S "$top" -B "$1" -DCMAKE_BUILD_TYPE=RelWithDebInfo -DIPB_BUILD_BENCH=OFF "${@:2}" >/dev/null
+}
+
+for pass in "${passes[@]}"; do
+    case "$pass" in
+    asan)
+        build=${IPB_ASAN_BUILD_DIR:-$top/build-asan}
+        configure "$build" -DIPB_SANITIZE=ON
+        cmake --build "$build" -j "$jobs"
+        echo "sanitize: asan: every test" >&2
+        (cd "$build" &&
+            ASAN_OPTIONS=detect_leaks=1:strict_string_checks=1:detect_stack_use_after_return=1 \
+            LSAN_OPTIONS=suppressions=$top/tests/lsan.supp:print_suppressions=0 \
+            UBSAN_OPTIONS=print_stacktrace=1 QT_QPA_PLATFORM=offscreen \
+            ctest --output-on-failure -j "$jobs" --timeout 900)
+        ;;
+    tsan)
+        build=${IPB_TSAN_BUILD_DIR:-$top/build-tsan}
+        configure "$build" -DIPB_TSAN=ON
+        # The transfer and discovery test programs and the programs they start.
+        targets=(discovery_unit_tests discovery_lan_tests discovery_sim_http_tests
+                 config_transfer_unit_test config_transfer_lan_tests ipbuffer-cli ipbuffer-sim)
+        if grep -q '^IPB_BUILD_GUI:BOOL=ON' "$build/CMakeCache.txt"; then
+            targets+=(discovery_qt_pump_tests config_transfer_poster_qt_test)
+        fi
+        cmake --build "$build" -j "$jobs" --target "${targets[@]}"
+        echo "sanitize: tsan: transfer and discovery tests" >&2
+        (cd "$build" &&
+            TSAN_OPTIONS="suppressions=$top/tests/tsan.supp second_deadlock_stack=1" \
+            QT_QPA_PLATFORM=offscreen \
+            ctest --output-on-failure -j "$jobs" --timeout 900 \
+                -R '^(Transfer\.|DeviceCodec\.|DeviceFormats\.|DeviceList\.|discovery_|config_transfer_)')
+        ;;
+    *)
+        echo "sanitize: unknown pass '$pass' (asan, tsan)" >&2
+        exit 2
+        ;;
+    esac
+done
