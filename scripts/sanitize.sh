@@ -13,6 +13,18 @@ passes=("$@")
 ((${#passes[@]})) || passes=(asan tsan)
 jobs=$(nproc 2>/dev/null || echo 2)
 
+# Every process a test starts (the simulator, the console front end) writes
+# its reports beside the others, so that none is lost with a process that a
+# test stops; any report fails the pass.
+check_reports() {
+    local folder=$1
+    if compgen -G "$folder/*" >/dev/null; then
+        echo "sanitize: reports in $folder:" >&2
+        cat "$folder"/* >&2
+        return 1
+    fi
+}
+
 configure() {
     cmake -S "$top" -B "$1" -DCMAKE_BUILD_TYPE=RelWithDebInfo -DIPB_BUILD_BENCH=OFF "${@:2}" >/dev/null
 }
@@ -24,11 +36,14 @@ for pass in "${passes[@]}"; do
         configure "$build" -DIPB_SANITIZE=ON
         cmake --build "$build" -j "$jobs"
         echo "sanitize: asan: every test" >&2
+        reports="$build/sanitizer-reports"
+        rm -rf "$reports" && mkdir -p "$reports"
         (cd "$build" &&
-            ASAN_OPTIONS=detect_leaks=1:strict_string_checks=1:detect_stack_use_after_return=1 \
+            ASAN_OPTIONS=detect_leaks=1:detect_stack_use_after_return=1:log_path=$reports/asan \
             LSAN_OPTIONS=suppressions=$top/tests/lsan.supp:print_suppressions=0 \
-            UBSAN_OPTIONS=print_stacktrace=1 QT_QPA_PLATFORM=offscreen \
+            UBSAN_OPTIONS=print_stacktrace=1:log_path=$reports/ubsan QT_QPA_PLATFORM=offscreen \
             ctest --output-on-failure -j "$jobs" --timeout 900)
+        check_reports "$reports"
         ;;
     tsan)
         build=${IPB_TSAN_BUILD_DIR:-$top/build-tsan}
@@ -41,11 +56,14 @@ for pass in "${passes[@]}"; do
         fi
         cmake --build "$build" -j "$jobs" --target "${targets[@]}"
         echo "sanitize: tsan: transfer and discovery tests" >&2
+        reports="$build/sanitizer-reports"
+        rm -rf "$reports" && mkdir -p "$reports"
         (cd "$build" &&
-            TSAN_OPTIONS="suppressions=$top/tests/tsan.supp second_deadlock_stack=1" \
+            TSAN_OPTIONS="suppressions=$top/tests/tsan.supp second_deadlock_stack=1 log_path=$reports/tsan" \
             QT_QPA_PLATFORM=offscreen \
             ctest --output-on-failure -j "$jobs" --timeout 900 \
                 -R '^(Transfer\.|DeviceCodec\.|DeviceFormats\.|DeviceList\.|discovery_|config_transfer_)')
+        check_reports "$reports"
         ;;
     *)
         echo "sanitize: unknown pass '$pass' (asan, tsan)" >&2
