@@ -84,7 +84,8 @@ size_t Count(const std::string& s, const std::string& what) {
 }
 
 TEST(LanguageFile, KeyConstantsAreTheProgramsKeysOnceEach) {
-    EXPECT_EQ(std::size(LANGUAGE_KEYS), 165u);
+    // The system's 165 keys and the warning about a configuration that could not be read.
+    EXPECT_EQ(std::size(LANGUAGE_KEYS), 166u);
     EXPECT_EQ(ProgramKeys().size(), std::size(LANGUAGE_KEYS)) << "a key is listed twice";
     for (const char* key : LANGUAGE_KEYS)
         EXPECT_TRUE(QRegularExpression("^IDS_[A-Z0-9_]+$").match(key).hasMatch()) << key;
