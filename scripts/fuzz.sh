@@ -27,6 +27,11 @@ cmake -S "$top" -B "$build" -DCMAKE_BUILD_TYPE=RelWithDebInfo -DCMAKE_C_COMPILER
     >/dev/null
 cmake --build "$build" -j "$jobs" --target $(printf 'fuzz_%s ' "${targets[@]}")
 
+# Targets that write files do it in a scratch folder below TMPDIR: memory,
+# where there is some, so that a save's fsync costs nothing.
+if [[ -z "${TMPDIR:-}" && -d /dev/shm && -w /dev/shm ]]; then
+    export TMPDIR=/dev/shm
+fi
 findings="$build/findings"
 mkdir -p "$findings"
 run() {

@@ -3,9 +3,10 @@
 # what the pass runs:
 #   asan  every test, built with AddressSanitizer and UndefinedBehaviorSanitizer
 #         (-DIPB_SANITIZE=ON) into build-asan/;
-#   tsan  the transfer and discovery tests with ThreadSanitizer (-DIPB_TSAN=ON)
-#         into build-tsan/; reports inside Qt's own libraries are suppressed by
-#         tests/tsan.supp, anything else fails the test.
+#   tsan  the transfer and discovery tests (the device operations controller's
+#         among them) with ThreadSanitizer (-DIPB_TSAN=ON) into build-tsan/;
+#         reports inside Qt's own libraries are suppressed by tests/tsan.supp,
+#         anything else fails the pass.
 # usage: scripts/sanitize.sh [asan] [tsan]   (both by default)
 set -euo pipefail
 top=$(cd "$(dirname "$0")/.." && pwd)
@@ -40,7 +41,6 @@ for pass in "${passes[@]}"; do
         rm -rf "$reports" && mkdir -p "$reports"
         (cd "$build" &&
             ASAN_OPTIONS=detect_leaks=1:detect_stack_use_after_return=1:log_path=$reports/asan \
-            LSAN_OPTIONS=suppressions=$top/tests/lsan.supp:print_suppressions=0 \
             UBSAN_OPTIONS=print_stacktrace=1:log_path=$reports/ubsan QT_QPA_PLATFORM=offscreen \
             ctest --output-on-failure -j "$jobs" --timeout 900)
         check_reports "$reports"
@@ -52,7 +52,7 @@ for pass in "${passes[@]}"; do
         targets=(discovery_unit_tests discovery_lan_tests discovery_sim_http_tests
                  config_transfer_unit_test config_transfer_lan_tests ipbuffer-cli ipbuffer-sim)
         if grep -q '^IPB_BUILD_GUI:BOOL=ON' "$build/CMakeCache.txt"; then
-            targets+=(discovery_qt_pump_tests config_transfer_poster_qt_test)
+            targets+=(discovery_qt_pump_tests config_transfer_poster_qt_test devops_lan_tests)
         fi
         cmake --build "$build" -j "$jobs" --target "${targets[@]}"
         echo "sanitize: tsan: transfer and discovery tests" >&2
@@ -62,7 +62,7 @@ for pass in "${passes[@]}"; do
             TSAN_OPTIONS="suppressions=$top/tests/tsan.supp second_deadlock_stack=1 log_path=$reports/tsan" \
             QT_QPA_PLATFORM=offscreen \
             ctest --output-on-failure -j "$jobs" --timeout 900 \
-                -R '^(Transfer\.|DeviceCodec\.|DeviceFormats\.|DeviceList\.|discovery_|config_transfer_)')
+                -R '^(Transfer\.|DeviceCodec\.|DeviceFormats\.|DeviceList\.|discovery_|config_transfer_|devops_lan_)')
         check_reports "$reports"
         ;;
     *)

@@ -1,6 +1,9 @@
 #include "config/TransferPosterQt.h"
 
-#include <QMetaObject>
+#include "app/ThreadAnnotations.h"
+
+#include <QCoreApplication>
+#include <QEvent>
 
 #include <mutex>
 
@@ -13,6 +16,31 @@ struct QT_RELAY_LINK {
 
 namespace {
 
+QEvent::Type TransferDoneEventType() {
+    static const auto type = static_cast<QEvent::Type>(QEvent::registerEventType());
+    return type;
+}
+
+// One completion on its way: made whole on the posting thread, then read and
+// destroyed on the receiver's (ThreadSanitizer is told, as Qt's queue that
+// orders the two is invisible to it).
+class CTransferDoneEvent : public QEvent {
+public:
+    CTransferDoneEvent(CQtTransferPoster::Handler handler, int32_t result,
+                       std::shared_ptr<CNodrix> item)
+        : QEvent(TransferDoneEventType()), m_handler(std::move(handler)), m_nResult(result),
+          m_pItem(std::move(item)) {}
+    // Also when the event goes undelivered with its receiver.
+    ~CTransferDoneEvent() override { IPB_HAPPENS_AFTER(this); }
+
+    void Deliver() { m_handler(WM_TRANSFER_DONE, m_nResult, std::move(m_pItem)); }
+
+private:
+    CQtTransferPoster::Handler m_handler;
+    int32_t m_nResult;
+    std::shared_ptr<CNodrix> m_pItem;
+};
+
 // Lives on the receiver's thread as the receiver's child; completions queued
 // to it are dropped with it.
 class CTransferRelay : public QObject {
@@ -24,6 +52,14 @@ public:
     ~CTransferRelay() override {
         std::lock_guard lock(m_pLink->lock);
         m_pLink->pRelay = nullptr;
+    }
+
+    bool event(QEvent* e) override {
+        IPB_HAPPENS_AFTER(e); // before the first read of a completion; no effect on others
+        if (e->type() != TransferDoneEventType())
+            return QObject::event(e);
+        static_cast<CTransferDoneEvent*>(e)->Deliver();
+        return true;
     }
 
 private:
@@ -50,11 +86,8 @@ void CQtTransferPoster::Post(int32_t result, std::shared_ptr<CNodrix> item) {
     std::lock_guard lock(m_pLink->lock);
     if (!m_pLink->pRelay || !m_handler)
         return; // the receiver is gone
-    // Copies only: the poster itself may be gone when the call runs.
-    QMetaObject::invokeMethod(
-        m_pLink->pRelay,
-        [handler = m_handler, result, item = std::move(item)]() mutable {
-            handler(WM_TRANSFER_DONE, result, std::move(item));
-        },
-        Qt::QueuedConnection);
+    // Copies only: the poster itself may be gone when the event arrives.
+    auto* done = new CTransferDoneEvent(m_handler, result, std::move(item));
+    IPB_HAPPENS_BEFORE(done);
+    QCoreApplication::postEvent(m_pLink->pRelay, done);
 }
