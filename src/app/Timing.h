@@ -5,8 +5,9 @@
 
 // Discovery and addressing
 inline constexpr int TIMING_DISCOVERY_WINDOW_MS = 4400; // one sweep's listening window
-inline constexpr int TIMING_SET_ADDRESS_WINDOW_MS = 4000; // silence that ends a set-address exchange
-inline constexpr int TIMING_CONNECT_TEST_MS = 2000;     // TCP reachability test
+inline constexpr int TIMING_SET_ADDRESS_WINDOW_MS =
+    4000;                                           // silence that ends a set-address exchange
+inline constexpr int TIMING_CONNECT_TEST_MS = 2000; // TCP reachability test
 
 // Configuration transfer over HTTP. A device on the LAN connects and answers
 // within milliseconds, a slow one within a few seconds; these limits only end
@@ -15,7 +16,10 @@ inline constexpr int TIMING_CONNECT_TEST_MS = 2000;     // TCP reachability test
 // in which not one byte arrives or leaves, counted once the connection stands.
 inline constexpr int TIMING_HTTP_CONNECT_MS = 20000; // TCP connection to port 80
 inline constexpr int TIMING_HTTP_STALL_MS = 30000;   // silence within a transfer
-inline constexpr int TIMING_HTTP_POLL_MS = 1000;     // longest wait before the stall is checked again
+inline constexpr int TIMING_HTTP_POLL_MS = 1000; // longest wait before the stall is checked again
+
+// Wizard pages
+inline constexpr int TIMING_NETWORK_FILL_MS = 300; // network page: delay of the automatic fill
 
 // Later layers add their durations here.
 

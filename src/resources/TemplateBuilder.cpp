@@ -233,6 +233,8 @@ DialogUnits BuildFromTemplate(QWidget* w, int nTemplateId) {
             ctl->resize(ctl->width(), ctl->sizeHint().height());
         if (c.nStyle & CTL_DISABLED)
             ctl->setEnabled(false);
+        if (c.nStyle & CTL_HIDDEN)
+            ctl->hide();
         if (c.kind == CtlKind::RadioButton) {
             if (!group || (c.nStyle & CTL_GROUP))
                 group = new QButtonGroup(w);
