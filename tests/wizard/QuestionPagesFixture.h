@@ -14,6 +14,7 @@
 #include "resources/LanguageKeys.h"
 #include "wizard/Texts.h"
 #include "wizard/WizardConfigurazioneIPBuffer.h"
+#include "wizard/dialogs/DlgIntestazione.h"
 #include "wizard/pages/Step10Summary.h"
 #include "wizard/pages/Step1Connection.h"
 #include "wizard/pages/Step5NetworkMode.h"
