@@ -6,6 +6,7 @@
 #include "WizardTestSupport.h"
 
 #include "app/Paths.h"
+#include "app/TextTemplate.h"
 #include "app/Timing.h"
 #include "config/ConfigStore.h"
 #include "controls/IPAddressCtrl.h"
