@@ -120,8 +120,11 @@ QWidget* CreateControl(QWidget* parent, const CONTROL_TEMPLATE& c) {
         return button;
     }
     case CtlKind::RadioButton:
-        if (c.nStyle & CTL_MULTILINE)
-            return new CMultiLineRadioButton(text, parent);
+        if (c.nStyle & CTL_MULTILINE) {
+            auto* radio = new CMultiLineRadioButton(text, parent);
+            radio->setProperty(MULTILINE_PROPERTY, true);
+            return radio;
+        }
         return new CWholeRectButton<QRadioButton>(text, parent);
     case CtlKind::CheckBox:
         return new CWholeRectButton<QCheckBox>(text, parent);
