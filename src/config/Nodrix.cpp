@@ -151,9 +151,9 @@ void CNodrix::Run() {
     // change the object's fields while it runs.
     const bool bUpload = m_pJob->m_nKind == JOB_UPLOAD;
     // Set here rather than by the worker: the owner reads it while no worker
-    // runs, and it is the same path on every download.
+    // runs.
     if (!bUpload)
-        m_strLocalFile = GetTempConfigPath();
+        m_strLocalFile = m_strDownloadFile.empty() ? GetTempConfigPath() : m_strDownloadFile;
     TRANSFER_PARAMS params{m_pJob->m_nKind, m_pJob->m_pOwner, {}, m_strLocalFile};
     params.request.strUrl =
         "http://" + FormatIpAddress(m_pDevice->ipAddress) +

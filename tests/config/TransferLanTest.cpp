@@ -698,4 +698,41 @@ TEST_F(CliTransferLan, GetAndPutConfig) {
         EXPECT_NE(entry.path().filename().string().rfind("cli-", 0), 0u) << entry.path();
 }
 
+TEST_F(CliTransferLan, GetConfigToAFileWritesTheBodyOnce) {
+    if (std::system("command -v strace >/dev/null 2>&1") != 0)
+        GTEST_SKIP() << "strace is not installed (scripts/setup.sh installs it)";
+    const std::string config = "VERSION 1\r\n'|x|pad' = '" + std::string(256 * 1024, 'p') + "'\r\n";
+    WriteFile(PathOf("device.cfg"), config);
+    StartSim(Device("dev", "192.0.2.20", 49, "config = " + PathOf("device.cfg") + "\n"));
+    WriteFile(PathOf("copy.txt"), "old");
+    const std::string command = "strace -f -qq -e trace=fsync,fdatasync,rename,renameat,renameat2,"
+                                "read -o " +
+                                PathOf("trace") + " " + IPB_CLI + " get-config 192.0.2.20 -o " +
+                                PathOf("copy.txt") + " 2>" + PathOf("err");
+    ASSERT_EQ(std::system(command.c_str()), 0) << Err();
+    EXPECT_EQ(ReadFile(PathOf("copy.txt")), config);
+    // One flush and one rename of the output; the file is never read back.
+    const std::string trace = ReadFile(PathOf("trace"));
+    auto count = [&trace](const std::string& call) {
+        std::size_t n = 0;
+        for (std::size_t p = trace.find(call + "("); p != std::string::npos;
+             p = trace.find(call + "(", p + 1))
+            if (p == 0 || trace[p - 1] == ' ' || trace[p - 1] == '\n')
+                ++n;
+        return n;
+    };
+    EXPECT_EQ(count("fsync") + count("fdatasync"), 1u) << trace;
+    EXPECT_EQ(count("rename") + count("renameat") + count("renameat2"), 1u) << trace;
+    for (std::size_t p = trace.find("read("); p != std::string::npos;
+         p = trace.find("read(", p + 1))
+        EXPECT_EQ(trace.substr(p, trace.find('\n', p) - p).find("VERSION 1"), std::string::npos)
+            << "the downloaded body was read back from a file";
+
+    // A failed download leaves FILE as it was; a folder that is not there is a bad path.
+    EXPECT_EQ(Cli("get-config 192.0.2.99 -o " + PathOf("copy.txt")), 1);
+    EXPECT_EQ(ReadFile(PathOf("copy.txt")), config);
+    EXPECT_EQ(Cli("get-config 192.0.2.20 -o " + PathOf("nowhere/copy.txt")), 1);
+    EXPECT_EQ(Err().rfind("error 2: ", 0), 0u) << Err();
+}
+
 } // namespace

@@ -39,34 +39,31 @@ int RunGetConfig(const std::vector<std::string>& args) {
     const auto item = CliMakeTransferObject(ip, options, error);
     if (!item)
         return CliUsageError(NAME, error);
+    int32_t result = 0;
+    if (output != "-") {
+        // Saved straight to FILE, beside it first and moved over it when whole.
+        item->m_strDownloadFile = output;
+        RunTransfer(item, JOB_DOWNLOAD, result);
+        return result == 0 ? 0 : CliTransferError(result, item->GetError());
+    }
+
     const CCliScratchFolder scratch;
     if (scratch.GetPath().empty()) {
         std::cerr << "error: no private temporary folder can be made\n";
         return 1;
     }
-    int32_t result = 0;
     RunTransfer(item, JOB_DOWNLOAD, result);
     if (result != 0)
         return CliTransferError(result, item->GetError());
-
     CConfigReadFile file;
     std::string bytes;
     if (!file.Open(item->m_strLocalFile) || !file.ReadAll(bytes)) {
         std::cerr << "error: the downloaded file " << item->m_strLocalFile << " cannot be read\n";
         return 1;
     }
-    if (output == "-") {
-        std::cout.write(bytes.data(), static_cast<std::streamsize>(bytes.size()));
-        std::cout.flush();
-        return std::cout ? 0 : 1;
-    }
-    int err = 0;
-    if (!ReplaceFileContent(output, bytes, &err)) {
-        const int cause = FileErrorCause(err);
-        std::cerr << "error " << cause << ": " << FileErrorText(cause, output) << "\n";
-        return 1;
-    }
-    return 0;
+    std::cout.write(bytes.data(), static_cast<std::streamsize>(bytes.size()));
+    std::cout.flush();
+    return std::cout ? 0 : 1;
 }
 
 } // namespace
