@@ -108,6 +108,8 @@ CURL_ERROR_MAP MapCurlError(CURLcode rc) {
 
 std::once_flag g_curlInit;
 
+constexpr long HTTP_BUFFER_SIZE = 256 * 1024;
+
 } // namespace
 
 CHttpSession::CHttpSession() {
@@ -221,6 +223,8 @@ int32_t CHttpRequest::PerformOnce(const HTTP_REQUEST_PARAMS& params, const HttpB
     m_nChallenge = HTTP_AUTH_UNKNOWN;
     curl_easy_setopt(easy, CURLOPT_CONNECTTIMEOUT_MS,
                      static_cast<long>(TimingMs(TIMING_HTTP_CONNECT_MS)));
+    // Larger reads than the default 16 KiB: a 1 MiB file in a handful of calls.
+    curl_easy_setopt(easy, CURLOPT_BUFFERSIZE, HTTP_BUFFER_SIZE);
     curl_easy_setopt(easy, CURLOPT_WRITEFUNCTION, OnWrite);
     curl_easy_setopt(easy, CURLOPT_WRITEDATA, this);
     curl_easy_setopt(easy, CURLOPT_HEADERFUNCTION, OnHeader);
