@@ -71,8 +71,9 @@ int RunGetConfig(const std::vector<std::string>& args) {
 IPB_CLI_COMMAND(get_config, NAME, "get-config IP [--model N] [--password-stdin] [-o FILE]",
                 "Downloads the configuration file of the device at IP over HTTP (port 80), as\n"
                 "the wizard does: user \"root\", the factory default password unless another\n"
-                "is given, Basic or Digest authentication as the device asks. The download\n"
-                "goes through a folder of its own: a wizard's working copy is not touched.\n"
+                "is given, Basic or Digest authentication as the device asks. A wizard's\n"
+                "working copy is never touched: with -o the file is saved straight to FILE,\n"
+                "otherwise it goes through a folder of its own.\n"
                 "\n"
                 "options:\n"
                 "  --model N         the device's model code (default 49); models 49, 51, 52\n"
