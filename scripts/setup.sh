@@ -8,7 +8,8 @@ packages=(
     libgtest-dev libgmock-dev libbenchmark-dev
     qt6-base-dev libgl-dev
     libcurl4-openssl-dev
-    iproute2 util-linux procps
+    iproute2 util-linux procps strace curl
+    dpkg-dev file
     clang libclang-rt-14-dev
     fonts-dejavu-core fonts-dejavu-extra
 )
