@@ -705,7 +705,9 @@ TEST_F(CliTransferLan, GetConfigToAFileWritesTheBodyOnce) {
     WriteFile(PathOf("device.cfg"), config);
     StartSim(Device("dev", "192.0.2.20", 49, "config = " + PathOf("device.cfg") + "\n"));
     WriteFile(PathOf("copy.txt"), "old");
-    const std::string command = "strace -f -qq -e trace=fsync,fdatasync,rename,renameat,renameat2,"
+    // LeakSanitizer cannot work under ptrace: a sanitizer build checks leaks elsewhere.
+    const std::string command = "ASAN_OPTIONS=\"${ASAN_OPTIONS:-}:detect_leaks=0\" "
+                                "strace -f -qq -e trace=fsync,fdatasync,rename,renameat,renameat2,"
                                 "read -o " +
                                 PathOf("trace") + " " + IPB_CLI + " get-config 192.0.2.20 -o " +
                                 PathOf("copy.txt") + " 2>" + PathOf("err");
