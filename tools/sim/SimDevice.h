@@ -27,7 +27,11 @@ struct SimHttpFaults {
     std::optional<std::string> raw;      // these bytes instead of an HTTP answer, then closes
     int delayMs = 0;                     // the answer starts this much later
     std::optional<std::size_t> cutAfter; // the connection is cut after this many body bytes
+    // The connection is closed unanswered once this many bytes of a request
+    // body have arrived; the request is not obeyed.
+    std::optional<std::size_t> dropAfter;
     SimHttpScope scope = SimHttpScope::Both;
+    int remaining = -1; // requests the faults still apply to; -1: every one
 };
 
 struct SimDevice {
