@@ -423,6 +423,8 @@ void CWinEtherCfgDlg::OnTransferDone(int32_t code, CNodrix* pItem) {
         }
         m_bDirect = false;
         CancelAllJobs();
+        if (m_pNotify)
+            m_pNotify->TransferEnded(code);
         return;
     }
     if (code != 0 && code != HTTP_ERR_CANCELLED && m_pNotify)
@@ -435,6 +437,9 @@ void CWinEtherCfgDlg::OnTransferDone(int32_t code, CNodrix* pItem) {
     }
     if (pItem)
         pItem->OnJobDone();
+    // Last, so that the queue is free for what the target starts next.
+    if (m_pNotify)
+        m_pNotify->TransferEnded(code);
 }
 
 bool CWinEtherCfgDlg::ReportRetrievalFault() {

@@ -6,6 +6,7 @@
 #include "wizard/Texts.h"
 #include "wizard/WizardPagePlaceholder.h"
 #include "wizard/dialogs/DlgIntestazione.h"
+#include "wizard/pages/Step11Apply.h"
 #include "wizard/pages/Step1Connection.h"
 
 #include <QApplication>
@@ -104,8 +105,7 @@ void CWizardConfigurazioneIPBuffer::BuildPages() {
                                        IDS_WIZ10_INTESTAZIONE_DESCRIZIONE));
     AddPage(new CWizardPagePlaceholder(IDD_WIZ6_7_CENTRALINO, IDS_WIZ6_7_INTESTAZIONE_TITOLO,
                                        IDS_WIZ6_7_INTESTAZIONE_DESCRIZIONE));
-    AddPage(new CWizardPagePlaceholder(IDD_WIZ11_SALVATAGGIO, IDS_WIZ11_INTESTAZIONE_TITOLO,
-                                       IDS_WIZ11_INTESTAZIONE_DESCRIZIONE));
+    AddPage(new CWizardIPBufferSalvataggioImpostazioniStep11());
 }
 
 void CWizardConfigurazioneIPBuffer::AddPage(CWizardPage* pPage) {

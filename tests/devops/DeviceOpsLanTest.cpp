@@ -78,7 +78,9 @@ private:
 class CTestNotify : public CTransferNotifyTarget {
 public:
     void ApplyFailed(int nStep) override { steps.push_back(nStep); }
+    void TransferEnded(int32_t code) override { ended.push_back(code); }
     std::vector<int> steps;
+    std::vector<int32_t> ended;
 };
 
 std::string Device(int n, const std::string& ip, const std::string& extra = "", int model = 53) {
@@ -495,6 +497,7 @@ TEST_F(DeviceOpsTransfer, CancelledDownloadIsSilent) {
     EXPECT_EQ(m_pCtl->GetRetrievalResult(), HTTP_ERR_CANCELLED);
     EXPECT_FALSE(m_owner.m_bPasswordRequired);
     EXPECT_TRUE(notify.steps.empty());
+    EXPECT_EQ(notify.ended, std::vector<int32_t>{HTTP_ERR_CANCELLED});
     EXPECT_FALSE(m_pCtl->ReportRetrievalFault());
     EXPECT_TRUE(m_ui.boxes.empty());
 }
@@ -514,6 +517,8 @@ TEST_F(DeviceOpsTransfer, FailedUploadTellsTheApplyPage) {
     EXPECT_TRUE(m_owner.layouts.empty());
     ASSERT_TRUE(WaitDone()) << m_sim.Log();
     EXPECT_EQ(notify.steps, std::vector<int>{2});
+    // The end comes after the failure and once the queue is free.
+    EXPECT_EQ(notify.ended, std::vector<int32_t>{500});
     EXPECT_FALSE(m_owner.m_bPasswordRequired);
 }
 

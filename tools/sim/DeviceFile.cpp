@@ -263,7 +263,6 @@ bool LoadDeviceFile(const std::string& path, const std::string& defaultPassword,
             if (!SimParseUnsigned(value, 1u << 30, n))
                 return fail("bad http_cut_after '" + value + "'");
             d.httpFaults.cutAfter = std::size_t(n);
-<<<<<<< HEAD
         } else if (key == "http_drop_after") {
             if (!SimParseUnsigned(value, 1u << 30, n))
                 return fail("bad http_drop_after '" + value + "'");
@@ -272,7 +271,6 @@ bool LoadDeviceFile(const std::string& path, const std::string& defaultPassword,
             if (!SimParseUnsigned(value, 1000000, n))
                 return fail("bad http_fault_count '" + value + "'");
             d.httpFaults.remaining = int(n);
-=======
         } else if (key == "http_pause_after") {
             if (!SimParseUnsigned(value, 1u << 30, n))
                 return fail("bad http_pause_after '" + value + "'");
@@ -281,7 +279,6 @@ bool LoadDeviceFile(const std::string& path, const std::string& defaultPassword,
             if (!SimParseUnsigned(value, 600000, n))
                 return fail("bad http_pause_ms '" + value + "'");
             d.httpFaults.pauseMs = int(n);
->>>>>>> main
         } else if (key == "http_faults") {
             if (value == "both")
                 d.httpFaults.scope = SimHttpScope::Both;
