@@ -110,14 +110,16 @@ const CONTROL_TEMPLATE kStep11[] = {
     {IDC_WIZ11_ICO_FINE_OK, K::Icon, 21, 142, 11, 10, 0, IDI_DONE, "Done"},
     {IDC_WIZ11_ICO_FINE_KO, K::Icon, 21, 142, 11, 10, 0, IDI_FAILED, "Failed"},
     {IDC_WIZ11_LBL_TERMINATA, K::Static, 36, 143, 265, 20, 0, 0, "Finished"},
-    // Step5: automatic or manual network parameters; the explanation belongs to
-    // the automatic choice above it.
-    const CONTROL_TEMPLATE kStep5[] = {
-        {IDC_WIZ5_OPT_RILEVA_AUTOMATICAMENTE, K::RadioButton, 40, 46, 265, 12, CTL_GROUP, 0,
-         "Automatic"},
-        {IDC_WIZ5_LBL_SPIEGAZIONE, K::Static, 54, 62, 251, 34, 0, 0, "Explanation"},
-        {IDC_WIZ5_OPT_RILEVA_MANUALMENTE, K::RadioButton, 40, 104, 265, 12, 0, 0, "Manual"},
-    };
+};
+
+// Step5: automatic or manual network parameters; the explanation belongs to
+// the automatic choice above it.
+const CONTROL_TEMPLATE kStep5[] = {
+    {IDC_WIZ5_OPT_RILEVA_AUTOMATICAMENTE, K::RadioButton, 40, 46, 265, 12, CTL_GROUP, 0,
+     "Automatic"},
+    {IDC_WIZ5_LBL_SPIEGAZIONE, K::Static, 54, 62, 251, 34, 0, 0, "Explanation"},
+    {IDC_WIZ5_OPT_RILEVA_MANUALMENTE, K::RadioButton, 40, 104, 265, 12, 0, 0, "Manual"},
+};
 
 // Step6: the device's address, mask, gateway and (automatic mode only) DNS.
 const CONTROL_TEMPLATE kStep6[] = {
