@@ -42,6 +42,7 @@ private:
     // Closes the connection without an answer (a device gone mid-request).
     void Drop(Connection& c);
     void StartWriting(Connection& c);
+    void StartWritingAfter(Connection& c, int ms);
     void Flush(Connection& c);
     void Close(int fd);
     void Restart(SimDevice& device);
