@@ -309,7 +309,7 @@ int CWinEtherCfgDlg::RetrieveConfigurationDirect(CNodrix* pItem) {
     return RetrieveConfiguration(pItem);
 }
 
-bool CWinEtherCfgDlg::RetrieveByAddress(uint32_t address) {
+bool CWinEtherCfgDlg::RetrieveByAddress(uint32_t address, const std::string& password) {
     CConfigStore().WriteDefault();
     // The previous manual object may still run a transfer: the queue keeps
     // it alive until that transfer has reported.
@@ -319,6 +319,8 @@ bool CWinEtherCfgDlg::RetrieveByAddress(uint32_t address) {
     m_pManualRecord->modelCode = MODEL_PELLION;
     m_pManualItem = std::make_shared<CNodrix>();
     m_pManualItem->m_strUser = HTTP_USER;
+    if (!password.empty())
+        m_pManualItem->m_strPassword = password;
     m_pManualItem->m_pDevice = m_pManualRecord;
 
     bool bReachable;

@@ -126,6 +126,11 @@ void CWizardIPBufferSalvataggioImpostazioniStep11::RunApply() {
         if (m_nStage != STAGE::Assigning)
             return; // the page was left or failed meanwhile
         if (rc == 0) {
+            // The password the device took for its address is its own: the
+            // upload needs it too.
+            CNodrix* item = m_pSheet->GetSelectedDevice();
+            if (item && !m_strAccessPassword.empty())
+                item->m_strPassword = m_strAccessPassword;
             m_nStage = STAGE::Restarting;
             m_tRestart.start(TimingMs(TIMING_APPLY_RESTART_WAIT_MS));
             return;
@@ -158,7 +163,8 @@ void CWizardIPBufferSalvataggioImpostazioniStep11::OnTimer(int nId) {
         m_pSheet->GetAddressAndMask(address, mask);
         m_nStage = STAGE::Fetching;
         CWinEtherCfgDlg* ctl = m_pSheet->GetDeviceController();
-        m_bFetchRunning = ctl && ctl->RetrieveByAddress(address);
+        // The password the device took for its address opens its web side too.
+        m_bFetchRunning = ctl && ctl->RetrieveByAddress(address, m_strAccessPassword);
         if (item && item->m_pDevice) {
             // The upload goes to the new address.
             item->m_pDevice->ipAddress = HostToNetworkAddress(address);
