@@ -19,6 +19,32 @@ const CONTROL_TEMPLATE kStep1[] = {
     {IDC_WIZ1_OPT_NON_LAN, K::RadioButton, 122, 127, 189, 29, CTL_MULTILINE, 0, "Address"},
 };
 
+const CONTROL_TEMPLATE kStep2a[] = {
+    {IDC_WIZ2_LST_DISPOSITIVI, K::ListView, 36, 56, 247, 87, 0, 0, "Devices"},
+    {IDC_WIZ2_CMD_CERCA, K::PushButton, 100, 148, 183, 14, 0, 0, "Search"},
+};
+
+const CONTROL_TEMPLATE kStep2b[] = {
+    {IDC_WIZ2B_LBL_INDIRIZZO, K::Static, 44, 72, 98, 13, 0, 0, "IP address",
+     IDC_WIZ2B_IP_INDIRIZZO},
+    {IDC_WIZ2B_IP_INDIRIZZO, K::IPAddress, 147, 70, 124, 13},
+};
+
+const CONTROL_TEMPLATE kStep3[] = {
+    {IDC_WIZ3_LBL_PASSWORD, K::Static, 44, 72, 83, 12, 0, 0, "Password", IDC_WIZ3_EDT_PASSWORD},
+    {IDC_WIZ3_EDT_PASSWORD, K::Edit, 132, 70, 138, 13, CTL_PASSWORD},
+};
+
+const CONTROL_TEMPLATE kStep4[] = {
+    {IDC_WIZ4_LBL_NOME, K::Static, 39, 59, 72, 13, 0, 0, "System name", IDC_WIZ4_EDT_NOME},
+    {IDC_WIZ4_EDT_NOME, K::Edit, 122, 58, 158, 13},
+    {IDC_WIZ4_LBL_UBICAZIONE, K::Static, 39, 92, 76, 13, 0, 0, "Location", IDC_WIZ4_EDT_UBICAZIONE},
+    {IDC_WIZ4_EDT_UBICAZIONE, K::Edit, 122, 89, 158, 13},
+    {IDC_WIZ4_LBL_PASSWORD, K::Static, 39, 126, 76, 11, 0, 0, "Password", IDC_WIZ4_EDT_PASSWORD},
+    {IDC_WIZ4_EDT_PASSWORD, K::Edit, 122, 124, 101, 13, CTL_READONLY},
+    {IDC_WIZ4_CMD_MODIFICA, K::PushButton, 231, 123, 49, 15, 0, 0, "Change"},
+};
+
 const CONTROL_TEMPLATE kWelcome[] = {
     {IDC_STATIC, K::Picture, 0, 0, 109, 193, CTL_REALSIZECONTROL, IDB_WELCOME},
     {IDC_STATIC, K::WhiteRect, 109, 0, 220, 194},
@@ -181,6 +207,13 @@ constexpr const char* kSansSerif = "MS Sans Serif";
 const DIALOG_TEMPLATE kTemplates[] = {
     {IDD_WIZ1_SELEZIONE_COLLEGAMENTO, DlgKind::Child, WIZARD_PAGE_CX, WIZARD_PAGE_CY, kTahoma, 8,
      kStep1},
+    {IDD_WIZ2A_SELEZIONA_DISPOSITIVO, DlgKind::Child, WIZARD_PAGE_CX, WIZARD_PAGE_CY, kTahoma, 8,
+     kStep2a},
+    {IDD_WIZ2B_SELEZIONA_INDIRIZZO_IP, DlgKind::Child, WIZARD_PAGE_CX, WIZARD_PAGE_CY, kTahoma, 8,
+     kStep2b},
+    {IDD_WIZ3_AUTENTIFICAZIONE, DlgKind::Child, WIZARD_PAGE_CX, WIZARD_PAGE_CY, kTahoma, 8, kStep3},
+    {IDD_WIZ4_GESTIONE_DISPOSITIVO, DlgKind::Child, WIZARD_PAGE_CX, WIZARD_PAGE_CY, kTahoma, 8,
+     kStep4},
     {IDD_WIZ5_SCELTA_RILEVAZIONE, DlgKind::Child, WIZARD_PAGE_CX, WIZARD_PAGE_CY, kTahoma, 8,
      kStep5},
     {IDD_WIZ6_CONFIGURAZIONE_RETE, DlgKind::Child, WIZARD_PAGE_CX, WIZARD_PAGE_CY, kTahoma, 8,

@@ -17,6 +17,7 @@ enum class CtlKind {
     GroupBox,
     Progress,
     IPAddress, // CIPAddressCtrl: four fields 0-255
+    ListView,  // report list: columns, full rows, single selection, no sorting
 };
 
 // Style bits of a control.

@@ -56,6 +56,27 @@ inline constexpr int IDC_WIZ1_OPT_DIRETTO = 1056;
 inline constexpr int IDC_WIZ1_OPT_NON_LAN = 1057;
 inline constexpr int IDC_WIZ1_PIC_LAN = 1151;
 
+// Step2a, device list (190).
+inline constexpr int IDC_WIZ2_LST_DISPOSITIVI = 1060;
+inline constexpr int IDC_WIZ2_CMD_CERCA = 1061;
+
+// Step2b, device address (191).
+inline constexpr int IDC_WIZ2B_IP_INDIRIZZO = 1058;
+inline constexpr int IDC_WIZ2B_LBL_INDIRIZZO = 1059;
+
+// Step3, access password (195).
+inline constexpr int IDC_WIZ3_LBL_PASSWORD = 1066;
+inline constexpr int IDC_WIZ3_EDT_PASSWORD = 1067;
+
+// Step4, name, location and password (196).
+inline constexpr int IDC_WIZ4_LBL_NOME = 1068;
+inline constexpr int IDC_WIZ4_LBL_UBICAZIONE = 1069;
+inline constexpr int IDC_WIZ4_LBL_PASSWORD = 1070;
+inline constexpr int IDC_WIZ4_EDT_NOME = 1071;
+inline constexpr int IDC_WIZ4_EDT_UBICAZIONE = 1072;
+inline constexpr int IDC_WIZ4_EDT_PASSWORD = 1073;
+inline constexpr int IDC_WIZ4_CMD_MODIFICA = 1074;
+
 // Wait window (111).
 inline constexpr int IDC_ATT_PROGRESSO = 1062;
 inline constexpr int IDC_ATT_LBL_RICERCA = 1063;

@@ -12,6 +12,7 @@
 #include <QFrame>
 #include <QGroupBox>
 #include <QGuiApplication>
+#include <QHeaderView>
 #include <QLabel>
 #include <QLineEdit>
 #include <QProgressBar>
@@ -20,6 +21,7 @@
 #include <QScreen>
 #include <QStyleOptionButton>
 #include <QStylePainter>
+#include <QTreeWidget>
 
 namespace {
 
@@ -146,6 +148,19 @@ QWidget* CreateControl(QWidget* parent, const CONTROL_TEMPLATE& c) {
     }
     case CtlKind::IPAddress:
         return new CIPAddressCtrl(parent);
+    case CtlKind::ListView: {
+        auto* list = new QTreeWidget(parent);
+        list->setRootIsDecorated(false);
+        list->setItemsExpandable(false);
+        list->setUniformRowHeights(true);
+        list->setSelectionMode(QAbstractItemView::SingleSelection);
+        list->setSelectionBehavior(QAbstractItemView::SelectRows);
+        list->setAllColumnsShowFocus(true);
+        list->setSortingEnabled(false);
+        list->header()->setSectionsClickable(false);
+        list->header()->setSectionsMovable(false);
+        return list;
+    }
     }
     return new QWidget(parent);
 }

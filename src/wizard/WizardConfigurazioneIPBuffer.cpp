@@ -1,5 +1,7 @@
 #include "wizard/WizardConfigurazioneIPBuffer.h"
 
+#include "devops/DeviceOpsOwner.h"
+#include "devops/WinEtherCfgDlg.h"
 #include "resources/DialogTemplates.h"
 #include "resources/Images.h"
 #include "resources/LanguageKeys.h"
@@ -8,6 +10,10 @@
 #include "wizard/dialogs/DlgIntestazione.h"
 #include "wizard/pages/Step10Summary.h"
 #include "wizard/pages/Step1Connection.h"
+#include "wizard/pages/Step2aDeviceList.h"
+#include "wizard/pages/Step2bDeviceAddress.h"
+#include "wizard/pages/Step3Authentication.h"
+#include "wizard/pages/Step4Identity.h"
 #include "wizard/pages/Step5NetworkMode.h"
 #include "wizard/pages/Step6Network.h"
 #include "wizard/pages/Step6_7Serial.h"
@@ -86,16 +92,10 @@ bool CWizardConfigurazioneIPBuffer::RunWizard() {
 
 void CWizardConfigurazioneIPBuffer::BuildPages() {
     AddPage(new CWizardIPBufferSelezioneCollegamentoStep1());
-    AddPage(new CWizardPagePlaceholder(IDD_WIZ2A_SELEZIONA_DISPOSITIVO,
-                                       IDS_WIZ2_INTESTAZIONE_TITOLO,
-                                       IDS_WIZ2_INTESTAZIONE_DESCRIZIONE));
-    AddPage(new CWizardPagePlaceholder(IDD_WIZ2B_SELEZIONA_INDIRIZZO_IP,
-                                       IDS_WIZ2_INTESTAZIONE_TITOLO,
-                                       IDS_WIZ2B_INTESTAZIONE_DESCRIZIONE));
-    AddPage(new CWizardPagePlaceholder(IDD_WIZ3_AUTENTIFICAZIONE, IDS_WIZ3_INTESTAZIONE_TITOLO,
-                                       IDS_WIZ3_INTESTAZIONE_DESCRIZIONE));
-    AddPage(new CWizardPagePlaceholder(IDD_WIZ4_GESTIONE_DISPOSITIVO, IDS_WIZ4_INTESTAZIONE_TITOLO,
-                                       IDS_WIZ4_INTESTAZIONE_DESCRIZIONE));
+    AddPage(new CWizardIPBufferStepSelezionaDispositivoStep2a());
+    AddPage(new CWizardIPBufferStepSelezionaIndirizzoIPStep2b());
+    AddPage(new CWizardIPBufferAutentificazioneStep3());
+    AddPage(new CWizardIPBufferGestioneDelDispositiviStep4());
     AddPage(new CWizardIPBufferSceltaRilevazioneParametriStep5());
     AddPage(new CWizardIPBufferConfigurazioneReteStep6());
     AddPage(new CWizardIPBufferSelezioneInvioAllarmiStep7());
@@ -217,20 +217,39 @@ int CWizardConfigurazioneIPBuffer::GetConnectionKind() const {
     return step1 ? step1->m_nConnectionKind : CONN_LAN;
 }
 
+// The page of the path the user took: Step2b for a typed address, else Step2a.
+const CDeviceOpsOwner* CWizardConfigurazioneIPBuffer::ActiveDevicePage() const {
+    if (GetConnectionKind() == CONN_KNOWN_ADDRESS)
+        return Page<CWizardIPBufferStepSelezionaIndirizzoIPStep2b>(PAGE_STEP2B);
+    return Page<CWizardIPBufferStepSelezionaDispositivoStep2a>(PAGE_STEP2A);
+}
+
 CWinEtherCfgDlg* CWizardConfigurazioneIPBuffer::GetDeviceController() const {
-    return nullptr;
+    if (GetConnectionKind() == CONN_KNOWN_ADDRESS) {
+        const auto* step2b = Page<CWizardIPBufferStepSelezionaIndirizzoIPStep2b>(PAGE_STEP2B);
+        return step2b ? step2b->GetController() : nullptr;
+    }
+    const auto* step2a = Page<CWizardIPBufferStepSelezionaDispositivoStep2a>(PAGE_STEP2A);
+    return step2a ? step2a->GetController() : nullptr;
 }
 
 CNodrix* CWizardConfigurazioneIPBuffer::GetSelectedDevice() const {
-    return nullptr;
+    if (GetConnectionKind() == CONN_KNOWN_ADDRESS) {
+        const CWinEtherCfgDlg* controller = GetDeviceController();
+        return controller ? controller->GetManualItem() : nullptr;
+    }
+    const auto* step2a = Page<CWizardIPBufferStepSelezionaDispositivoStep2a>(PAGE_STEP2A);
+    return step2a ? step2a->GetSelectedDevice() : nullptr;
 }
 
 bool CWizardConfigurazioneIPBuffer::IsPasswordRequired() const {
-    return false;
+    const CDeviceOpsOwner* page = ActiveDevicePage();
+    return page && page->m_bPasswordRequired;
 }
 
 bool CWizardConfigurazioneIPBuffer::IsRetrievalDone() const {
-    return false;
+    const CDeviceOpsOwner* page = ActiveDevicePage();
+    return page && page->m_bRetrievalDone;
 }
 
 bool CWizardConfigurazioneIPBuffer::IsAutoNetwork() const {
@@ -303,9 +322,10 @@ void CWizardConfigurazioneIPBuffer::GetSerialSettings(std::string& speed, std::s
 
 void CWizardConfigurazioneIPBuffer::GetIdentity(std::string& name, std::string& location,
                                                 std::string& password) const {
-    name.clear();
-    location.clear();
-    password.clear();
+    const auto* step4 = Page<CWizardIPBufferGestioneDelDispositiviStep4>(PAGE_STEP4);
+    name = step4 ? step4->m_strName : std::string();
+    location = step4 ? step4->m_strLocation : std::string();
+    password = step4 ? step4->m_strPassword : std::string();
 }
 
 void CWizardConfigurazioneIPBuffer::GetAddressAndMask(uint32_t& ip, uint32_t& mask) const {

@@ -16,6 +16,10 @@
 #include "wizard/dialogs/DlgBenvenuto.h"
 #include "wizard/dialogs/DlgBufferLogin.h"
 #include "wizard/dialogs/DlgInserimentoPassword.h"
+#include "wizard/pages/Step2aDeviceList.h"
+
+#include "devops/WinEtherCfgDlg.h"
+#include "discovery/DeviceRecord.h"
 
 #include <QAbstractButton>
 #include <QApplication>
@@ -122,6 +126,8 @@ public:
                 sheet.SetActivePage(i);
                 page->EnterPage();
             }
+            if (auto* list = dynamic_cast<CWizardIPBufferStepSelezionaDispositivoStep2a*>(page))
+                FillDeviceList(*list);
             Shoot(sheet, QStringLiteral("page%1_%2")
                              .arg(i, 2, 10, QLatin1Char('0'))
                              .arg(QString::fromLatin1(page->metaObject()->className())));
@@ -140,6 +146,26 @@ public:
     bool Failed() const { return m_bFailed; }
 
 private:
+    // The device list as a scan leaves it, without touching any network: a
+    // device without an address, two with one.
+    static void FillDeviceList(CWizardIPBufferStepSelezionaDispositivoStep2a& page) {
+        page.SkipFirstScan();
+        CWinEtherCfgDlg* controller = page.GetController();
+        controller->AttachOwner(&page, false);
+        const uint32_t addresses[] = {MakeNetworkAddress(192, 168, 1, 20), 0,
+                                      MakeNetworkAddress(192, 168, 1, 21)};
+        int n = 0;
+        for (uint32_t address : addresses) {
+            auto record = std::make_shared<DEVICE_RECORD>();
+            record->physicalAddress = {0x00, 0x0A, 0x1B, 0x2C, 0x3D, uint8_t(0x40 + n)};
+            record->modelCode = 53;
+            record->ipAddress = address;
+            record->netMask = MakeNetworkAddress(255, 255, 255, 0);
+            controller->AddDeviceRow(record, n++);
+        }
+        page.SetBusyLayout(false);
+    }
+
     // A label or button whose text is cut off in this language is a fault
     // of the texts or of the template.
     void CheckTextsFit(const QWidget& w, const QString& name) {
