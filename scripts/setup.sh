@@ -8,7 +8,8 @@ packages=(
     libgtest-dev libgmock-dev libbenchmark-dev
     qt6-base-dev libgl-dev
     libcurl4-openssl-dev
-    iproute2 util-linux procps
+    iproute2 util-linux procps strace curl
+    dpkg-dev file
     fonts-dejavu-core fonts-dejavu-extra
 )
 # A compiler only when none is there.

@@ -2,7 +2,10 @@
 
 #include "app/Timing.h"
 
+#include <cctype>
 #include <chrono>
+#include <cstdlib>
+#include <cstring>
 #include <curl/curl.h>
 #include <mutex>
 
@@ -26,9 +29,21 @@ size_t OnWrite(char* data, size_t size, size_t count, void* user) {
     return static_cast<CHttpRequest*>(user)->OnBody(data, n) ? n : 0;
 }
 
-size_t OnHeader(char*, size_t size, size_t count, void* user) {
-    static_cast<CHttpRequest*>(user)->NoteActivity();
+size_t OnHeader(char* data, size_t size, size_t count, void* user) {
+    auto* request = static_cast<CHttpRequest*>(user);
+    request->NoteActivity();
+    request->OnHeaderLine(data, size * count);
     return size * count;
+}
+
+bool StartsWithNoCase(const char* text, std::size_t size, const char* prefix) {
+    const std::size_t n = std::strlen(prefix);
+    if (size < n)
+        return false;
+    for (std::size_t i = 0; i < n; ++i)
+        if (std::tolower(static_cast<unsigned char>(text[i])) != prefix[i])
+            return false;
+    return true;
 }
 
 struct PROGRESS {
@@ -93,6 +108,8 @@ CURL_ERROR_MAP MapCurlError(CURLcode rc) {
 
 std::once_flag g_curlInit;
 
+constexpr long HTTP_BUFFER_SIZE = 256 * 1024;
+
 } // namespace
 
 CHttpSession::CHttpSession() {
@@ -123,6 +140,25 @@ void CHttpRequest::NoteActivity() {
     m_nLastActivityMs = NowMs();
 }
 
+void CHttpRequest::OnHeaderLine(const char* line, std::size_t size) {
+    if (StartsWithNoCase(line, size, "http/")) {
+        // A new header block: "HTTP/1.1 401 Unauthorized".
+        const char* space = static_cast<const char*>(std::memchr(line, ' ', size));
+        m_nHeaderStatus = space ? std::strtol(space + 1, nullptr, 10) : 0;
+        return;
+    }
+    if (m_nHeaderStatus != 401 || !StartsWithNoCase(line, size, "www-authenticate:"))
+        return;
+    std::size_t i = std::strlen("www-authenticate:");
+    while (i < size && (line[i] == ' ' || line[i] == '\t'))
+        ++i;
+    // The stronger scheme wins when the device names both, as the client picks it.
+    if (StartsWithNoCase(line + i, size - i, "digest"))
+        m_nChallenge = HTTP_AUTH_DIGEST;
+    else if (StartsWithNoCase(line + i, size - i, "basic") && m_nChallenge != HTTP_AUTH_DIGEST)
+        m_nChallenge = HTTP_AUTH_BASIC;
+}
+
 bool CHttpRequest::OnBody(const char* data, std::size_t size) {
     NoteActivity();
     long status = 0;
@@ -138,6 +174,18 @@ int32_t CHttpRequest::Fail(int32_t code, std::string text) {
 }
 
 int32_t CHttpRequest::Perform(const HTTP_REQUEST_PARAMS& params, const HttpBodySink& sink) {
+    const HttpAuthScheme scheme =
+        params.strUser.empty() ? HTTP_AUTH_UNKNOWN : m_session.GetChallengeScheme();
+    const int32_t rc = PerformOnce(params, sink, scheme);
+    // The device now asks for another scheme than last time: once more, in its own.
+    if (rc == 0 && m_nStatus == 401 && scheme != HTTP_AUTH_UNKNOWN &&
+        m_nChallenge != HTTP_AUTH_UNKNOWN && m_nChallenge != scheme && !m_bClosed)
+        return PerformOnce(params, sink, m_nChallenge);
+    return rc;
+}
+
+int32_t CHttpRequest::PerformOnce(const HTTP_REQUEST_PARAMS& params, const HttpBodySink& sink,
+                                  HttpAuthScheme scheme) {
     m_nStatus = 0;
     m_strError.clear();
     CURLM* multi = Multi(m_session.GetHandle());
@@ -159,15 +207,24 @@ int32_t CHttpRequest::Perform(const HTTP_REQUEST_PARAMS& params, const HttpBodyS
     curl_easy_setopt(easy, CURLOPT_PROTOCOLS_STR, "http");
     curl_easy_setopt(easy, CURLOPT_NOSIGNAL, 1L);
     curl_easy_setopt(easy, CURLOPT_USERAGENT, params.strUserAgent.c_str());
+    // The scheme of the device's last challenge: Basic credentials go with
+    // the first request; Digest, or a device not heard yet, needs a challenge
+    // first, and an upload then holds its body back until the device has
+    // accepted the credentials (100 Continue), so the body crosses once.
     if (!params.strUser.empty()) {
-        // Sent only in answer to the device's challenge, in the scheme it asks for.
-        curl_easy_setopt(easy, CURLOPT_HTTPAUTH,
-                         static_cast<long>(CURLAUTH_BASIC | CURLAUTH_DIGEST));
+        const long auth = scheme == HTTP_AUTH_BASIC    ? CURLAUTH_BASIC
+                          : scheme == HTTP_AUTH_DIGEST ? CURLAUTH_DIGEST
+                                                       : CURLAUTH_BASIC | CURLAUTH_DIGEST;
+        curl_easy_setopt(easy, CURLOPT_HTTPAUTH, auth);
         curl_easy_setopt(easy, CURLOPT_USERNAME, params.strUser.c_str());
         curl_easy_setopt(easy, CURLOPT_PASSWORD, params.strPassword.c_str());
     }
+    m_nHeaderStatus = 0;
+    m_nChallenge = HTTP_AUTH_UNKNOWN;
     curl_easy_setopt(easy, CURLOPT_CONNECTTIMEOUT_MS,
                      static_cast<long>(TimingMs(TIMING_HTTP_CONNECT_MS)));
+    // Larger reads than the default 16 KiB: a 1 MiB file in a handful of calls.
+    curl_easy_setopt(easy, CURLOPT_BUFFERSIZE, HTTP_BUFFER_SIZE);
     curl_easy_setopt(easy, CURLOPT_WRITEFUNCTION, OnWrite);
     curl_easy_setopt(easy, CURLOPT_WRITEDATA, this);
     curl_easy_setopt(easy, CURLOPT_HEADERFUNCTION, OnHeader);
@@ -178,9 +235,11 @@ int32_t CHttpRequest::Perform(const HTTP_REQUEST_PARAMS& params, const HttpBodyS
     curl_easy_setopt(easy, CURLOPT_PREREQFUNCTION, OnConnected);
     curl_easy_setopt(easy, CURLOPT_PREREQDATA, this);
     if (params.bPost) {
-        // The file's text as the whole body: no content type, no 100-continue round.
+        // The file's text as the whole body, without a content type.
         headers = curl_slist_append(headers, "Content-Type:");
-        headers = curl_slist_append(headers, "Expect:");
+        headers = curl_slist_append(headers, !params.strUser.empty() && scheme != HTTP_AUTH_BASIC
+                                                 ? "Expect: 100-continue"
+                                                 : "Expect:");
         curl_easy_setopt(easy, CURLOPT_HTTPHEADER, headers);
         curl_easy_setopt(easy, CURLOPT_POST, 1L);
         curl_easy_setopt(easy, CURLOPT_POSTFIELDSIZE_LARGE,
@@ -230,6 +289,9 @@ int32_t CHttpRequest::Perform(const HTTP_REQUEST_PARAMS& params, const HttpBodyS
     curl_multi_remove_handle(multi, easy);
     curl_slist_free_all(headers);
     m_pSink = nullptr;
+    // Remembered for the session's next request, also when this one failed.
+    if (m_nChallenge != HTTP_AUTH_UNKNOWN)
+        m_session.SetChallengeScheme(m_nChallenge);
 
     switch (state) {
     case CANCELLED:

@@ -18,9 +18,16 @@ inline constexpr int32_t HTTP_ERR_CANNOT_CONNECT = 12029;     // connection refu
 inline constexpr int32_t HTTP_ERR_CONNECTION_ABORTED = 12030; // connection cut
 inline constexpr int32_t HTTP_ERR_INVALID_RESPONSE = 12152;   // not an HTTP answer
 
+// The authentication scheme a device asked for in its last challenge.
+enum HttpAuthScheme : int {
+    HTTP_AUTH_UNKNOWN = 0,
+    HTTP_AUTH_BASIC = 1,
+    HTTP_AUTH_DIGEST = 2,
+};
+
 // The connection cache of one transfer object: requests made through the same
-// session reuse an open connection to the device. Used by one request at a
-// time.
+// session reuse an open connection to the device, and the scheme of the
+// device's last challenge. Used by one request at a time.
 class CHttpSession {
 public:
     CHttpSession();
@@ -30,8 +37,13 @@ public:
 
     void* GetHandle() const { return m_pMulti; }
 
+    HttpAuthScheme GetChallengeScheme() const { return m_nScheme.load(); }
+    void SetChallengeScheme(HttpAuthScheme scheme) { m_nScheme = scheme; }
+
 private:
     void* m_pMulti = nullptr;
+    // Atomic: the session's requests run on successive worker threads.
+    std::atomic<HttpAuthScheme> m_nScheme{HTTP_AUTH_UNKNOWN};
 };
 
 struct HTTP_REQUEST_PARAMS {
@@ -69,15 +81,21 @@ public:
 
     // Public for the client's callbacks.
     void NoteActivity();
+    void OnHeaderLine(const char* line, std::size_t size);
     bool OnBody(const char* data, std::size_t size);
 
 private:
+    // One exchange, with credentials for scheme (unknown: as the device asks).
+    int32_t PerformOnce(const HTTP_REQUEST_PARAMS& params, const HttpBodySink& sink,
+                        HttpAuthScheme scheme);
     int32_t Fail(int32_t code, std::string text);
 
     CHttpSession& m_session;
     void* m_pEasy = nullptr;
     const HttpBodySink* m_pSink = nullptr;
     long m_nStatus = 0;
+    long m_nHeaderStatus = 0;                        // status of the header block being read
+    HttpAuthScheme m_nChallenge = HTTP_AUTH_UNKNOWN; // named by this request's 401s
     std::string m_strError;
     std::atomic<bool> m_bClosed{false};
     std::atomic<int64_t> m_nLastActivityMs{0};

@@ -9,6 +9,7 @@
 #include <algorithm>
 #include <cerrno>
 #include <cstdio>
+#include <cstring>
 #include <deque>
 #include <system_error>
 #include <vector>
@@ -35,6 +36,7 @@ bool IsCgiBinModel(uint16_t modelCode) {
 constexpr const char* UPLOAD_REFUSED_TEXT = "Configuration Upload error!\n\n";
 constexpr const char* UPLOAD_UNSUPPORTED_TEXT = "Configuration upload not supported";
 constexpr std::size_t UPLOAD_PIECE = 255;
+constexpr std::size_t UPLOAD_READ_SIZE = 256 * 1024;
 constexpr std::size_t UPLOAD_ERROR_BODY_MAX = 255;
 
 std::string ErrnoText(int err) {
@@ -151,9 +153,9 @@ void CNodrix::Run() {
     // change the object's fields while it runs.
     const bool bUpload = m_pJob->m_nKind == JOB_UPLOAD;
     // Set here rather than by the worker: the owner reads it while no worker
-    // runs, and it is the same path on every download.
+    // runs.
     if (!bUpload)
-        m_strLocalFile = GetTempConfigPath();
+        m_strLocalFile = m_strDownloadFile.empty() ? GetTempConfigPath() : m_strDownloadFile;
     TRANSFER_PARAMS params{m_pJob->m_nKind, m_pJob->m_pOwner, {}, m_strLocalFile};
     params.request.strUrl =
         "http://" + FormatIpAddress(m_pDevice->ipAddress) +
@@ -304,16 +306,27 @@ void CNodrix::UploadThread(std::shared_ptr<CNodrix> item, TRANSFER_PARAMS params
     }
     if (file) {
         errno = 0;
-        char piece[UPLOAD_PIECE];
+        std::string bytes;
+        std::vector<char> buffer(UPLOAD_READ_SIZE);
         for (;;) {
-            const std::size_t n = std::fread(piece, 1, sizeof piece, file);
-            params.request.strBody += ConfigTextFromBytes(piece, n);
-            if (n < sizeof piece)
+            const std::size_t n = std::fread(buffer.data(), 1, buffer.size(), file);
+            bytes.append(buffer.data(), n);
+            if (n < buffer.size())
                 break;
         }
         if (std::ferror(file))
             readErrno = errno ? errno : EIO;
         std::fclose(file);
+        // Read in one go, cut into the 255-byte pieces only where a NUL is.
+        std::string& body = params.request.strBody;
+        if (std::memchr(bytes.data(), '\0', bytes.size()) == nullptr) {
+            body = std::move(bytes);
+        } else {
+            body.reserve(bytes.size());
+            for (std::size_t at = 0; at < bytes.size(); at += UPLOAD_PIECE)
+                body += ConfigTextFromBytes(bytes.data() + at,
+                                            std::min(UPLOAD_PIECE, bytes.size() - at));
+        }
     }
     if (readErrno) {
         result = FileErrorCause(readErrno);

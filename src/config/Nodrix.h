@@ -56,8 +56,11 @@ public:
     std::string m_strUser;
     std::string m_strPassword;
     // Upload: the file to send, set by the caller. Download: set to the
-    // working copy when the download starts.
+    // downloaded file when the download starts.
     std::string m_strLocalFile;
+    // Where a download saves the file; empty: the working copy. A console
+    // caller names its output file here, so the body is written only once.
+    std::string m_strDownloadFile;
 
 private:
     struct TRANSFER_PARAMS {

@@ -122,8 +122,11 @@ QWidget* CreateControl(QWidget* parent, const CONTROL_TEMPLATE& c) {
         return button;
     }
     case CtlKind::RadioButton:
-        if (c.nStyle & CTL_MULTILINE)
-            return new CMultiLineRadioButton(text, parent);
+        if (c.nStyle & CTL_MULTILINE) {
+            auto* radio = new CMultiLineRadioButton(text, parent);
+            radio->setProperty(MULTILINE_PROPERTY, true);
+            return radio;
+        }
         return new CWholeRectButton<QRadioButton>(text, parent);
     case CtlKind::CheckBox:
         return new CWholeRectButton<QCheckBox>(text, parent);
@@ -248,6 +251,8 @@ DialogUnits BuildFromTemplate(QWidget* w, int nTemplateId) {
             ctl->resize(ctl->width(), ctl->sizeHint().height());
         if (c.nStyle & CTL_DISABLED)
             ctl->setEnabled(false);
+        if (c.nStyle & CTL_HIDDEN)
+            ctl->hide();
         if (c.kind == CtlKind::RadioButton) {
             if (!group || (c.nStyle & CTL_GROUP))
                 group = new QButtonGroup(w);

@@ -287,6 +287,76 @@ TEST_F(TransferLan, UploadSendsTheFileOnBothPathVariants) {
     }
 }
 
+// The "received=N" counts of the simulator's log lines for POSTs to ip.
+std::vector<std::size_t> PostBodiesReceived(const std::string& log, const std::string& ip) {
+    std::vector<std::size_t> counts;
+    for (std::size_t p = log.find(" " + ip + " <- "); p != std::string::npos;
+         p = log.find(" " + ip + " <- ", p + 1)) {
+        const std::string line = log.substr(p, log.find('\n', p) - p);
+        if (line.find(" POST /") == std::string::npos)
+            continue;
+        const auto r = line.find(" received=");
+        counts.push_back(r == std::string::npos ? 0 : std::stoul(line.substr(r + 10)));
+    }
+    return counts;
+}
+
+TEST_F(TransferLan, UploadBodyCrossesTheNetworkOnce) {
+    const std::string text = "VERSION 1\r\n'|x|pad' = '" + std::string(64 * 1024, 'u') + "'\r\n";
+    WriteFile(PathOf("upload.txt"), text);
+    StartSim(Device("basic", "192.0.2.20", 53) + Device("known-basic", "192.0.2.21", 53) +
+             Device("digest", "192.0.2.22", 53, "auth = digest\n") +
+             Device("known-digest", "192.0.2.23", 53, "auth = digest\n") +
+             Device("locked", "192.0.2.24", 53, "password = other\nauth = digest\n") +
+             Device("known-locked", "192.0.2.25", 53, "password = other\n"));
+    struct CASE {
+        const char* ip;
+        bool bDownloadFirst; // the object has seen the device's challenge
+        int32_t result;
+        std::vector<std::size_t> received; // body bytes per POST the device answered
+    };
+    const std::size_t n = text.size();
+    for (const CASE& c : {
+             CASE{"192.0.2.20", false, 0, {0, n}},   // challenge first, body with the credentials
+             CASE{"192.0.2.21", true, 0, {n}},       // Basic credentials with the first request
+             CASE{"192.0.2.22", false, 0, {0, n}},   // Digest: a challenge always comes first
+             CASE{"192.0.2.23", true, 0, {0, n}},    // the same after a download
+             CASE{"192.0.2.24", false, 401, {0, 0}}, // refused before the body both times
+             CASE{"192.0.2.25", true, 401, {n}},     // sent once, with the wrong password
+         }) {
+        SCOPED_TRACE(c.ip);
+        auto item = Item(c.ip, 53);
+        if (c.bDownloadFirst) {
+            EXPECT_EQ(Transfer(item, JOB_DOWNLOAD), c.result) << item->GetError();
+        }
+        item->m_strLocalFile = PathOf("upload.txt");
+        EXPECT_EQ(Transfer(item, JOB_UPLOAD), c.result) << item->GetError();
+        ASSERT_TRUE(WaitForLog(std::string(" ") + c.ip + " <- ", WAIT_MS));
+        std::vector<std::size_t> received;
+        for (int waited = 0; waited < WAIT_MS; waited += 10) {
+            received = PostBodiesReceived(m_sim.Log(), c.ip);
+            if (received.size() >= c.received.size())
+                break;
+            std::this_thread::sleep_for(10ms);
+        }
+        EXPECT_EQ(received, c.received) << m_sim.Log();
+    }
+}
+
+TEST_F(TransferLan, UploadToADeviceThatChangedItsSchemeStillSucceeds) {
+    WriteFile(PathOf("upload.txt"), "VERSION 1\r\n");
+    StartSim(
+        Device("basic", "192.0.2.20", 53) +
+        Device("digest", "192.0.2.21", 53, "auth = digest\nupload_file = " + PathOf("got") + "\n"));
+    auto item = Item("192.0.2.20", 53);
+    ASSERT_EQ(Transfer(item, JOB_DOWNLOAD), 0) << item->GetError(); // learns Basic
+    // Another device, asking for Digest, now stands at the object's address.
+    ASSERT_TRUE(ParseIpAddress("192.0.2.21", item->m_pDevice->ipAddress));
+    item->m_strLocalFile = PathOf("upload.txt");
+    EXPECT_EQ(Transfer(item, JOB_UPLOAD), 0) << item->GetError() << m_sim.Log();
+    EXPECT_EQ(ReadFile(PathOf("got")), "VERSION 1\r\n");
+}
+
 TEST_F(TransferLan, UploadRefusalsAndOtherStatuses) {
     WriteFile(PathOf("garbage.txt"), "not a configuration");
     WriteFile(PathOf("good.txt"), "VERSION 1\r\n");
@@ -626,6 +696,43 @@ TEST_F(CliTransferLan, GetAndPutConfig) {
     // Nothing of the runs' own folders is left behind.
     for (const auto& entry : std::filesystem::directory_iterator(PathOf("")))
         EXPECT_NE(entry.path().filename().string().rfind("cli-", 0), 0u) << entry.path();
+}
+
+TEST_F(CliTransferLan, GetConfigToAFileWritesTheBodyOnce) {
+    if (std::system("command -v strace >/dev/null 2>&1") != 0)
+        GTEST_SKIP() << "strace is not installed (scripts/setup.sh installs it)";
+    const std::string config = "VERSION 1\r\n'|x|pad' = '" + std::string(256 * 1024, 'p') + "'\r\n";
+    WriteFile(PathOf("device.cfg"), config);
+    StartSim(Device("dev", "192.0.2.20", 49, "config = " + PathOf("device.cfg") + "\n"));
+    WriteFile(PathOf("copy.txt"), "old");
+    const std::string command = "strace -f -qq -e trace=fsync,fdatasync,rename,renameat,renameat2,"
+                                "read -o " +
+                                PathOf("trace") + " " + IPB_CLI + " get-config 192.0.2.20 -o " +
+                                PathOf("copy.txt") + " 2>" + PathOf("err");
+    ASSERT_EQ(std::system(command.c_str()), 0) << Err();
+    EXPECT_EQ(ReadFile(PathOf("copy.txt")), config);
+    // One flush and one rename of the output; the file is never read back.
+    const std::string trace = ReadFile(PathOf("trace"));
+    auto count = [&trace](const std::string& call) {
+        std::size_t n = 0;
+        for (std::size_t p = trace.find(call + "("); p != std::string::npos;
+             p = trace.find(call + "(", p + 1))
+            if (p == 0 || trace[p - 1] == ' ' || trace[p - 1] == '\n')
+                ++n;
+        return n;
+    };
+    EXPECT_EQ(count("fsync") + count("fdatasync"), 1u) << trace;
+    EXPECT_EQ(count("rename") + count("renameat") + count("renameat2"), 1u) << trace;
+    for (std::size_t p = trace.find("read("); p != std::string::npos;
+         p = trace.find("read(", p + 1))
+        EXPECT_EQ(trace.substr(p, trace.find('\n', p) - p).find("VERSION 1"), std::string::npos)
+            << "the downloaded body was read back from a file";
+
+    // A failed download leaves FILE as it was; a folder that is not there is a bad path.
+    EXPECT_EQ(Cli("get-config 192.0.2.99 -o " + PathOf("copy.txt")), 1);
+    EXPECT_EQ(ReadFile(PathOf("copy.txt")), config);
+    EXPECT_EQ(Cli("get-config 192.0.2.20 -o " + PathOf("nowhere/copy.txt")), 1);
+    EXPECT_EQ(Err().rfind("error 2: ", 0), 0u) << Err();
 }
 
 } // namespace

@@ -13,6 +13,17 @@
 #include <thread>
 #include <vector>
 
+#if defined(__SANITIZE_THREAD__)
+#define IPB_UNDER_TSAN 1
+#elif defined(__has_feature)
+#if __has_feature(thread_sanitizer)
+#define IPB_UNDER_TSAN 1
+#endif
+#endif
+#ifndef IPB_UNDER_TSAN
+#define IPB_UNDER_TSAN 0
+#endif
+
 namespace {
 
 struct DELIVERY {
@@ -120,6 +131,11 @@ TEST(TransferPosterQt, QueuedCompletionsGoWithAReceiverDestroyedByItsParent) {
 }
 
 TEST(TransferPosterQt, PostsRacingTheReceiversEndAreDeliveredOrDroppedWhole) {
+#if IPB_UNDER_TSAN
+    // Qt's event queue is not instrumented: ThreadSanitizer sees the hand-over
+    // of every queued completion as a race. ASan and the plain build run it.
+    GTEST_SKIP() << "completions cross threads through Qt's uninstrumented event queue";
+#endif
     // A worker keeps posting while the receiver is destroyed between two
     // rounds of the event loop: each completion either arrives while the
     // receiver lives or not at all.

@@ -39,34 +39,31 @@ int RunGetConfig(const std::vector<std::string>& args) {
     const auto item = CliMakeTransferObject(ip, options, error);
     if (!item)
         return CliUsageError(NAME, error);
+    int32_t result = 0;
+    if (output != "-") {
+        // Saved straight to FILE, beside it first and moved over it when whole.
+        item->m_strDownloadFile = output;
+        RunTransfer(item, JOB_DOWNLOAD, result);
+        return result == 0 ? 0 : CliTransferError(result, item->GetError());
+    }
+
     const CCliScratchFolder scratch;
     if (scratch.GetPath().empty()) {
         std::cerr << "error: no private temporary folder can be made\n";
         return 1;
     }
-    int32_t result = 0;
     RunTransfer(item, JOB_DOWNLOAD, result);
     if (result != 0)
         return CliTransferError(result, item->GetError());
-
     CConfigReadFile file;
     std::string bytes;
     if (!file.Open(item->m_strLocalFile) || !file.ReadAll(bytes)) {
         std::cerr << "error: the downloaded file " << item->m_strLocalFile << " cannot be read\n";
         return 1;
     }
-    if (output == "-") {
-        std::cout.write(bytes.data(), static_cast<std::streamsize>(bytes.size()));
-        std::cout.flush();
-        return std::cout ? 0 : 1;
-    }
-    int err = 0;
-    if (!ReplaceFileContent(output, bytes, &err)) {
-        const int cause = FileErrorCause(err);
-        std::cerr << "error " << cause << ": " << FileErrorText(cause, output) << "\n";
-        return 1;
-    }
-    return 0;
+    std::cout.write(bytes.data(), static_cast<std::streamsize>(bytes.size()));
+    std::cout.flush();
+    return std::cout ? 0 : 1;
 }
 
 } // namespace
@@ -74,8 +71,9 @@ int RunGetConfig(const std::vector<std::string>& args) {
 IPB_CLI_COMMAND(get_config, NAME, "get-config IP [--model N] [--password-stdin] [-o FILE]",
                 "Downloads the configuration file of the device at IP over HTTP (port 80), as\n"
                 "the wizard does: user \"root\", the factory default password unless another\n"
-                "is given, Basic or Digest authentication as the device asks. The download\n"
-                "goes through a folder of its own: a wizard's working copy is not touched.\n"
+                "is given, Basic or Digest authentication as the device asks. A wizard's\n"
+                "working copy is never touched: with -o the file is saved straight to FILE,\n"
+                "otherwise it goes through a folder of its own.\n"
                 "\n"
                 "options:\n"
                 "  --model N         the device's model code (default 49); models 49, 51, 52\n"

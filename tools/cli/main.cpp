@@ -15,7 +15,8 @@ std::map<std::string, CliCommand>& Commands() {
 
 void PrintOverview(std::ostream& out) {
     out << "usage: ipbuffer-cli COMMAND [ARGS...]\n"
-           "       ipbuffer-cli COMMAND --help\n\n"
+           "       ipbuffer-cli COMMAND --help\n"
+           "       ipbuffer-cli --version\n\n"
            "Finds, addresses and configures Sarvik IP Buffer devices on the LAN.\n\n"
            "commands:\n";
     for (const auto& [name, cmd] : Commands())
@@ -45,6 +46,10 @@ int main(int argc, char** argv) {
     const std::string name = argv[1];
     if (name == "--help" || name == "-h" || name == "help") {
         PrintOverview(std::cout);
+        return 0;
+    }
+    if (name == "--version") {
+        std::cout << "ipbuffer-cli " << IPB_VERSION << "\n";
         return 0;
     }
     auto it = Commands().find(name);

@@ -204,8 +204,7 @@ struct CHttpSide::Connection {
     bool closeAfter = false;
     bool restartAfter = false;
     bool continueSent = false;
-    CSimLoop::TimerId delayTimer = 0;
-    CSimLoop::TimerId pauseTimer = 0;
+    CSimLoop::TimerId writeTimer = 0; // the answer is delayed or its body paused
     std::string logLine;
     std::string requestNotes; // the request's user agent and content type, for the log
     // Body bytes of the request that had arrived when it was answered; none
@@ -308,10 +307,8 @@ void CHttpSide::Close(int fd) {
     const auto it = m_connections.find(fd);
     if (it == m_connections.end())
         return;
-    if (it->second->delayTimer)
-        m_loop.CancelTimer(it->second->delayTimer);
-    if (it->second->pauseTimer)
-        m_loop.CancelTimer(it->second->pauseTimer);
+    if (it->second->writeTimer)
+        m_loop.CancelTimer(it->second->writeTimer);
     m_loop.Unwatch(fd);
     close(fd);
     m_connections.erase(it);
@@ -554,14 +551,7 @@ void CHttpSide::Respond(Connection& c, int status, const std::string& body, bool
     }
     c.bodyReceived.reset();
     if (delay > 0) {
-        const int fd = c.fd;
-        c.delayTimer = m_loop.After(std::chrono::milliseconds(delay), [this, fd] {
-            const auto it = m_connections.find(fd);
-            if (it == m_connections.end())
-                return;
-            it->second->delayTimer = 0;
-            StartWriting(*it->second);
-        });
+        StartWritingAfter(c, delay);
         return;
     }
     StartWriting(c);
@@ -572,8 +562,20 @@ void CHttpSide::StartWriting(Connection& c) {
     Flush(c);
 }
 
+void CHttpSide::StartWritingAfter(Connection& c, int ms) {
+    m_loop.SetEvents(c.fd, 0);
+    const int fd = c.fd;
+    c.writeTimer = m_loop.After(std::chrono::milliseconds(ms), [this, fd] {
+        const auto it = m_connections.find(fd);
+        if (it == m_connections.end())
+            return;
+        it->second->writeTimer = 0;
+        StartWriting(*it->second);
+    });
+}
+
 void CHttpSide::Flush(Connection& c) {
-    if (c.pauseTimer)
+    if (c.writeTimer)
         return;
     const std::size_t end = std::min({c.out.size(), c.cutAt, c.pauseAt});
     while (c.sent < end) {
@@ -589,15 +591,7 @@ void CHttpSide::Flush(Connection& c) {
     if (c.sent == c.pauseAt) {
         // The rest of the body follows after the pause.
         c.pauseAt = std::string::npos;
-        m_loop.SetEvents(c.fd, 0);
-        const int fd = c.fd;
-        c.pauseTimer = m_loop.After(std::chrono::milliseconds(c.pauseMs), [this, fd] {
-            const auto it = m_connections.find(fd);
-            if (it == m_connections.end())
-                return;
-            it->second->pauseTimer = 0;
-            StartWriting(*it->second);
-        });
+        StartWritingAfter(c, c.pauseMs);
         return;
     }
     SimDevice& device = *c.device;

@@ -40,6 +40,7 @@ private:
     void Respond(Connection& c, int status, const std::string& body, bool close,
                  bool faultsApply = false, const std::string& extraHeaders = "");
     void StartWriting(Connection& c);
+    void StartWritingAfter(Connection& c, int ms);
     void Flush(Connection& c);
     void Close(int fd);
     void Restart(SimDevice& device);

@@ -30,7 +30,8 @@ const char* const USAGE =
     "  --quiet         no line per datagram or request on standard error\n"
     "  --restart-ms MS silence after an accepted upload (default 3000; restart_ms of a\n"
     "                  device overrides it)\n"
-    "  --ready-fd FD   write \"ready\\n\" to descriptor FD once listening, then close it\n";
+    "  --ready-fd FD   write \"ready\\n\" to descriptor FD once listening, then close it\n"
+    "  --version       the program's version\n";
 
 int Usage(const std::string& message) {
     std::fprintf(stderr, "ipbuffer-sim: %s\n%s", message.c_str(), USAGE);
@@ -58,6 +59,9 @@ int main(int argc, char** argv) {
         uint64_t n = 0;
         if (arg == "--help" || arg == "-h") {
             std::fputs(USAGE, stdout);
+            return 0;
+        } else if (arg == "--version") {
+            std::printf("ipbuffer-sim %s\n", IPB_VERSION);
             return 0;
         } else if (arg == "--devices") {
             if (!value(v) || !SimParseUnsigned(v, 65536, n))
