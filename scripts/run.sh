@@ -1,7 +1,8 @@
 #!/usr/bin/env bash
-# Builds, then starts three simulated devices in a private test LAN and runs
-# the wizard against them on the user's display. Without a display it scans
-# the simulated devices with the console front end instead.
+# Builds, then starts the three simulated devices of scripts/run-devices in a
+# private test LAN and runs the wizard against them on the user's display.
+# Without a display it scans the simulated devices with the console front end
+# instead.
 set -euo pipefail
 top=$(cd "$(dirname "$0")/.." && pwd)
 build=${IPB_BUILD_DIR:-$top/build}
@@ -16,7 +17,7 @@ else
 fi
 
 exec "$top/tools/testlan/run" sh -c '
-    "$1/ipbuffer-sim" --devices 3 --quiet & sim=$!
+    "$1/ipbuffer-sim" --file "$2/devices.ini" --quiet & sim=$!
     trap "kill $sim 2>/dev/null" EXIT
     sleep 0.5
-    '"$program" sh "$bin"
+    '"$program" sh "$bin" "$top/scripts/run-devices"

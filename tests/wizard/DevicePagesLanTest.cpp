@@ -232,7 +232,22 @@ TEST_F(DevicePagesNext, SilentDeviceOnTheSubnetStaysWithAnError) {
     StartSim(Device(1, "192.0.2.30"));
     OpenList();
     m_sim.Stop();
+    // In the pauses between the checks the window runs; a double click or the
+    // search button starts nothing then.
+    int nInputs = 0;
+    QTimer input;
+    QObject::connect(&input, &QTimer::timeout, [&] {
+        if (!Step2a()->GetController()->IsOperationRunning())
+            return;
+        ++nInputs;
+        ClickRow(0, true);
+        Step2a()->GetDlgItemAs<QPushButton>(IDC_WIZ2_CMD_CERCA)->click();
+    });
+    input.start(TimingMs(TIMING_CONNECT_PAUSE_MS) / 2);
     Click(ID_WIZNEXT);
+    input.stop();
+    EXPECT_GE(nInputs, 2);
+    EXPECT_EQ(List()->topLevelItemCount(), 1);
     EXPECT_EQ(m_pSheet->GetActiveIndex(), PAGE_STEP2A);
     EXPECT_EQ(BoxTexts(),
               std::vector<QString>{LoadText(IDS_CWINETHERCFGDLG_MSG_ERRORE_NO_COLLEGAMENTO)});
@@ -302,6 +317,20 @@ TEST_F(DevicePagesNext, AnsweringDeviceShowsItsIdentityAndMarksOnlyForANewRow) {
     Click(ID_WIZNEXT);
     ASSERT_TRUE(WaitForPage(PAGE_STEP4));
     EXPECT_EQ(Edit(PAGE_STEP4, IDC_WIZ4_EDT_NOME)->text(), "Front desk");
+}
+
+TEST_F(DevicePagesNext, EndingTheWizardWhileADownloadRunsIsSafe) {
+    StartSim(Device(1, "192.0.2.30", "http_delay_ms = 2000\n"));
+    OpenList();
+    Click(ID_WIZNEXT);
+    ASSERT_EQ(CNodrix::GetQueueLength(), 1u);
+    QTest::qWait(100);
+    m_pSheet.reset();
+    EXPECT_EQ(CNodrix::GetQueueLength(), 0u);
+    // The cancelled worker reports to nobody; a new sheet works as before.
+    QTest::qWait(300);
+    OpenList();
+    ASSERT_EQ(List()->topLevelItemCount(), 1);
 }
 
 TEST_F(DevicePagesNext, FailedDownloadIsToldThenStep4HasTheDefaults) {
