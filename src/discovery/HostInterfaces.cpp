@@ -7,20 +7,30 @@ bool IsLinkLocalAddress(uint32_t networkOrder) {
     return (NetworkToHostAddress(networkOrder) & 0xFFFF0000u) == 0xA9FE0000u;
 }
 
+bool FindInterfaceAddress(const std::vector<HOST_IPV4_ADDRESS>& all, const std::string& name,
+                          HOST_INTERFACE& found) {
+    bool any = false;
+    for (const auto& address : all) {
+        if (address.iface.strName != name)
+            continue;
+        // A routable address says more than the one the PC gave itself.
+        if (!any ||
+            (IsLinkLocalAddress(found.ipAddress) && !IsLinkLocalAddress(address.iface.ipAddress)))
+            found = address.iface;
+        any = true;
+    }
+    return any;
+}
+
 std::vector<HOST_INTERFACE> SelectDiscoveryInterfaces(const std::vector<HOST_IPV4_ADDRESS>& all) {
     std::vector<HOST_INTERFACE> chosen;
     for (const auto& address : all) {
-        if (!address.bUp || address.bLoopback || !address.bBroadcast)
+        if (!address.bUp || address.bLoopback || !address.bBroadcast ||
+            FindHostInterface(chosen, address.iface.strName))
             continue;
-        HOST_INTERFACE* known = nullptr;
-        for (auto& c : chosen)
-            if (c.strName == address.iface.strName)
-                known = &c;
-        if (!known)
-            chosen.push_back(address.iface);
-        else if (IsLinkLocalAddress(known->ipAddress) &&
-                 !IsLinkLocalAddress(address.iface.ipAddress))
-            *known = address.iface; // a routable address says more than the fallback one
+        HOST_INTERFACE iface;
+        FindInterfaceAddress(all, address.iface.strName, iface);
+        chosen.push_back(iface);
     }
     return chosen;
 }

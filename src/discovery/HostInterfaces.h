@@ -33,6 +33,11 @@ std::vector<HOST_IPV4_ADDRESS> ListHostIPv4Addresses();
 // 169.254.0.0/16: what a PC gives itself when no DHCP server answered.
 bool IsLinkLocalAddress(uint32_t networkOrder);
 
+// The interface named name with its address: its first one outside
+// 169.254.0.0/16, else its first one. False when it has no IPv4 address.
+bool FindInterfaceAddress(const std::vector<HOST_IPV4_ADDRESS>& all, const std::string& name,
+                          HOST_INTERFACE& found);
+
 // The interfaces a broadcast goes out on, one entry per interface in the
 // order of addresses: up, not loopback, able to broadcast. The address shown
 // for each is its first one outside 169.254.0.0/16, else its first one.
