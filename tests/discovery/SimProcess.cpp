@@ -18,8 +18,8 @@ std::string SimExecutablePath() {
 }
 
 std::string TestLanDevicesBehind(const char* pcInterface) {
-    const std::string name = std::string("IPB_TESTLAN_BEHIND_") +
-                             (std::string(pcInterface) == "w0" ? "W0" : "V0");
+    const std::string name =
+        std::string("IPB_TESTLAN_BEHIND_") + (std::string(pcInterface) == "w0" ? "W0" : "V0");
     const char* path = std::getenv(name.c_str());
     return path ? path : "";
 }

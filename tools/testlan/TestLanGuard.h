@@ -22,7 +22,7 @@ inline bool IsInsideTestLan() {
         const uint32_t address = ntohl(sin->sin_addr.s_addr);
         found = (std::strcmp(ifa->ifa_name, "v0") == 0 && address == 0xC0000201u) || // 192.0.2.1
                 (std::strcmp(ifa->ifa_name, "v1") == 0 && address == 0xC0000202u) || // 192.0.2.2
-                (std::strcmp(ifa->ifa_name, "w1") == 0 && address == 0xC6336402u);  // 198.51.100.2
+                (std::strcmp(ifa->ifa_name, "w1") == 0 && address == 0xC6336402u);   // 198.51.100.2
     }
     freeifaddrs(list);
     return found;
