@@ -1,23 +1,20 @@
 #include "app/InstanceLock.h"
 
-#include <algorithm>
-#include <cstddef>
-#include <cstring>
-#include <sys/socket.h>
-#include <sys/un.h>
+#include "app/Paths.h"
+
+#include <fcntl.h>
+#include <string>
+#include <sys/file.h>
 #include <unistd.h>
 
 int CreateInstanceLock(const char* name) {
-    const int fd = socket(AF_UNIX, SOCK_DGRAM | SOCK_CLOEXEC, 0);
+    const std::string dir = GetPrivateTempDir();
+    if (dir.empty())
+        return -1;
+    const int fd = OpenNoFollow(dir + "/" + name + ".lock", O_RDWR | O_CREAT);
     if (fd < 0)
         return -1;
-    sockaddr_un addr{};
-    addr.sun_family = AF_UNIX;
-    // Abstract namespace: a leading zero byte, then the name, no terminator.
-    const size_t len = std::min(std::strlen(name), sizeof(addr.sun_path) - 1);
-    std::memcpy(addr.sun_path + 1, name, len);
-    const auto addrLen = static_cast<socklen_t>(offsetof(sockaddr_un, sun_path) + 1 + len);
-    if (bind(fd, reinterpret_cast<const sockaddr*>(&addr), addrLen) != 0) {
+    if (flock(fd, LOCK_EX | LOCK_NB) != 0) {
         close(fd);
         return -1;
     }

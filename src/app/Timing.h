@@ -5,8 +5,9 @@
 
 // Discovery and addressing
 inline constexpr int TIMING_DISCOVERY_WINDOW_MS = 4400; // one sweep's listening window
-inline constexpr int TIMING_SET_ADDRESS_WINDOW_MS = 4000; // silence that ends a set-address exchange
-inline constexpr int TIMING_CONNECT_TEST_MS = 2000;     // TCP reachability test
+inline constexpr int TIMING_SET_ADDRESS_WINDOW_MS =
+    4000;                                           // silence that ends a set-address exchange
+inline constexpr int TIMING_CONNECT_TEST_MS = 2000; // TCP reachability test
 
 // Configuration transfer over HTTP. A device on the LAN connects and answers
 // within milliseconds, a slow one within a few seconds; these limits only end
@@ -15,7 +16,19 @@ inline constexpr int TIMING_CONNECT_TEST_MS = 2000;     // TCP reachability test
 // in which not one byte arrives or leaves, counted once the connection stands.
 inline constexpr int TIMING_HTTP_CONNECT_MS = 20000; // TCP connection to port 80
 inline constexpr int TIMING_HTTP_STALL_MS = 30000;   // silence within a transfer
-inline constexpr int TIMING_HTTP_POLL_MS = 1000;     // longest wait before the stall is checked again
+inline constexpr int TIMING_HTTP_POLL_MS = 1000; // longest wait before the stall is checked again
+
+// Device operations controller
+inline constexpr int TIMING_BUSY_TICK_MS = 100;       // progress tick of a busy period
+inline constexpr int TIMING_SCAN_WAIT_MS = 12000;     // progress range of a scan
+inline constexpr int TIMING_CHECK_WAIT_MS = 2000;     // progress range of a device check
+inline constexpr int TIMING_DOWNLOAD_WAIT_MS = 40000; // progress range of a download
+inline constexpr int TIMING_CONNECT_PAUSE_MS = 2000;  // pause between two device checks
+
+// Device pages
+inline constexpr int TIMING_FIRST_SCAN_DELAY_MS = 200; // the device list's scan after first display
+inline constexpr int TIMING_DEVICE_POLL_MS = 1000;     // poll of a download started by Step2a/2b
+inline constexpr int TIMING_LOGIN_POLL_MS = 500;       // poll of the download with a typed password
 
 // Later layers add their durations here.
 

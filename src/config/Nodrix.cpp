@@ -246,11 +246,22 @@ void CNodrix::DownloadThread(std::shared_ptr<CNodrix> item, TRANSFER_PARAMS para
         // Gone, with whatever it wrote, before the completion is posted.
         RESPONSE_FILE saved;
         saved.strPath = params.strLocalFile;
+        // Held from the first byte of the file until it is saved: a cancel
+        // that comes meanwhile waits for the complete file.
+        std::unique_lock saving(item->m_lock, std::defer_lock);
         CHttpRequest request(item->m_session);
         item->AttachRequest(request);
-        const int32_t rc =
-            request.Perform(params.request, [&saved](long status, const char* data, size_t size) {
-                return status != 200 || saved.Write(data, size);
+        const int32_t rc = request.Perform(
+            params.request, [&saved, &saving, &item](long status, const char* data, size_t size) {
+                if (status != 200)
+                    return true;
+                if (!saving.owns_lock()) {
+                    saving.lock();
+                    // Cancelled before the body began: its request is closed.
+                    if (item->m_bCancelled)
+                        return false;
+                }
+                return saved.Write(data, size);
             });
         item->DetachRequest();
         if (saved.nErrno || (rc == 0 && request.GetStatus() == 200)) {
@@ -267,14 +278,9 @@ void CNodrix::DownloadThread(std::shared_ptr<CNodrix> item, TRANSFER_PARAMS para
 }
 
 int32_t CNodrix::SaveResponse(RESPONSE_FILE& saved) {
+    // A transfer that has its whole body keeps its result, cancelled or not.
     std::lock_guard lock(m_lock);
     m_strError.clear();
-    if (m_bCancelled) {
-        // A cancelled download leaves the working copy as it was.
-        saved.file.Discard();
-        m_strError = "The transfer was cancelled";
-        return HTTP_ERR_CANCELLED;
-    }
     if (!saved.nErrno && !saved.bOpen)
         saved.Write(nullptr, 0); // an empty body is an empty file
     if (!saved.nErrno && !saved.file.Commit())

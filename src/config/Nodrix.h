@@ -41,7 +41,9 @@ public:
     // object out of the queue, drops its job and starts the next transfer.
     void OnJobDone();
     // Takes this object out of the queue; a running transfer is aborted and
-    // still reports (12017 when it was stopped inside the network).
+    // still reports (12017 when it was stopped inside the network). A download
+    // whose body is being written is let finish first (this waits), and one
+    // that has finished keeps its own result.
     void CancelJob();
 
     // The error text of the last transfer ("" after success).

@@ -418,6 +418,74 @@ TEST_F(TransferLan, CancelOfTheRunningTransferStopsItInTheNetwork) {
     EXPECT_EQ(Transfer(item, JOB_DOWNLOAD), 12029) << item->GetError();
 }
 
+TEST_F(TransferLan, CancelWhileTheBodyIsBeingWrittenWaitsForTheCompleteFile) {
+    const std::string config = "VERSION 1\r\n'|x|pad' = '" + std::string(8000, 'p') + "'\r\n";
+    WriteFile(PathOf("device.cfg"), config);
+    StartSim(Device("halting", "192.0.2.20", 53,
+                    "config = " + PathOf("device.cfg") +
+                        "\nhttp_pause_after = 100\nhttp_pause_ms = 1500\n"));
+    WriteFile(GetTempConfigPath(), "previous");
+    auto item = Item("192.0.2.20", 53);
+    const long cancels = GetComponentCancelCount();
+    Start(item, JOB_DOWNLOAD);
+    // The first bytes are in the file beside the working copy: the body is being written.
+    for (int waited = 0; Leftovers().empty() && waited < WAIT_MS; waited += 5)
+        std::this_thread::sleep_for(5ms);
+    ASSERT_EQ(Leftovers().size(), 1u) << m_sim.Log();
+    item->CancelJob();
+    EXPECT_EQ(WorkingCopy(), config) << "the cancel returns once the file is complete";
+    EXPECT_EQ(Leftovers(), std::vector<std::string>{});
+    EXPECT_FALSE(item->IsQueued());
+    EXPECT_EQ(GetComponentCancelCount(), cancels + 1);
+    const TRANSFER_DONE done = Done();
+    EXPECT_EQ(done.pItem, item);
+    EXPECT_EQ(done.nResult, 0) << item->GetError();
+    EXPECT_EQ(item->GetError(), "");
+    item->OnJobDone();
+}
+
+TEST_F(TransferLan, CancelOfATransferThatHadFinishedKeepsItsResult) {
+    WriteFile(PathOf("device.cfg"), kDeviceConfig);
+    WriteFile(PathOf("empty.cfg"), "");
+    WriteFile(PathOf("upload.txt"), "VERSION 1\r\n");
+    StartSim(Device("dev", "192.0.2.20", 53, "config = " + PathOf("device.cfg") + "\n") +
+             Device("blank", "192.0.2.21", 53, "config = " + PathOf("empty.cfg") + "\n") +
+             Device("none", "192.0.2.22", 53, "no_config = yes\n") +
+             Device("taker", "192.0.2.23", 53) + Device("next", "192.0.2.24", 53));
+    struct CASE {
+        const char* ip;
+        TransferJobKind kind;
+        int32_t result;
+        std::string error;
+        std::string workingCopy;
+    };
+    for (const CASE& c :
+         {CASE{"192.0.2.20", JOB_DOWNLOAD, 0, "", kDeviceConfig},
+          CASE{"192.0.2.21", JOB_DOWNLOAD, 0, "", ""},
+          CASE{"192.0.2.22", JOB_DOWNLOAD, 404, "Configuration file not found", "previous"},
+          CASE{"192.0.2.23", JOB_UPLOAD, 0, "", "previous"}}) {
+        SCOPED_TRACE(c.ip);
+        WriteFile(GetTempConfigPath(), "previous");
+        auto item = Item(c.ip, 53);
+        item->m_strLocalFile = PathOf("upload.txt");
+        auto next = Item("192.0.2.24", 53);
+        Start(item, c.kind);
+        Start(next, JOB_DOWNLOAD);
+        // The completion is on its way to the owner when the user cancels.
+        const TRANSFER_DONE done = Done();
+        item->CancelJob();
+        next->CancelJob();
+        EXPECT_EQ(done.pItem, item);
+        EXPECT_EQ(done.nResult, c.result);
+        EXPECT_EQ(item->GetError(), c.error);
+        EXPECT_EQ(WorkingCopy(), c.workingCopy);
+        item->OnJobDone();
+        EXPECT_EQ(CNodrix::GetQueueLength(), 0u);
+        TRANSFER_DONE none;
+        EXPECT_FALSE(m_pPoster->Wait(none, 200)) << "nothing else was started";
+    }
+}
+
 TEST_F(TransferLan, CancelOfAQueuedTransferTakesItOutQuietly) {
     StartSim(Device("slow", "192.0.2.20", 53, "http_delay_ms = 700\n") +
              Device("b", "192.0.2.21", 53));

@@ -9,7 +9,9 @@
 
 #include <gtest/gtest.h>
 
+#include <atomic>
 #include <thread>
+#include <vector>
 
 namespace {
 
@@ -67,6 +69,80 @@ TEST(TransferPosterQt, NothingIsDeliveredToAReceiverThatIsGone) {
     last.join();
     ProcessEventsFor(100);
     EXPECT_EQ(calls, 0);
+}
+
+// A receiver whose handler uses its own members, as the controller does: a
+// delivery after its end would touch freed memory (and fail under ASan).
+class CCountingReceiver : public QObject {
+public:
+    std::shared_ptr<CQtTransferPoster> MakePoster() {
+        return std::make_shared<CQtTransferPoster>(
+            this, [this](unsigned, int32_t result, std::shared_ptr<CNodrix>) {
+                m_results.push_back(result);
+                ++*m_pCalls;
+            });
+    }
+    std::vector<int32_t> m_results;
+    std::shared_ptr<int> m_pCalls = std::make_shared<int>(0);
+};
+
+TEST(TransferPosterQt, CompletionPostedAfterTheReceiverIsGoneIsDropped) {
+    auto receiver = std::make_unique<CCountingReceiver>();
+    const std::shared_ptr<int> calls = receiver->m_pCalls;
+    auto poster = receiver->MakePoster();
+    auto item = std::make_shared<CNodrix>();
+    const std::weak_ptr<CNodrix> weakItem = item;
+    receiver.reset();
+    // The worker finishes only now, as a transfer the owner no longer waits for.
+    std::thread worker([poster, item = std::move(item)]() mutable { poster->Post(0, item); });
+    worker.join();
+    ProcessEventsFor(100);
+    EXPECT_EQ(*calls, 0);
+    EXPECT_TRUE(weakItem.expired()) << "the dropped completion does not keep its object";
+}
+
+TEST(TransferPosterQt, QueuedCompletionsGoWithAReceiverDestroyedByItsParent) {
+    auto parent = std::make_unique<QObject>();
+    auto* receiver = new CCountingReceiver;
+    receiver->setParent(parent.get());
+    const std::shared_ptr<int> calls = receiver->m_pCalls;
+    auto poster = receiver->MakePoster();
+    std::thread worker([poster] {
+        for (int32_t result : {0, 401, 12017})
+            poster->Post(result, nullptr);
+    });
+    worker.join();
+    parent.reset(); // the page goes, and its controller with it
+    ProcessEventsFor(100);
+    EXPECT_EQ(*calls, 0);
+    poster.reset();
+    ProcessEventsFor(50);
+}
+
+TEST(TransferPosterQt, PostsRacingTheReceiversEndAreDeliveredOrDroppedWhole) {
+    // A worker keeps posting while the receiver is destroyed between two
+    // rounds of the event loop: each completion either arrives while the
+    // receiver lives or not at all.
+    for (int round = 0; round < 20; ++round) {
+        auto receiver = std::make_unique<CCountingReceiver>();
+        const std::shared_ptr<int> calls = receiver->m_pCalls;
+        auto poster = receiver->MakePoster();
+        std::atomic<int> posted{0};
+        std::thread worker([poster, &posted] {
+            for (int i = 0; i < 200; ++i) {
+                poster->Post(i, nullptr);
+                ++posted;
+            }
+        });
+        while (posted < 100)
+            QCoreApplication::processEvents(QEventLoop::AllEvents, 1);
+        const int delivered = *calls;
+        receiver.reset();
+        worker.join();
+        ProcessEventsFor(10);
+        EXPECT_EQ(*calls, delivered) << "nothing after the receiver's end";
+        EXPECT_LE(delivered, 200);
+    }
 }
 
 } // namespace

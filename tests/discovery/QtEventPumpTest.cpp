@@ -5,14 +5,11 @@
 #include "app/Timing.h"
 #include "discovery/DeviceProtocol.h"
 #include "discovery/QtEventPump.h"
-#include "testlan/TestLanGuard.h"
 
-#include <QApplication>
 #include <QTimer>
 #include <gtest/gtest.h>
 
 #include <chrono>
-#include <cstdio>
 
 namespace {
 
@@ -120,15 +117,3 @@ TEST_F(QtPump, CancelBetweenExchangesDoesNotCutTheNextOneShort) {
 }
 
 } // namespace
-
-int main(int argc, char** argv) {
-    testing::InitGoogleTest(&argc, argv);
-    if (!IsInsideTestLan()) {
-        std::fprintf(stderr, "%s: %s\n", argv[0], TEST_LAN_REFUSAL);
-        return 1;
-    }
-    if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
-        qputenv("QT_QPA_PLATFORM", "offscreen");
-    QApplication app(argc, argv);
-    return RUN_ALL_TESTS();
-}

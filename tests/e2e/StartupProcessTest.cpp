@@ -3,16 +3,18 @@
 #include "WizardProcess.h"
 
 #include <chrono>
+#include <cstdlib>
 #include <filesystem>
 #include <gtest/gtest.h>
 #include <thread>
+#include <vector>
 
 namespace fs = std::filesystem;
 
 namespace {
 
 constexpr int EXIT_DEADLINE_MS = 20000;
-const char* const kLockName = "SarvikIPBuffer";
+const char* const kLockFile = "SarvikIPBuffer.lock";
 
 // A private folder holding a copy of the program and the files chosen.
 class CProgramFolder {
@@ -40,11 +42,54 @@ private:
 
 const fs::path kBin = fs::path(IPB_WIZARD_EXE).parent_path();
 
+// The copies started here see a private folder of their own, so that a
+// wizard the user runs meanwhile is neither disturbed nor counted.
+class CPrivateRuntimeDir {
+public:
+    CPrivateRuntimeDir() {
+        if (const char* old = std::getenv("XDG_RUNTIME_DIR"))
+            m_old = old;
+        setenv("XDG_RUNTIME_DIR", m_folder.Dir().c_str(), 1);
+    }
+    ~CPrivateRuntimeDir() {
+        if (m_old.empty())
+            unsetenv("XDG_RUNTIME_DIR");
+        else
+            setenv("XDG_RUNTIME_DIR", m_old.c_str(), 1);
+    }
+    std::string LockPath() const { return (m_folder.Dir() / kLockFile).string(); }
+
+private:
+    CProgramFolder m_folder; // mkdtemp makes it 0700
+    std::string m_old;
+};
+
 class StartupProcessTest : public ::testing::Test {
 protected:
-    void SetUp() override {
-        if (AbstractSocketHeld(kLockName))
-            GTEST_SKIP() << "a copy of the wizard already runs on this machine";
+    // Starts the wizard and waits until it holds the lock and still runs a
+    // moment later, at its welcome screen.
+    void StartFirst(CWizardProcess& first) {
+        // A loaded machine may take a while to start a Qt program.
+        const auto deadline =
+            std::chrono::steady_clock::now() + std::chrono::milliseconds(EXIT_DEADLINE_MS);
+        while (first.IsRunning() && !LockFileHeld(runtime.LockPath()) &&
+               std::chrono::steady_clock::now() < deadline)
+            std::this_thread::sleep_for(std::chrono::milliseconds(20));
+        ASSERT_TRUE(LockFileHeld(runtime.LockPath())) << first.Wait(0).strErr;
+        std::this_thread::sleep_for(std::chrono::milliseconds(500));
+        ASSERT_TRUE(first.IsRunning());
+    }
+
+    void ExpectSecondEndsSilently(CWizardProcess& second, CWizardProcess& first) {
+        const PROCESS_RESULT r = second.Wait(EXIT_DEADLINE_MS);
+        EXPECT_TRUE(r.bExited);
+        EXPECT_EQ(r.nStatus, 0);
+        EXPECT_EQ(r.strErr.find("Attention"), std::string::npos) << r.strErr;
+        EXPECT_TRUE(first.IsRunning());
+        const PROCESS_RESULT firstResult = first.Wait(0);
+        EXPECT_EQ(firstResult.strErr.find("Attention"), std::string::npos) << firstResult.strErr;
+        // Once the first copy is gone the lock is free again.
+        EXPECT_FALSE(LockFileHeld(runtime.LockPath()));
     }
 
     // A copy of the program with what it needs beside it, except what the
@@ -60,32 +105,31 @@ protected:
         return exe;
     }
 
+    CPrivateRuntimeDir runtime;
     CProgramFolder folder;
 };
 
 TEST_F(StartupProcessTest, SecondCopyEndsSilentlyWhileTheFirstShowsItsWelcome) {
     CWizardProcess first(IPB_WIZARD_EXE);
-    // A loaded machine may take a while to start a Qt program.
-    const auto deadline =
-        std::chrono::steady_clock::now() + std::chrono::milliseconds(EXIT_DEADLINE_MS);
-    while (first.IsRunning() && !AbstractSocketHeld(kLockName) &&
-           std::chrono::steady_clock::now() < deadline)
-        std::this_thread::sleep_for(std::chrono::milliseconds(20));
-    ASSERT_TRUE(AbstractSocketHeld(kLockName)) << first.Wait(0).strErr;
-    // Give it time to reach its welcome screen; it must still be running then.
-    std::this_thread::sleep_for(std::chrono::milliseconds(500));
-    ASSERT_TRUE(first.IsRunning());
+    StartFirst(first);
+    CWizardProcess second(IPB_WIZARD_EXE);
+    ExpectSecondEndsSilently(second, first);
+}
 
-    const PROCESS_RESULT second = RunWizardProcess(IPB_WIZARD_EXE, EXIT_DEADLINE_MS);
-    EXPECT_TRUE(second.bExited);
-    EXPECT_EQ(second.nStatus, 0);
-    EXPECT_EQ(second.strErr.find("Attention"), std::string::npos) << second.strErr;
-    EXPECT_TRUE(first.IsRunning());
-
-    const PROCESS_RESULT firstResult = first.Wait(0);
-    EXPECT_EQ(firstResult.strErr.find("Attention"), std::string::npos) << firstResult.strErr;
-    // Once the first copy is gone the name is free again.
-    EXPECT_FALSE(AbstractSocketHeld(kLockName));
+// A copy in a test LAN and one started normally share the working files of
+// the private folder, so only one of them may run, in either order.
+TEST_F(StartupProcessTest, OneCopyAcrossNetworkNamespaces) {
+    const std::vector<std::string> inLan{IPB_TESTLAN, IPB_WIZARD_EXE};
+    const std::vector<std::string> plain{IPB_WIZARD_EXE};
+    for (bool bFirstInLan : {true, false}) {
+        SCOPED_TRACE(bFirstInLan ? "first in the test LAN" : "second in the test LAN");
+        CWizardProcess first(bFirstInLan ? inLan : plain);
+        StartFirst(first);
+        if (HasFatalFailure())
+            return;
+        CWizardProcess second(bFirstInLan ? plain : inLan);
+        ExpectSecondEndsSilently(second, first);
+    }
 }
 
 TEST_F(StartupProcessTest, MissingLanguageFileShowsTheFixedMessageAndEnds) {

@@ -3,9 +3,13 @@
 #include <cerrno>
 #include <chrono>
 #include <csignal>
+#include <cstdio>
 #include <fcntl.h>
 #include <fstream>
 #include <poll.h>
+#include <sstream>
+#include <sys/stat.h>
+#include <sys/sysmacros.h>
 #include <sys/wait.h>
 #include <thread>
 #include <unistd.h>
@@ -14,7 +18,14 @@ namespace {
 using Clock = std::chrono::steady_clock;
 }
 
-CWizardProcess::CWizardProcess(const std::string& exe) {
+CWizardProcess::CWizardProcess(const std::string& exe)
+    : CWizardProcess(std::vector<std::string>{exe}) {}
+
+CWizardProcess::CWizardProcess(const std::vector<std::string>& argv) {
+    std::vector<char*> args;
+    for (const std::string& a : argv)
+        args.push_back(const_cast<char*>(a.c_str()));
+    args.push_back(nullptr);
     int fds[2];
     if (pipe2(fds, O_CLOEXEC) != 0)
         return;
@@ -25,7 +36,7 @@ CWizardProcess::CWizardProcess(const std::string& exe) {
         if (null >= 0)
             dup2(null, STDOUT_FILENO);
         setenv("QT_QPA_PLATFORM", "offscreen", 1);
-        execl(exe.c_str(), exe.c_str(), static_cast<char*>(nullptr));
+        execv(args[0], args.data());
         _exit(127);
     }
     close(fds[1]);
@@ -112,14 +123,27 @@ PROCESS_RESULT RunWizardProcess(const std::string& exe, int nTimeoutMs) {
     return process.Wait(nTimeoutMs);
 }
 
-bool AbstractSocketHeld(const std::string& name) {
-    std::ifstream in("/proc/net/unix");
-    const std::string wanted = "@" + name;
+bool LockFileHeld(const std::string& path) {
+    // /proc/locks, not a lock of our own: a probe that took the lock for a
+    // moment could make a copy starting just then believe another one runs.
+    struct stat st {};
+    if (stat(path.c_str(), &st) != 0)
+        return false;
+    // "1: FLOCK  ADVISORY  WRITE 1234 08:01:5678 0 EOF": device in hex, inode.
+    char id[64];
+    std::snprintf(id, sizeof id, "%02x:%02x:%llu", major(st.st_dev), minor(st.st_dev),
+                  static_cast<unsigned long long>(st.st_ino));
+    std::ifstream in("/proc/locks");
     std::string line;
     while (std::getline(in, line)) {
-        const auto space = line.rfind(' ');
-        if (space != std::string::npos && line.compare(space + 1, std::string::npos, wanted) == 0)
-            return true;
+        std::istringstream fields(line);
+        std::string field;
+        bool bFlock = false;
+        while (fields >> field) {
+            bFlock = bFlock || field == "FLOCK";
+            if (bFlock && field == id)
+                return true;
+        }
     }
     return false;
 }

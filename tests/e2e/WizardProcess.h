@@ -3,6 +3,7 @@
 // watching its standard error and exit.
 #include <string>
 #include <sys/types.h>
+#include <vector>
 
 struct PROCESS_RESULT {
     bool bExited = false; // false: still running at the deadline, then killed
@@ -14,6 +15,9 @@ class CWizardProcess {
 public:
     // Starts exe with no arguments; standard output is discarded.
     explicit CWizardProcess(const std::string& exe);
+    // Starts argv[0] with the rest as its arguments (a wrapper such as the
+    // test LAN script in front of the program).
+    explicit CWizardProcess(const std::vector<std::string>& argv);
     ~CWizardProcess(); // kills the process if it still runs
 
     CWizardProcess(const CWizardProcess&) = delete;
@@ -39,6 +43,6 @@ private:
 // Runs exe to its end or the deadline.
 PROCESS_RESULT RunWizardProcess(const std::string& exe, int nTimeoutMs);
 
-// Whether a process of this network namespace holds the abstract Unix socket
-// "@name" (read from /proc/net/unix, without touching the socket).
-bool AbstractSocketHeld(const std::string& name);
+// Whether some process holds an flock on the file at path (probed with a
+// non-blocking lock of our own, released at once).
+bool LockFileHeld(const std::string& path);

@@ -7,7 +7,6 @@
 #include <QStringDecoder>
 #include <gtest/gtest.h>
 
-#include <algorithm>
 #include <map>
 #include <set>
 #include <string>
@@ -83,8 +82,17 @@ size_t Count(const std::string& s, const std::string& what) {
     return n;
 }
 
+// Keys beyond the 165 of the original language file: texts for situations it
+// left untold.
+const char* const kAddedKeys[] = {
+    IDS_CWINETHERCFGDLG_MSG_CONFIGURAZIONE_NON_LETTA,
+    IDS_CWINETHERCFGDLG_MSG_RICERCA_INTERFACCE,
+    IDS_CWINETHERCFGDLG_MSG_RICERCA_NESSUNA_INTERFACCIA,
+    IDS_CWINETHERCFGDLG_MSG_RICERCA_SOLO_LINK_LOCAL,
+};
+
 TEST(LanguageFile, KeyConstantsAreTheProgramsKeysOnceEach) {
-    EXPECT_EQ(std::size(LANGUAGE_KEYS), 168u);
+    EXPECT_EQ(std::size(LANGUAGE_KEYS), 165u + std::size(kAddedKeys));
     EXPECT_EQ(ProgramKeys().size(), std::size(LANGUAGE_KEYS)) << "a key is listed twice";
     for (const char* key : LANGUAGE_KEYS)
         EXPECT_TRUE(QRegularExpression("^IDS_[A-Z0-9_]+$").match(key).hasMatch()) << key;
@@ -190,7 +198,8 @@ TEST(LanguageFile, EveryKeyTextInTheSourcesIsAKnownKey) {
         }
     }
     EXPECT_GT(files, 5);
-    EXPECT_GE(literals, 168) << "LanguageKeys.h itself holds every key as a text";
+    EXPECT_GE(literals, int(std::size(LANGUAGE_KEYS)))
+        << "LanguageKeys.h itself holds every key as a text";
 }
 
 } // namespace

@@ -263,6 +263,14 @@ bool LoadDeviceFile(const std::string& path, const std::string& defaultPassword,
             if (!SimParseUnsigned(value, 1u << 30, n))
                 return fail("bad http_cut_after '" + value + "'");
             d.httpFaults.cutAfter = std::size_t(n);
+        } else if (key == "http_pause_after") {
+            if (!SimParseUnsigned(value, 1u << 30, n))
+                return fail("bad http_pause_after '" + value + "'");
+            d.httpFaults.pauseAfter = std::size_t(n);
+        } else if (key == "http_pause_ms") {
+            if (!SimParseUnsigned(value, 600000, n))
+                return fail("bad http_pause_ms '" + value + "'");
+            d.httpFaults.pauseMs = int(n);
         } else if (key == "http_faults") {
             if (value == "both")
                 d.httpFaults.scope = SimHttpScope::Both;

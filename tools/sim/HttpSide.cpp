@@ -7,6 +7,7 @@
 
 #include "DeviceFile.h"
 
+#include <algorithm>
 #include <arpa/inet.h>
 #include <cerrno>
 #include <chrono>
@@ -15,6 +16,7 @@
 #include <fcntl.h>
 #include <fstream>
 #include <netinet/in.h>
+#include <optional>
 #include <poll.h>
 #include <random>
 #include <sstream>
@@ -195,14 +197,20 @@ struct CHttpSide::Connection {
     std::string in;
     std::string out;
     std::size_t sent = 0;
-    std::size_t cutAt = std::string::npos; // close once this much of out is sent
-    bool writing = false;                  // a response is on its way (or delayed)
+    std::size_t cutAt = std::string::npos;   // close once this much of out is sent
+    std::size_t pauseAt = std::string::npos; // stop for a while once this much is sent
+    int pauseMs = 0;
+    bool writing = false; // a response is on its way (or delayed)
     bool closeAfter = false;
     bool restartAfter = false;
     bool continueSent = false;
     CSimLoop::TimerId delayTimer = 0;
+    CSimLoop::TimerId pauseTimer = 0;
     std::string logLine;
     std::string requestNotes; // the request's user agent and content type, for the log
+    // Body bytes of the request that had arrived when it was answered; none
+    // for a request without a body.
+    std::optional<std::size_t> bodyReceived;
 };
 
 CHttpSide::CHttpSide(CSimLoop& loop, std::vector<SimDevice>& devices, bool quiet,
@@ -302,6 +310,8 @@ void CHttpSide::Close(int fd) {
         return;
     if (it->second->delayTimer)
         m_loop.CancelTimer(it->second->delayTimer);
+    if (it->second->pauseTimer)
+        m_loop.CancelTimer(it->second->pauseTimer);
     m_loop.Unwatch(fd);
     close(fd);
     m_connections.erase(it);
@@ -379,6 +389,7 @@ void CHttpSide::Process(Connection& c) {
         if (expect != headers.end() && Lower(expect->second) == "100-continue" && !c.continueSent) {
             c.logLine = method + " " + target;
             c.requestNotes = RequestNotes(headers);
+            c.bodyReceived = c.in.size() - bodyStart;
             if (!IsServedPath(*c.device, method, target)) {
                 Respond(c, 404, "Not found\r\n", true);
                 return;
@@ -401,6 +412,9 @@ void CHttpSide::Process(Connection& c) {
     c.closeAfter = clientCloses || version == "HTTP/1.0";
     c.logLine = method + " " + target;
     c.requestNotes = RequestNotes(headers);
+    c.bodyReceived.reset();
+    if (headers.count("content-length"))
+        c.bodyReceived = length;
     Dispatch(c, method, target, headers, body);
 }
 
@@ -503,6 +517,7 @@ void CHttpSide::Respond(Connection& c, int status, const std::string& body, bool
     c.out = head + body;
     c.sent = 0;
     c.cutAt = std::string::npos;
+    c.pauseAt = std::string::npos;
     c.closeAfter = close;
     c.writing = true;
     int delay = 0;
@@ -517,17 +532,27 @@ void CHttpSide::Respond(Connection& c, int status, const std::string& body, bool
             } else if (f.cutAfter && *f.cutAfter < body.size()) {
                 c.cutAt = head.size() + *f.cutAfter;
             }
+            if (!raw && f.pauseAfter && *f.pauseAfter < body.size()) {
+                c.pauseAt = head.size() + *f.pauseAfter;
+                c.pauseMs = f.pauseMs;
+            }
             delay = f.delayMs;
         }
     }
-    if (!m_bQuiet)
-        std::fprintf(stderr, "http %s %s <- %s %s -> %d length=%zu%s%s%s\n", c.device->name.c_str(),
-                     SimFormatIp(c.device->ip).c_str(), c.peer.c_str(), c.logLine.c_str(), status,
-                     body.size(), delay ? (" after " + std::to_string(delay) + " ms").c_str() : "",
+    if (!m_bQuiet) {
+        std::string notes = c.requestNotes;
+        if (c.bodyReceived)
+            notes += " received=" + std::to_string(*c.bodyReceived);
+        std::fprintf(stderr, "http %s %s <- %s %s -> %d length=%zu%s%s%s%s\n",
+                     c.device->name.c_str(), SimFormatIp(c.device->ip).c_str(), c.peer.c_str(),
+                     c.logLine.c_str(), status, body.size(),
+                     delay ? (" after " + std::to_string(delay) + " ms").c_str() : "",
                      c.cutAt != std::string::npos ? " (cut)"
                      : raw                        ? " (raw)"
                                                   : "",
-                     c.requestNotes.c_str());
+                     c.pauseAt != std::string::npos ? " (paused)" : "", notes.c_str());
+    }
+    c.bodyReceived.reset();
     if (delay > 0) {
         const int fd = c.fd;
         c.delayTimer = m_loop.After(std::chrono::milliseconds(delay), [this, fd] {
@@ -548,7 +573,9 @@ void CHttpSide::StartWriting(Connection& c) {
 }
 
 void CHttpSide::Flush(Connection& c) {
-    const std::size_t end = std::min(c.out.size(), c.cutAt);
+    if (c.pauseTimer)
+        return;
+    const std::size_t end = std::min({c.out.size(), c.cutAt, c.pauseAt});
     while (c.sent < end) {
         const ssize_t n = send(c.fd, c.out.data() + c.sent, end - c.sent, MSG_NOSIGNAL);
         if (n < 0) {
@@ -558,6 +585,20 @@ void CHttpSide::Flush(Connection& c) {
             return;
         }
         c.sent += std::size_t(n);
+    }
+    if (c.sent == c.pauseAt) {
+        // The rest of the body follows after the pause.
+        c.pauseAt = std::string::npos;
+        m_loop.SetEvents(c.fd, 0);
+        const int fd = c.fd;
+        c.pauseTimer = m_loop.After(std::chrono::milliseconds(c.pauseMs), [this, fd] {
+            const auto it = m_connections.find(fd);
+            if (it == m_connections.end())
+                return;
+            it->second->pauseTimer = 0;
+            StartWriting(*it->second);
+        });
+        return;
     }
     SimDevice& device = *c.device;
     const bool restart = c.restartAfter;

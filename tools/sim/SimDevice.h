@@ -24,9 +24,11 @@ enum class SimHttpScope { Both, Get, Post };
 struct SimHttpFaults {
     std::optional<int> status;                       // answers this status (after authentication)
     std::string statusBody = "Simulated status\r\n"; // the body of that answer
-    std::optional<std::string> raw;      // these bytes instead of an HTTP answer, then closes
-    int delayMs = 0;                     // the answer starts this much later
-    std::optional<std::size_t> cutAfter; // the connection is cut after this many body bytes
+    std::optional<std::string> raw;        // these bytes instead of an HTTP answer, then closes
+    int delayMs = 0;                       // the answer starts this much later
+    std::optional<std::size_t> cutAfter;   // the connection is cut after this many body bytes
+    std::optional<std::size_t> pauseAfter; // the body stops after this many bytes...
+    int pauseMs = 0;                       // ...for this long, then goes on
     SimHttpScope scope = SimHttpScope::Both;
 };
 

@@ -51,6 +51,10 @@ void CDlgAttesa::SetRange(int nUpper) {
     setUpdatesEnabled(true);
 }
 
+int CDlgAttesa::GetRangeUpper() const {
+    return m_pProgress->maximum();
+}
+
 void CDlgAttesa::SetPos(int nPos) {
     m_pProgress->setValue(nPos);
     repaint();

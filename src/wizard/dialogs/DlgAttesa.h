@@ -17,6 +17,7 @@ public:
     void Show(QWidget* pOwner);
     // Progress range 0..nUpper (a 16-bit value), step 1.
     void SetRange(int nUpper);
+    int GetRangeUpper() const;
     void SetPos(int nPos);
     // The remaining-time text of the controller.
     void SetLabel(const QString& text);

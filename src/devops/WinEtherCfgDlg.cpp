@@ -1,0 +1,463 @@
+#include "devops/WinEtherCfgDlg.h"
+
+#include "app/ErrorText.h"
+#include "app/Language.h"
+#include "app/Timing.h"
+#include "config/ConfigFile.h"
+#include "config/ConfigStore.h"
+#include "config/ConfigText.h"
+#include "config/HttpRequest.h"
+#include "config/TransferPosterQt.h"
+#include "devops/DeviceListItem.h"
+#include "devops/DeviceOpsOwner.h"
+#include "devops/TransferNotifyTarget.h"
+#include "discovery/DeviceFormats.h"
+#include "discovery/DeviceList.h"
+#include "discovery/QtEventPump.h"
+#include "host/HostNetworkInfo.h"
+#include "resources/Images.h"
+#include "resources/LanguageKeys.h"
+#include "wizard/Texts.h"
+#include "wizard/UiHooks.h"
+
+#include <QEventLoop>
+#include <QPointer>
+#include <QTreeWidget>
+
+#include <algorithm>
+#include <span>
+
+namespace {
+
+constexpr int CONNECT_ATTEMPTS = 3;
+constexpr int SCAN_SWEEPS = 3;
+constexpr int HTTP_STATUS_UNAUTHORIZED = 401;
+constexpr const char* HTTP_USER = "root";
+constexpr const char* NOT_A_CONFIGURATION_TEXT = "The device's answer is not a configuration file";
+
+// Counts an operation that waits through the event loop, however it ends.
+class COperationScope {
+public:
+    explicit COperationScope(int& nCount) : m_nCount(nCount) { ++m_nCount; }
+    ~COperationScope() { --m_nCount; }
+    COperationScope(const COperationScope&) = delete;
+    COperationScope& operator=(const COperationScope&) = delete;
+
+private:
+    int& m_nCount;
+};
+
+// Whether the working copy that a download wrote is a configuration; the
+// store sets anything else aside when it loads it.
+bool WorkingCopyIsConfiguration(const std::string& path) {
+    CConfigReadFile file;
+    if (path.empty() || !file.Open(path))
+        return false;
+    std::string bytes;
+    file.ReadAll(bytes);
+    return HasVersionHeader(ConfigTextFromBytes(bytes.data(), bytes.size()));
+}
+
+} // namespace
+
+CWinEtherCfgDlg::CWinEtherCfgDlg()
+    : m_pRecords(std::make_unique<DeviceRecordTable>()),
+      m_protocol(std::make_unique<CQtEventPump>()), m_hIcon(LoadIconResource(IDI_APP)) {
+    setWindowIcon(m_hIcon);
+    m_busyTimer.setTimerType(Qt::PreciseTimer);
+    connect(&m_busyTimer, &QTimer::timeout, this, &CWinEtherCfgDlg::OnTimer);
+    connect(&m_wait, &CDlgAttesa::CancelPressed, this, &CWinEtherCfgDlg::Cancel);
+    m_pPoster = std::make_shared<CQtTransferPoster>(
+        this, [this](unsigned, int32_t result, std::shared_ptr<CNodrix> item) {
+            OnTransferDone(result, item.get());
+        });
+}
+
+CWinEtherCfgDlg::~CWinEtherCfgDlg() {
+    m_busyTimer.stop();
+    // The running transfer last, so that none of ours starts when it ends.
+    for (auto it = m_jobItems.rbegin(); it != m_jobItems.rend(); ++it)
+        if (const std::shared_ptr<CNodrix> item = it->lock())
+            item->CancelJob();
+    m_wait.Close();
+}
+
+void CWinEtherCfgDlg::AttachOwner(CDeviceOpsOwner* pOwner, bool bShow) {
+    m_pOwner = pOwner;
+    QWidget* parent = pOwner ? pOwner->GetOwnerWidget() : nullptr;
+    if (parent && parentWidget() != parent)
+        setParent(parent);
+    setVisible(bShow);
+}
+
+// Busy periods
+
+void CWinEtherCfgDlg::StartWait(int nDurationMs) {
+    m_nBusy = 1;
+    m_nElapsed = 0;
+    m_busyTimer.start(TimingMs(TIMING_BUSY_TICK_MS));
+    m_wait.Show(window());
+    m_wait.SetRange(nDurationMs);
+    if (!m_pNotify && !m_bDirect && m_pOwner)
+        m_pOwner->SetBusyLayout(true);
+}
+
+void CWinEtherCfgDlg::OnTimer() {
+    const int nDuration = m_wait.GetRangeUpper();
+    if (m_nElapsed % 1000 == 0) {
+        const int nRemaining = std::max(0, (nDuration - m_nElapsed) / 1000);
+        m_wait.SetLabel(QString::number(nRemaining) + QStringLiteral(" seconds remaining"));
+    }
+    if (m_nElapsed < nDuration) {
+        m_nElapsed += 100;
+        m_wait.SetPos(m_nElapsed);
+    }
+}
+
+void CWinEtherCfgDlg::StopWait() {
+    m_nBusy = 0;
+    m_nElapsed = 0;
+    m_nWaitKind = WAIT_NONE;
+    m_busyTimer.stop();
+    m_wait.Close();
+}
+
+void CWinEtherCfgDlg::Cancel() {
+    StopWait();
+    m_protocol.Cancel();
+}
+
+// Scan and device list
+
+void CWinEtherCfgDlg::ScanDevices() {
+    // Only one scan or check at a time: a handler running during the wait
+    // must not start another on the same socket and table.
+    if (IsOperationRunning())
+        return;
+    const COperationScope operation(m_nOperations);
+    StartWait(TIMING_SCAN_WAIT_MS);
+    m_nWaitKind = WAIT_SCAN;
+    m_protocol.Cancel();
+
+    int nSweeps = 0;
+    int nFirst = 0;
+    int rc = 0;
+    bool bNoSocket = false;
+    while (m_nBusy == 1 && nSweeps < SCAN_SWEEPS) {
+        rc = m_protocol.Discover(*m_pRecords, m_nRecordCount);
+        if (rc == -1) {
+            StopWait();
+            ShowWarning(IDS_CWINETHERCFGDLG_MSG_ERRORE_NO_INIT_RETE,
+                        IDS_CWINETHERCFGDLG_TITOLO_MSG_ERRORE, MBX_ICONWARNING);
+            bNoSocket = true;
+            break;
+        }
+        if (nFirst == 0)
+            nFirst = rc;
+        ++nSweeps;
+    }
+    if (!bNoSocket) {
+        if (m_nBusy == 1 && rc == 0)
+            FillDeviceList();
+        if (nFirst != 0)
+            ShowWarning(IDS_CWINETHERCFGDLG_MSG_ERRORE_NO_BUFFER,
+                        IDS_CWINETHERCFGDLG_TITOLO_MSG_ERRORE, MBX_ICONWARNING);
+        StopWait();
+    }
+    if (m_pOwner)
+        m_pOwner->SetBusyLayout(false);
+}
+
+void CWinEtherCfgDlg::FillDeviceList() {
+    for (int i = 0; i < m_nRecordCount; ++i)
+        AddDeviceRow((*m_pRecords)[i], i);
+}
+
+void CWinEtherCfgDlg::AddDeviceRow(const DeviceRecordPtr& record, int nPosition) {
+    QTreeWidget* list = m_pOwner ? m_pOwner->GetDeviceList() : nullptr;
+    if (!list || !record)
+        return;
+    // A row of the same device is replaced; its transfer object goes on.
+    std::shared_ptr<CNodrix> item;
+    for (int r = 0; r < list->topLevelItemCount(); ++r) {
+        const std::shared_ptr<CNodrix> rowItem = CDeviceListItem::ItemOf(list->topLevelItem(r));
+        if (rowItem && rowItem->m_pDevice &&
+            rowItem->m_pDevice->physicalAddress == record->physicalAddress) {
+            item = rowItem;
+            delete list->takeTopLevelItem(r);
+            break;
+        }
+    }
+    const std::span<const DeviceRecordPtr> records(m_pRecords->data(), std::size_t(m_nRecordCount));
+    const std::optional<DEVICE_LIST_ROW> row = MakeDeviceRow(records, record);
+    if (!row)
+        return;
+
+    std::vector<uint32_t> addresses;
+    for (int r = 0; r < list->topLevelItemCount(); ++r) {
+        const std::shared_ptr<CNodrix> rowItem = CDeviceListItem::ItemOf(list->topLevelItem(r));
+        addresses.push_back(rowItem && rowItem->m_pDevice ? rowItem->m_pDevice->ipAddress : 0);
+    }
+    std::size_t at = FindRowInsertPosition(addresses, record->ipAddress);
+    if (at == addresses.size())
+        at = std::min(addresses.size(), std::size_t(std::max(0, nPosition)));
+
+    if (!item) {
+        try {
+            item = std::make_shared<CNodrix>();
+        } catch (const std::bad_alloc&) {
+            return;
+        }
+    }
+    item->m_strUser = HTTP_USER;
+    item->m_strPassword = CLanguage::LoadResString(IDS_RES_FACTORY_PASSWORD);
+    item->m_pDevice = record;
+
+    auto* rowItem = new CDeviceListItem(item);
+    const QString texts[] = {QString::fromStdString(row->name), QString::fromStdString(row->ipText),
+                             QString::fromStdString(row->macText)};
+    for (int c = 0; c < 3; ++c)
+        rowItem->setText(c, texts[c]);
+    rowItem->setIcon(0, m_pOwner->GetRowImage(row->image));
+    list->insertTopLevelItem(int(at), rowItem);
+}
+
+bool CWinEtherCfgDlg::IsDuplicateAddress(uint32_t address) const {
+    return ::IsDuplicateAddress(
+        std::span<const DeviceRecordPtr>(m_pRecords->data(), std::size_t(m_nRecordCount)), address);
+}
+
+CNodrix* CWinEtherCfgDlg::GetSelectedItem() const {
+    const QTreeWidget* list = m_pOwner ? m_pOwner->GetDeviceList() : nullptr;
+    if (!list)
+        return nullptr;
+    for (int r = 0; r < list->topLevelItemCount(); ++r)
+        if (const QTreeWidgetItem* row = list->topLevelItem(r); row->isSelected())
+            return CDeviceListItem::ItemOf(row).get();
+    return nullptr;
+}
+
+// Connection and transfers
+
+bool CWinEtherCfgDlg::IsReachable(const DEVICE_RECORD& record) {
+    if (record.ipAddress == 0 || IsDuplicateAddress(record.ipAddress))
+        return false;
+    return m_protocol.TestConnect(record.ipAddress, GetReachabilityPort(record.modelCode));
+}
+
+bool CWinEtherCfgDlg::CheckConnection(const DEVICE_RECORD& record) {
+    const COperationScope operation(m_nOperations);
+    StartWait(TIMING_CHECK_WAIT_MS);
+    m_nWaitKind = WAIT_CHECK;
+    const bool bOk = IsReachable(record);
+    StopWait();
+    return bOk;
+}
+
+int CWinEtherCfgDlg::AssignAddress(uint32_t newAddress, uint32_t newMask, CNodrix* pItem,
+                                   const std::string& password) {
+    if (!pItem || !pItem->m_pDevice)
+        return -1;
+    ADDRESS_REQUEST payload{};
+    payload.record.physicalAddress = pItem->m_pDevice->physicalAddress;
+    payload.record.modelCode = ADDRESS_REQUEST_MODEL_CODE;
+    payload.record.ipAddress = HostToNetworkAddress(newAddress);
+    payload.record.netMask = HostToNetworkAddress(newMask);
+    payload.password =
+        password.empty() ? CLanguage::LoadResString(IDS_RES_FACTORY_PASSWORD) : password;
+    return m_protocol.SetAddress(payload);
+}
+
+void CWinEtherCfgDlg::StartTransferJob(CNodrix* pItem, TransferJobKind kind) {
+    const std::shared_ptr<CNodrix> item = pItem->shared_from_this();
+    std::erase_if(m_jobItems, [](const std::weak_ptr<CNodrix>& w) { return w.expired(); });
+    const bool bKnown =
+        std::any_of(m_jobItems.begin(), m_jobItems.end(),
+                    [&](const std::weak_ptr<CNodrix>& w) { return w.lock() == item; });
+    if (!bKnown)
+        m_jobItems.push_back(item);
+    item->StartJob(std::make_unique<CTransferJob>(kind, m_pPoster));
+}
+
+void CWinEtherCfgDlg::StartDownload(CNodrix* pItem) {
+    StartWait(TIMING_DOWNLOAD_WAIT_MS);
+    m_nWaitKind = WAIT_DOWNLOAD;
+    m_pDownloadItem = pItem->shared_from_this();
+    StartTransferJob(pItem, JOB_DOWNLOAD);
+}
+
+int CWinEtherCfgDlg::RetrieveSelected() {
+    CNodrix* pItem = GetSelectedItem();
+    if (!pItem)
+        return 0;
+    return RetrieveConfiguration(pItem);
+}
+
+int CWinEtherCfgDlg::RetrieveConfiguration(CNodrix* pItem) {
+    if (!pItem || !pItem->m_pDevice)
+        return 0;
+    const bool bOk = CheckConnection(*pItem->m_pDevice);
+    if (bOk)
+        StartDownload(pItem);
+    return bOk ? 1 : 0;
+}
+
+int CWinEtherCfgDlg::RetrieveConfigurationDirect(CNodrix* pItem) {
+    if (!pItem)
+        return 0;
+    m_bDirect = true;
+    return RetrieveConfiguration(pItem);
+}
+
+bool CWinEtherCfgDlg::RetrieveByAddress(uint32_t address) {
+    CConfigStore().WriteDefault();
+    // The previous manual object may still run a transfer: the queue keeps
+    // it alive until that transfer has reported.
+    m_pManualRecord = std::make_shared<DEVICE_RECORD>();
+    m_pManualRecord->ipAddress = HostToNetworkAddress(address);
+    m_pManualRecord->netMask = MakeNetworkAddress(255, 255, 255, 0);
+    m_pManualRecord->modelCode = MODEL_PELLION;
+    m_pManualItem = std::make_shared<CNodrix>();
+    m_pManualItem->m_strUser = HTTP_USER;
+    m_pManualItem->m_pDevice = m_pManualRecord;
+
+    bool bReachable;
+    {
+        const COperationScope operation(m_nOperations);
+        bReachable = IsReachable(*m_pManualRecord);
+    }
+    if (!bReachable)
+        return false;
+    m_bDirect = true;
+    StartDownload(m_pManualItem.get());
+    return true;
+}
+
+int CWinEtherCfgDlg::UploadConfiguration(CNodrix* pItem, const std::string& path) {
+    if (!pItem || !pItem->m_pDevice)
+        return 0;
+    if (!CheckConnection(*pItem->m_pDevice))
+        return 0;
+    pItem->m_strLocalFile = path;
+    m_bDirect = true;
+    StartTransferJob(pItem, JOB_UPLOAD);
+    return 1;
+}
+
+bool CWinEtherCfgDlg::IsOnHostSubnet(const std::string& ipText) const {
+    return ::IsOnHostSubnet(ipText);
+}
+
+void CWinEtherCfgDlg::Pause(int nNominalMs) {
+    QEventLoop loop;
+    QTimer::singleShot(TimingMs(nNominalMs), &loop, &QEventLoop::quit);
+    loop.exec();
+}
+
+void CWinEtherCfgDlg::EndSheetBusy() {
+    if (m_pOwner)
+        m_pOwner->EndSheetBusy();
+}
+
+bool CWinEtherCfgDlg::ConnectSelected() {
+    if (IsOperationRunning())
+        return false;
+    const COperationScope operation(m_nOperations);
+    CNodrix* pItem = GetSelectedItem();
+    DeleteTempConfig();
+    if (!pItem || !pItem->m_pDevice) {
+        EndSheetBusy();
+        return false;
+    }
+    // The row may go while the pauses run the interface: keep its object.
+    const std::shared_ptr<CNodrix> item = pItem->shared_from_this();
+    const std::string ipText = FormatIpAddress(item->m_pDevice->ipAddress);
+    if (ipText == "0.0.0.0") {
+        EndSheetBusy();
+        return true;
+    }
+    int rc = 0;
+    for (int nAttempt = 0; nAttempt < CONNECT_ATTEMPTS; ++nAttempt) {
+        rc = RetrieveConfiguration(item.get());
+        if (rc == 1)
+            break;
+        Pause(TIMING_CONNECT_PAUSE_MS);
+    }
+    const bool bPresent = RenameTempConfig();
+    const bool bSubnet = IsOnHostSubnet(ipText);
+    if (rc == 1 && (bPresent || bSubnet))
+        return false;
+    if (bSubnet) {
+        EndSheetBusy();
+        if (m_pOwner)
+            m_pOwner->SetBusyLayout(false);
+        ShowWarning(IDS_CWINETHERCFGDLG_MSG_ERRORE_NO_COLLEGAMENTO,
+                    IDS_CWINETHERCFGDLG_MSG_TITOLO_ATTENZIONE, MBX_ICONERROR);
+        return false;
+    }
+    CConfigStore().WriteDefault();
+    EndSheetBusy();
+    if (m_pOwner)
+        m_pOwner->SetBusyLayout(false);
+    ShowWarning(IDS_CWINETHERCFGDLG_MSG_IP_NON_VALIDO, IDS_CWINETHERCFGDLG_MSG_TITOLO_ATTENZIONE,
+                MBX_ICONWARNING);
+    return true;
+}
+
+void CWinEtherCfgDlg::OnTransferDone(int32_t code, CNodrix* pItem) {
+    // A completion that arrives while a scan or check of this controller
+    // runs must not end that one's busy period.
+    if (m_nWaitKind != WAIT_SCAN && m_nWaitKind != WAIT_CHECK)
+        StopWait();
+    const std::shared_ptr<CNodrix> download = m_pDownloadItem.lock();
+    const bool bDownload = pItem && download && download.get() == pItem;
+    if (bDownload) {
+        m_pDownloadItem.reset();
+        m_nRetrievalResult = code;
+        m_strRetrievalError = pItem->GetError();
+    }
+    if (code == HTTP_STATUS_UNAUTHORIZED || code == HTTP_ERR_INCORRECT_PASSWORD) {
+        if (m_pOwner) {
+            m_pOwner->m_bRetrievalDone = true;
+            m_pOwner->m_bPasswordRequired = true;
+        }
+        m_bDirect = false;
+        CancelAllJobs();
+        return;
+    }
+    if (code != 0 && code != HTTP_ERR_CANCELLED && m_pNotify)
+        m_pNotify->ApplyFailed(2);
+    if (bDownload && code == 0 && !WorkingCopyIsConfiguration(pItem->m_strLocalFile))
+        m_nRetrievalResult = RETRIEVAL_NOT_A_CONFIGURATION;
+    if (m_pOwner) {
+        m_pOwner->m_bRetrievalDone = true;
+        m_pOwner->m_bPasswordRequired = false;
+    }
+    if (pItem)
+        pItem->OnJobDone();
+}
+
+bool CWinEtherCfgDlg::ReportRetrievalFault() {
+    const int32_t code = m_nRetrievalResult;
+    if (code == 0 || code == HTTP_ERR_CANCELLED || code == HTTP_STATUS_UNAUTHORIZED ||
+        code == HTTP_ERR_INCORRECT_PASSWORD)
+        return false;
+    m_nRetrievalResult = 0; // told once
+    std::string reason;
+    if (code == RETRIEVAL_NOT_A_CONFIGURATION) {
+        reason = NOT_A_CONFIGURATION_TEXT;
+    } else {
+        reason = GetErrorText(code);
+        if (!m_strRetrievalError.empty() && m_strRetrievalError != reason)
+            reason += "\n" + m_strRetrievalError;
+    }
+    ShowMessageBox(this,
+                   LoadText(IDS_CWINETHERCFGDLG_MSG_CONFIGURAZIONE_NON_LETTA) +
+                       QStringLiteral("\n\n") + QString::fromStdString(reason),
+                   LoadText(IDS_CWINETHERCFGDLG_MSG_TITOLO_ATTENZIONE), MBX_OK | MBX_ICONWARNING);
+    return true;
+}
+
+void CWinEtherCfgDlg::ShowWarning(const char* textKey, const char* captionKey, unsigned nIcon) {
+    ShowMessageBox(this, LoadText(textKey), LoadText(captionKey), MBX_OK | nIcon);
+}

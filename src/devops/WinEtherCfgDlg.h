@@ -1,0 +1,137 @@
+#pragma once
+// The device operations controller of a device page: scans the LAN and fills
+// the page's device list, checks a device, gives it an address, starts the
+// download or upload of its configuration and turns the end of a transfer
+// into the page's flags. Each longer operation runs in a busy period with
+// the wait window. A hidden window: it receives the busy ticks and the
+// transfers' completions and parents the message boxes.
+//
+// Scans, checks and the pauses between checks wait through the Qt event
+// loop, so the interface paints and the wait window's Cancel works. Handlers
+// that run during such a wait must not delete the controller (a page that
+// goes does so with deleteLater, which waits for the outer loop).
+#include "config/Nodrix.h"
+#include "discovery/DeviceProtocol.h"
+#include "discovery/DeviceRecord.h"
+#include "wizard/dialogs/DlgAttesa.h"
+
+#include <QIcon>
+#include <QString>
+#include <QTimer>
+#include <QWidget>
+
+#include <cstdint>
+#include <memory>
+#include <string>
+#include <vector>
+
+class CDeviceOpsOwner;
+class CQtTransferPoster;
+class CTransferNotifyTarget;
+
+// What a download ended with, beyond its result code: a body that is not a
+// configuration is set aside later and the defaults are used instead.
+inline constexpr int32_t RETRIEVAL_NOT_A_CONFIGURATION = -2;
+
+class CWinEtherCfgDlg : public QWidget {
+    Q_OBJECT
+public:
+    CWinEtherCfgDlg();
+    // Cancels this controller's transfers first: their completions would
+    // find no receiver.
+    ~CWinEtherCfgDlg() override;
+
+    // Creates the window (hidden unless bShow) as a child of the owner page
+    // and reports to owner from now on.
+    void AttachOwner(CDeviceOpsOwner* pOwner, bool bShow);
+    // The apply page, told of failed transfers; none by default.
+    void SetNotifyTarget(CTransferNotifyTarget* pNotify) { m_pNotify = pNotify; }
+    // Whether the wait window appears in the busy periods that follow.
+    void SetWaitVisible(bool bVisible) { m_wait.m_bVisible = bVisible; }
+
+    // Three sweeps; the list shows the devices of the last one when it
+    // succeeded. Tells the user when any sweep failed.
+    void ScanDevices();
+    void FillDeviceList();
+    void AddDeviceRow(const DeviceRecordPtr& record, int nPosition);
+    bool IsDuplicateAddress(uint32_t address) const;
+    // The transfer object of the first selected row, or none.
+    CNodrix* GetSelectedItem() const;
+
+    void StartWait(int nDurationMs);
+    void StopWait();
+    // Ends the busy period and any network wait at once.
+    void Cancel();
+
+    bool IsReachable(const DEVICE_RECORD& record);
+    bool CheckConnection(const DEVICE_RECORD& record);
+    // Addresses in host order (first octet most significant). 0 when the
+    // device confirmed, else its result code.
+    int AssignAddress(uint32_t newAddress, uint32_t newMask, CNodrix* pItem,
+                      const std::string& password);
+    int RetrieveSelected();
+    int RetrieveConfiguration(CNodrix* pItem);
+    int RetrieveConfigurationDirect(CNodrix* pItem);
+    bool RetrieveByAddress(uint32_t address);
+    int UploadConfiguration(CNodrix* pItem, const std::string& path);
+    bool IsOnHostSubnet(const std::string& ipText) const;
+    // The device-list page's Next: true when the wizard goes on at once with
+    // the default configuration; false while the download runs or after the
+    // device did not answer.
+    bool ConnectSelected();
+    void OnTransferDone(int32_t code, CNodrix* pItem);
+
+    // The last download's outcome: its result code, or
+    // RETRIEVAL_NOT_A_CONFIGURATION for a body that is no configuration.
+    int32_t GetRetrievalResult() const { return m_nRetrievalResult; }
+    // Before the pages go on after a download: a download that failed for a
+    // reason other than the password, or brought no configuration, is told
+    // with its error text (a cancelled one is not). True when it was told.
+    bool ReportRetrievalFault();
+
+    // A scan or a device check (with its pauses) is running: the page
+    // ignores input that would start another operation.
+    bool IsOperationRunning() const { return m_nOperations > 0; }
+    bool IsBusy() const { return m_nBusy != 0; }
+    int GetElapsed() const { return m_nElapsed; }
+    int GetRecordCount() const { return m_nRecordCount; }
+    const DeviceRecordTable& GetRecordTable() const { return *m_pRecords; }
+    CNodrix* GetManualItem() const { return m_pManualItem.get(); }
+    CDlgAttesa& GetWaitDialog() { return m_wait; }
+    CDeviceOpsOwner* GetOwner() const { return m_pOwner; }
+
+    bool m_bDirect = false;
+
+private:
+    enum WaitKind { WAIT_NONE, WAIT_SCAN, WAIT_CHECK, WAIT_DOWNLOAD };
+
+    void OnTimer();
+    void StartDownload(CNodrix* pItem);
+    void StartTransferJob(CNodrix* pItem, TransferJobKind kind);
+    // A pause that keeps the interface running.
+    void Pause(int nNominalMs);
+    void EndSheetBusy();
+    void ShowWarning(const char* textKey, const char* captionKey, unsigned nIcon);
+
+    std::shared_ptr<CNodrix> m_pManualItem;
+    DeviceRecordPtr m_pManualRecord;
+    CDlgAttesa m_wait;
+    std::unique_ptr<DeviceRecordTable> m_pRecords;
+    int m_nRecordCount = 0;
+    int m_nElapsed = 0;
+    int m_nBusy = 0;
+    CDeviceProtocol m_protocol;
+    CDeviceOpsOwner* m_pOwner = nullptr;
+    CTransferNotifyTarget* m_pNotify = nullptr;
+    QIcon m_hIcon;
+
+    QTimer m_busyTimer;
+    WaitKind m_nWaitKind = WAIT_NONE;
+    int m_nOperations = 0;
+    std::shared_ptr<CQtTransferPoster> m_pPoster;
+    // Every object this controller gave a job, so that it can cancel them.
+    std::vector<std::weak_ptr<CNodrix>> m_jobItems;
+    std::weak_ptr<CNodrix> m_pDownloadItem;
+    int32_t m_nRetrievalResult = 0;
+    std::string m_strRetrievalError;
+};
