@@ -19,6 +19,32 @@ const CONTROL_TEMPLATE kStep1[] = {
     {IDC_WIZ1_OPT_NON_LAN, K::RadioButton, 122, 127, 189, 29, CTL_MULTILINE, 0, "Address"},
 };
 
+const CONTROL_TEMPLATE kStep2a[] = {
+    {IDC_WIZ2_LST_DISPOSITIVI, K::ListView, 36, 56, 247, 87, 0, 0, "Devices"},
+    {IDC_WIZ2_CMD_CERCA, K::PushButton, 100, 148, 183, 14, 0, 0, "Search"},
+};
+
+const CONTROL_TEMPLATE kStep2b[] = {
+    {IDC_WIZ2B_LBL_INDIRIZZO, K::Static, 44, 72, 98, 13, 0, 0, "IP address",
+     IDC_WIZ2B_IP_INDIRIZZO},
+    {IDC_WIZ2B_IP_INDIRIZZO, K::IPAddress, 147, 70, 124, 13},
+};
+
+const CONTROL_TEMPLATE kStep3[] = {
+    {IDC_WIZ3_LBL_PASSWORD, K::Static, 44, 72, 83, 12, 0, 0, "Password", IDC_WIZ3_EDT_PASSWORD},
+    {IDC_WIZ3_EDT_PASSWORD, K::Edit, 132, 70, 138, 13, CTL_PASSWORD},
+};
+
+const CONTROL_TEMPLATE kStep4[] = {
+    {IDC_WIZ4_LBL_NOME, K::Static, 39, 59, 72, 13, 0, 0, "System name", IDC_WIZ4_EDT_NOME},
+    {IDC_WIZ4_EDT_NOME, K::Edit, 122, 58, 158, 13},
+    {IDC_WIZ4_LBL_UBICAZIONE, K::Static, 39, 92, 76, 13, 0, 0, "Location", IDC_WIZ4_EDT_UBICAZIONE},
+    {IDC_WIZ4_EDT_UBICAZIONE, K::Edit, 122, 89, 158, 13},
+    {IDC_WIZ4_LBL_PASSWORD, K::Static, 39, 126, 76, 11, 0, 0, "Password", IDC_WIZ4_EDT_PASSWORD},
+    {IDC_WIZ4_EDT_PASSWORD, K::Edit, 122, 124, 101, 13, CTL_READONLY},
+    {IDC_WIZ4_CMD_MODIFICA, K::PushButton, 231, 123, 49, 15, 0, 0, "Change"},
+};
+
 const CONTROL_TEMPLATE kWelcome[] = {
     {IDC_STATIC, K::Picture, 0, 0, 109, 193, CTL_REALSIZECONTROL, IDB_WELCOME},
     {IDC_STATIC, K::WhiteRect, 109, 0, 220, 194},
@@ -67,12 +93,138 @@ const CONTROL_TEMPLATE kPasswordEntry[] = {
     {IDCANCEL, K::PushButton, 144, 38, 50, 14, 0, 0, "Cancel"},
 };
 
+// Step5: automatic or manual network parameters; the explanation belongs to
+// the automatic choice above it.
+const CONTROL_TEMPLATE kStep5[] = {
+    {IDC_WIZ5_OPT_RILEVA_AUTOMATICAMENTE, K::RadioButton, 40, 46, 265, 12, CTL_GROUP, 0,
+     "Automatic"},
+    {IDC_WIZ5_LBL_SPIEGAZIONE, K::Static, 54, 62, 251, 34, 0, 0, "Explanation"},
+    {IDC_WIZ5_OPT_RILEVA_MANUALMENTE, K::RadioButton, 40, 104, 265, 12, 0, 0, "Manual"},
+};
+
+// Step6: the device's address, mask, gateway and (automatic mode only) DNS.
+const CONTROL_TEMPLATE kStep6[] = {
+    {IDC_WIZ6_LBL_INDIRIZZO_IP, K::Static, 50, 52, 100, 9, 0, 0, "IP address",
+     IDC_WIZ6_IP_INDIRIZZO},
+    {IDC_WIZ6_IP_INDIRIZZO, K::IPAddress, 155, 50, 100, 13},
+    {IDC_WIZ6_LBL_SUBNET_MASK, K::Static, 50, 74, 100, 9, 0, 0, "Subnet mask",
+     IDC_WIZ6_IP_SUBNET_MASK},
+    {IDC_WIZ6_IP_SUBNET_MASK, K::IPAddress, 155, 72, 100, 13},
+    {IDC_WIZ6_LBL_GATEWAY, K::Static, 50, 96, 100, 9, 0, 0, "Gateway", IDC_WIZ6_IP_GATEWAY},
+    {IDC_WIZ6_IP_GATEWAY, K::IPAddress, 155, 94, 100, 13},
+    {IDC_WIZ6_LBL_DNS, K::Static, 50, 118, 100, 9, 0, 0, "DNS", IDC_WIZ6_IP_DNS},
+    {IDC_WIZ6_IP_DNS, K::IPAddress, 155, 116, 100, 13},
+};
+
+// Step7: send alarms or not; the two ways of finding the mail settings are
+// indented under "send" and form a group of their own.
+const CONTROL_TEMPLATE kStep7[] = {
+    {IDC_WIZ7_OPT_ABILITA_ALLARMI, K::RadioButton, 40, 44, 265, 12, CTL_GROUP, 0, "Send"},
+    {IDC_WIZ7_OPT_DISABILITA_ALLARMI, K::RadioButton, 40, 106, 265, 12, 0, 0, "Do not send"},
+    {IDC_WIZ7_OPT_RILEVA_AUTOMATICAMENTE, K::RadioButton, 56, 63, 255, 11, CTL_GROUP, 0,
+     "Automatic"},
+    {IDC_WIZ7_OPT_INSERISCI_MANUALMENTE, K::RadioButton, 56, 79, 255, 11, 0, 0, "Manual"},
+};
+
+// Step8: recipient, mail server and sender, under a warning shown only when
+// no mail account of the PC has a server.
+const CONTROL_TEMPLATE kStep8[] = {
+    {IDC_WIZ8_LBL_ERRORE_MAIL_SERVER, K::Static, 40, 36, 265, 18, CTL_HIDDEN, 0, "No server"},
+    {IDC_WIZ8_LBL_INVIA_A, K::Static, 40, 64, 100, 9, 0, 0, "Recipient", IDC_WIZ8_EDT_INVIA_A},
+    {IDC_WIZ8_EDT_INVIA_A, K::Edit, 145, 62, 160, 13},
+    {IDC_WIZ8_LBL_SERVER_POSTA, K::Static, 40, 86, 100, 9, 0, 0, "Mail server",
+     IDC_WIZ8_EDT_SERVER_POSTA},
+    {IDC_WIZ8_EDT_SERVER_POSTA, K::Edit, 145, 84, 160, 13},
+    {IDC_WIZ8_LBL_MITTENTE, K::Static, 40, 108, 100, 9, 0, 0, "Sender", IDC_WIZ8_EDT_MITTENTE},
+    {IDC_WIZ8_EDT_MITTENTE, K::Edit, 145, 106, 160, 13},
+};
+
+// Step9: primary and secondary DNS server.
+const CONTROL_TEMPLATE kStep9[] = {
+    {IDC_WIZ9_LBL_DNS_PRIMARIO, K::Static, 50, 64, 100, 9, 0, 0, "Primary DNS",
+     IDC_WIZ9_IP_DNS_PRIMARIO},
+    {IDC_WIZ9_IP_DNS_PRIMARIO, K::IPAddress, 155, 62, 100, 13},
+    {IDC_WIZ9_LBL_DNS_SECONDARIO, K::Static, 50, 88, 100, 9, 0, 0, "Secondary DNS",
+     IDC_WIZ9_IP_DNS_SECONDARIO},
+    {IDC_WIZ9_IP_DNS_SECONDARIO, K::IPAddress, 155, 86, 100, 13},
+};
+
+// Step10: the summary in four groups, a label and its value on each row, and
+// the button that saves it to a file.
+const CONTROL_TEMPLATE kStep10[] = {
+    {IDC_WIZ10_LBL_SISTEMA, K::Static, 14, 31, 290, 9, 0, 0, "System"},
+    {IDC_WIZ10_LBL_NOME_SISTEMA, K::Static, 24, 40, 88, 8, 0, 0, "Name",
+     IDC_WIZ10_VAL_NOME_SISTEMA},
+    {IDC_WIZ10_VAL_NOME_SISTEMA, K::Static, 114, 40, 196, 8},
+    {IDC_WIZ10_LBL_UBICAZIONE, K::Static, 24, 48, 88, 8, 0, 0, "Location",
+     IDC_WIZ10_VAL_UBICAZIONE},
+    {IDC_WIZ10_VAL_UBICAZIONE, K::Static, 114, 48, 196, 8},
+    {IDC_WIZ10_LBL_PASSWORD, K::Static, 24, 56, 88, 8, 0, 0, "Password", IDC_WIZ10_VAL_PASSWORD},
+    {IDC_WIZ10_VAL_PASSWORD, K::Static, 114, 56, 196, 8},
+    {IDC_WIZ10_LBL_RETE, K::Static, 14, 66, 290, 9, 0, 0, "Network"},
+    {IDC_WIZ10_LBL_INDIRIZZO_IP, K::Static, 24, 75, 88, 8, 0, 0, "IP address",
+     IDC_WIZ10_VAL_INDIRIZZO_IP},
+    {IDC_WIZ10_VAL_INDIRIZZO_IP, K::Static, 114, 75, 196, 8},
+    {IDC_WIZ10_LBL_SUBNET_MASK, K::Static, 24, 83, 88, 8, 0, 0, "Subnet mask",
+     IDC_WIZ10_VAL_SUBNET_MASK},
+    {IDC_WIZ10_VAL_SUBNET_MASK, K::Static, 114, 83, 196, 8},
+    {IDC_WIZ10_LBL_GATEWAY, K::Static, 24, 91, 88, 8, 0, 0, "Gateway", IDC_WIZ10_VAL_GATEWAY},
+    {IDC_WIZ10_VAL_GATEWAY, K::Static, 114, 91, 196, 8},
+    {IDC_WIZ10_LBL_SERIALE, K::Static, 14, 101, 290, 9, 0, 0, "Serial line", IDC_WIZ10_VAL_SERIALE},
+    {IDC_WIZ10_VAL_SERIALE, K::Static, 24, 110, 286, 16},
+    {IDC_WIZ10_LBL_ALLARMI, K::Static, 14, 127, 290, 9, 0, 0, "Alarms"},
+    {IDC_WIZ10_LBL_MAIL_SERVER, K::Static, 24, 136, 88, 8, 0, 0, "Mail server",
+     IDC_WIZ10_VAL_MAIL_SERVER},
+    {IDC_WIZ10_VAL_MAIL_SERVER, K::Static, 114, 136, 196, 8},
+    {IDC_WIZ10_LBL_MAIL_DESTINATARIO, K::Static, 24, 144, 88, 8, 0, 0, "Recipient",
+     IDC_WIZ10_VAL_MAIL_DESTINATARIO},
+    {IDC_WIZ10_VAL_MAIL_DESTINATARIO, K::Static, 114, 144, 196, 8},
+    {IDC_WIZ10_LBL_SALVA_CONFIGURAZIONE, K::Static, 14, 155, 218, 17, 0, 0, "Save hint",
+     IDC_WIZ10_CMD_SALVA_CONFIGURAZIONE},
+    {IDC_WIZ10_CMD_SALVA_CONFIGURAZIONE, K::PushButton, 236, 156, 74, 14, 0, 0, "Save"},
+};
+
+// Step6_7: the five settings of the serial line, one drop-down list a row.
+const CONTROL_TEMPLATE kStep6_7[] = {
+    {IDC_WIZ6_7_LBL_VELOCITA, K::Static, 50, 50, 100, 9, 0, 0, "Speed", IDC_WIZ6_7_CMB_VELOCITA},
+    {IDC_WIZ6_7_CMB_VELOCITA, K::ComboBox, 155, 48, 105, 80},
+    {IDC_WIZ6_7_LBL_BIT_DATI, K::Static, 50, 70, 100, 9, 0, 0, "Data bits",
+     IDC_WIZ6_7_CMB_BIT_DATI},
+    {IDC_WIZ6_7_CMB_BIT_DATI, K::ComboBox, 155, 68, 105, 40},
+    {IDC_WIZ6_7_LBL_PARITA, K::Static, 50, 90, 100, 9, 0, 0, "Parity", IDC_WIZ6_7_CMB_PARITA},
+    {IDC_WIZ6_7_CMB_PARITA, K::ComboBox, 155, 88, 105, 50},
+    {IDC_WIZ6_7_LBL_BIT_DI_STOP, K::Static, 50, 110, 100, 9, 0, 0, "Stop bits",
+     IDC_WIZ6_7_CMB_BIT_DI_STOP},
+    {IDC_WIZ6_7_CMB_BIT_DI_STOP, K::ComboBox, 155, 108, 105, 40},
+    {IDC_WIZ6_7_LBL_HANDSHAKE, K::Static, 50, 130, 100, 9, 0, 0, "Flow control",
+     IDC_WIZ6_7_CMB_HANDSHAKE},
+    {IDC_WIZ6_7_CMB_HANDSHAKE, K::ComboBox, 155, 128, 105, 50},
+};
+
 constexpr const char* kTahoma = "Tahoma";
 constexpr const char* kSansSerif = "MS Sans Serif";
 
 const DIALOG_TEMPLATE kTemplates[] = {
     {IDD_WIZ1_SELEZIONE_COLLEGAMENTO, DlgKind::Child, WIZARD_PAGE_CX, WIZARD_PAGE_CY, kTahoma, 8,
      kStep1},
+    {IDD_WIZ2A_SELEZIONA_DISPOSITIVO, DlgKind::Child, WIZARD_PAGE_CX, WIZARD_PAGE_CY, kTahoma, 8,
+     kStep2a},
+    {IDD_WIZ2B_SELEZIONA_INDIRIZZO_IP, DlgKind::Child, WIZARD_PAGE_CX, WIZARD_PAGE_CY, kTahoma, 8,
+     kStep2b},
+    {IDD_WIZ3_AUTENTIFICAZIONE, DlgKind::Child, WIZARD_PAGE_CX, WIZARD_PAGE_CY, kTahoma, 8, kStep3},
+    {IDD_WIZ4_GESTIONE_DISPOSITIVO, DlgKind::Child, WIZARD_PAGE_CX, WIZARD_PAGE_CY, kTahoma, 8,
+     kStep4},
+    {IDD_WIZ5_SCELTA_RILEVAZIONE, DlgKind::Child, WIZARD_PAGE_CX, WIZARD_PAGE_CY, kTahoma, 8,
+     kStep5},
+    {IDD_WIZ6_CONFIGURAZIONE_RETE, DlgKind::Child, WIZARD_PAGE_CX, WIZARD_PAGE_CY, kTahoma, 8,
+     kStep6},
+    {IDD_WIZ7_SELEZIONE_ALLARMI, DlgKind::Child, WIZARD_PAGE_CX, WIZARD_PAGE_CY, kTahoma, 8,
+     kStep7},
+    {IDD_WIZ8_CONFIGURAZIONE_ALLARMI, DlgKind::Child, WIZARD_PAGE_CX, WIZARD_PAGE_CY, kTahoma, 8,
+     kStep8},
+    {IDD_WIZ9_IMPOSTAZIONE_DNS, DlgKind::Child, WIZARD_PAGE_CX, WIZARD_PAGE_CY, kTahoma, 8, kStep9},
+    {IDD_WIZ10_RIEPILOGO, DlgKind::Child, WIZARD_PAGE_CX, WIZARD_PAGE_CY, kTahoma, 8, kStep10},
+    {IDD_WIZ6_7_CENTRALINO, DlgKind::Child, WIZARD_PAGE_CX, WIZARD_PAGE_CY, kTahoma, 8, kStep6_7},
     {IDD_BENVENUTO, DlgKind::Popup, 329, 217, kTahoma, 8, kWelcome},
     {IDD_ATTESA, DlgKind::Popup, 245, 66, kTahoma, 8, kWait},
     {IDD_BUFFERLOGIN, DlgKind::Popup, 177, 94, kTahoma, 8, kChangePassword},

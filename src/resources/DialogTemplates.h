@@ -17,6 +17,7 @@ enum class CtlKind {
     GroupBox,
     Progress,
     IPAddress, // CIPAddressCtrl: four fields 0-255
+    ListView,  // report list: columns, full rows, single selection, no sorting
 };
 
 // Style bits of a control.
@@ -29,6 +30,7 @@ enum : unsigned {
     CTL_CENTER = 1u << 5,          // text centred
     CTL_REALSIZECONTROL = 1u << 6, // picture scaled to the control's rectangle
     CTL_READONLY = 1u << 7,
+    CTL_HIDDEN = 1u << 8, // not shown until the owner shows it
 };
 
 struct CONTROL_TEMPLATE {

@@ -56,6 +56,27 @@ inline constexpr int IDC_WIZ1_OPT_DIRETTO = 1056;
 inline constexpr int IDC_WIZ1_OPT_NON_LAN = 1057;
 inline constexpr int IDC_WIZ1_PIC_LAN = 1151;
 
+// Step2a, device list (190).
+inline constexpr int IDC_WIZ2_LST_DISPOSITIVI = 1060;
+inline constexpr int IDC_WIZ2_CMD_CERCA = 1061;
+
+// Step2b, device address (191).
+inline constexpr int IDC_WIZ2B_IP_INDIRIZZO = 1058;
+inline constexpr int IDC_WIZ2B_LBL_INDIRIZZO = 1059;
+
+// Step3, access password (195).
+inline constexpr int IDC_WIZ3_LBL_PASSWORD = 1066;
+inline constexpr int IDC_WIZ3_EDT_PASSWORD = 1067;
+
+// Step4, name, location and password (196).
+inline constexpr int IDC_WIZ4_LBL_NOME = 1068;
+inline constexpr int IDC_WIZ4_LBL_UBICAZIONE = 1069;
+inline constexpr int IDC_WIZ4_LBL_PASSWORD = 1070;
+inline constexpr int IDC_WIZ4_EDT_NOME = 1071;
+inline constexpr int IDC_WIZ4_EDT_UBICAZIONE = 1072;
+inline constexpr int IDC_WIZ4_EDT_PASSWORD = 1073;
+inline constexpr int IDC_WIZ4_CMD_MODIFICA = 1074;
+
 // Wait window (111).
 inline constexpr int IDC_ATT_PROGRESSO = 1062;
 inline constexpr int IDC_ATT_LBL_RICERCA = 1063;
@@ -74,3 +95,76 @@ inline constexpr int IDC_AVV_LBL_SECONDA_PARTE = 1133;
 // Entry of the device password (217).
 inline constexpr int IDC_INS_EDT_PASSWORD = 1159;
 inline constexpr int IDC_INS_LBL_PASSWORD = 1160;
+
+// Step5, automatic or manual network parameters (197).
+inline constexpr int IDC_WIZ5_OPT_RILEVA_AUTOMATICAMENTE = 1075;
+inline constexpr int IDC_WIZ5_OPT_RILEVA_MANUALMENTE = 1076;
+inline constexpr int IDC_WIZ5_LBL_SPIEGAZIONE = 1077;
+
+// Step6, network parameters (198).
+inline constexpr int IDC_WIZ6_LBL_INDIRIZZO_IP = 1078;
+inline constexpr int IDC_WIZ6_LBL_SUBNET_MASK = 1079;
+inline constexpr int IDC_WIZ6_LBL_GATEWAY = 1080;
+inline constexpr int IDC_WIZ6_LBL_DNS = 1081;
+inline constexpr int IDC_WIZ6_IP_INDIRIZZO = 1082;
+inline constexpr int IDC_WIZ6_IP_SUBNET_MASK = 1083;
+inline constexpr int IDC_WIZ6_IP_GATEWAY = 1084;
+inline constexpr int IDC_WIZ6_IP_DNS = 1085;
+
+// Step7, alarm mode (200).
+inline constexpr int IDC_WIZ7_OPT_ABILITA_ALLARMI = 1086;
+inline constexpr int IDC_WIZ7_OPT_DISABILITA_ALLARMI = 1087;
+inline constexpr int IDC_WIZ7_OPT_RILEVA_AUTOMATICAMENTE = 1088;
+inline constexpr int IDC_WIZ7_OPT_INSERISCI_MANUALMENTE = 1089;
+
+// Step8, alarm mail (201).
+inline constexpr int IDC_WIZ8_LBL_INVIA_A = 1091;
+inline constexpr int IDC_WIZ8_LBL_SERVER_POSTA = 1092;
+inline constexpr int IDC_WIZ8_LBL_MITTENTE = 1093;
+inline constexpr int IDC_WIZ8_EDT_INVIA_A = 1094;
+inline constexpr int IDC_WIZ8_EDT_SERVER_POSTA = 1095;
+inline constexpr int IDC_WIZ8_EDT_MITTENTE = 1096;
+inline constexpr int IDC_WIZ8_LBL_ERRORE_MAIL_SERVER = 1130;
+
+// Step9, DNS servers (202).
+inline constexpr int IDC_WIZ9_LBL_DNS_PRIMARIO = 1097;
+inline constexpr int IDC_WIZ9_LBL_DNS_SECONDARIO = 1098;
+inline constexpr int IDC_WIZ9_IP_DNS_PRIMARIO = 1101;
+inline constexpr int IDC_WIZ9_IP_DNS_SECONDARIO = 1102;
+
+// Step10, summary (203).
+inline constexpr int IDC_WIZ10_LBL_RETE = 1103;
+inline constexpr int IDC_WIZ10_LBL_INDIRIZZO_IP = 1104;
+inline constexpr int IDC_WIZ10_LBL_SUBNET_MASK = 1105;
+inline constexpr int IDC_WIZ10_LBL_GATEWAY = 1106;
+inline constexpr int IDC_WIZ10_VAL_SERIALE = 1107;
+inline constexpr int IDC_WIZ10_LBL_MAIL_SERVER = 1108;
+inline constexpr int IDC_WIZ10_LBL_MAIL_DESTINATARIO = 1109;
+inline constexpr int IDC_WIZ10_VAL_INDIRIZZO_IP = 1110;
+inline constexpr int IDC_WIZ10_VAL_SUBNET_MASK = 1111;
+inline constexpr int IDC_WIZ10_VAL_GATEWAY = 1112;
+inline constexpr int IDC_WIZ10_VAL_MAIL_SERVER = 1113;
+inline constexpr int IDC_WIZ10_VAL_MAIL_DESTINATARIO = 1114;
+inline constexpr int IDC_WIZ10_CMD_SALVA_CONFIGURAZIONE = 1115;
+inline constexpr int IDC_WIZ10_LBL_SERIALE = 1134;
+inline constexpr int IDC_WIZ10_LBL_ALLARMI = 1135;
+inline constexpr int IDC_WIZ10_LBL_SISTEMA = 1142;
+inline constexpr int IDC_WIZ10_LBL_NOME_SISTEMA = 1143;
+inline constexpr int IDC_WIZ10_LBL_UBICAZIONE = 1144;
+inline constexpr int IDC_WIZ10_LBL_PASSWORD = 1145;
+inline constexpr int IDC_WIZ10_VAL_NOME_SISTEMA = 1146;
+inline constexpr int IDC_WIZ10_VAL_UBICAZIONE = 1147;
+inline constexpr int IDC_WIZ10_VAL_PASSWORD = 1148;
+inline constexpr int IDC_WIZ10_LBL_SALVA_CONFIGURAZIONE = 1149;
+
+// Step6_7, serial line to the exchange (204).
+inline constexpr int IDC_WIZ6_7_LBL_VELOCITA = 1116;
+inline constexpr int IDC_WIZ6_7_LBL_BIT_DATI = 1117;
+inline constexpr int IDC_WIZ6_7_LBL_PARITA = 1118;
+inline constexpr int IDC_WIZ6_7_LBL_BIT_DI_STOP = 1119;
+inline constexpr int IDC_WIZ6_7_LBL_HANDSHAKE = 1120;
+inline constexpr int IDC_WIZ6_7_CMB_VELOCITA = 1121;
+inline constexpr int IDC_WIZ6_7_CMB_HANDSHAKE = 1122;
+inline constexpr int IDC_WIZ6_7_CMB_BIT_DATI = 1123;
+inline constexpr int IDC_WIZ6_7_CMB_BIT_DI_STOP = 1124;
+inline constexpr int IDC_WIZ6_7_CMB_PARITA = 1125;

@@ -12,6 +12,7 @@
 #include <QFrame>
 #include <QGroupBox>
 #include <QGuiApplication>
+#include <QHeaderView>
 #include <QLabel>
 #include <QLineEdit>
 #include <QProgressBar>
@@ -20,6 +21,7 @@
 #include <QScreen>
 #include <QStyleOptionButton>
 #include <QStylePainter>
+#include <QTreeWidget>
 
 namespace {
 
@@ -120,8 +122,11 @@ QWidget* CreateControl(QWidget* parent, const CONTROL_TEMPLATE& c) {
         return button;
     }
     case CtlKind::RadioButton:
-        if (c.nStyle & CTL_MULTILINE)
-            return new CMultiLineRadioButton(text, parent);
+        if (c.nStyle & CTL_MULTILINE) {
+            auto* radio = new CMultiLineRadioButton(text, parent);
+            radio->setProperty(MULTILINE_PROPERTY, true);
+            return radio;
+        }
         return new CWholeRectButton<QRadioButton>(text, parent);
     case CtlKind::CheckBox:
         return new CWholeRectButton<QCheckBox>(text, parent);
@@ -143,6 +148,19 @@ QWidget* CreateControl(QWidget* parent, const CONTROL_TEMPLATE& c) {
     }
     case CtlKind::IPAddress:
         return new CIPAddressCtrl(parent);
+    case CtlKind::ListView: {
+        auto* list = new QTreeWidget(parent);
+        list->setRootIsDecorated(false);
+        list->setItemsExpandable(false);
+        list->setUniformRowHeights(true);
+        list->setSelectionMode(QAbstractItemView::SingleSelection);
+        list->setSelectionBehavior(QAbstractItemView::SelectRows);
+        list->setAllColumnsShowFocus(true);
+        list->setSortingEnabled(false);
+        list->header()->setSectionsClickable(false);
+        list->header()->setSectionsMovable(false);
+        return list;
+    }
     }
     return new QWidget(parent);
 }
@@ -233,6 +251,8 @@ DialogUnits BuildFromTemplate(QWidget* w, int nTemplateId) {
             ctl->resize(ctl->width(), ctl->sizeHint().height());
         if (c.nStyle & CTL_DISABLED)
             ctl->setEnabled(false);
+        if (c.nStyle & CTL_HIDDEN)
+            ctl->hide();
         if (c.kind == CtlKind::RadioButton) {
             if (!group || (c.nStyle & CTL_GROUP))
                 group = new QButtonGroup(w);

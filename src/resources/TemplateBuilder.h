@@ -19,6 +19,9 @@ struct DialogUnits {
     QRect Map(int x, int y, int cx, int cy) const;
 };
 
+// Property of a radio button whose text wraps inside its rectangle.
+inline constexpr char MULTILINE_PROPERTY[] = "ipbMultiLine";
+
 // The dialog units of a font.
 DialogUnits DialogBaseUnits(const QFont& font);
 

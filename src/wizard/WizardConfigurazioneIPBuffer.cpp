@@ -1,12 +1,25 @@
 #include "wizard/WizardConfigurazioneIPBuffer.h"
 
+#include "devops/DeviceOpsOwner.h"
+#include "devops/WinEtherCfgDlg.h"
 #include "resources/DialogTemplates.h"
 #include "resources/Images.h"
 #include "resources/LanguageKeys.h"
 #include "wizard/Texts.h"
 #include "wizard/WizardPagePlaceholder.h"
 #include "wizard/dialogs/DlgIntestazione.h"
+#include "wizard/pages/Step10Summary.h"
 #include "wizard/pages/Step1Connection.h"
+#include "wizard/pages/Step2aDeviceList.h"
+#include "wizard/pages/Step2bDeviceAddress.h"
+#include "wizard/pages/Step3Authentication.h"
+#include "wizard/pages/Step4Identity.h"
+#include "wizard/pages/Step5NetworkMode.h"
+#include "wizard/pages/Step6Network.h"
+#include "wizard/pages/Step6_7Serial.h"
+#include "wizard/pages/Step7AlarmMode.h"
+#include "wizard/pages/Step8AlarmMail.h"
+#include "wizard/pages/Step9Dns.h"
 
 #include <QApplication>
 #include <QFrame>
@@ -79,31 +92,17 @@ bool CWizardConfigurazioneIPBuffer::RunWizard() {
 
 void CWizardConfigurazioneIPBuffer::BuildPages() {
     AddPage(new CWizardIPBufferSelezioneCollegamentoStep1());
-    AddPage(new CWizardPagePlaceholder(IDD_WIZ2A_SELEZIONA_DISPOSITIVO,
-                                       IDS_WIZ2_INTESTAZIONE_TITOLO,
-                                       IDS_WIZ2_INTESTAZIONE_DESCRIZIONE));
-    AddPage(new CWizardPagePlaceholder(IDD_WIZ2B_SELEZIONA_INDIRIZZO_IP,
-                                       IDS_WIZ2_INTESTAZIONE_TITOLO,
-                                       IDS_WIZ2B_INTESTAZIONE_DESCRIZIONE));
-    AddPage(new CWizardPagePlaceholder(IDD_WIZ3_AUTENTIFICAZIONE, IDS_WIZ3_INTESTAZIONE_TITOLO,
-                                       IDS_WIZ3_INTESTAZIONE_DESCRIZIONE));
-    AddPage(new CWizardPagePlaceholder(IDD_WIZ4_GESTIONE_DISPOSITIVO, IDS_WIZ4_INTESTAZIONE_TITOLO,
-                                       IDS_WIZ4_INTESTAZIONE_DESCRIZIONE));
-    AddPage(new CWizardPagePlaceholder(IDD_WIZ5_SCELTA_RILEVAZIONE, IDS_WIZ5_INTESTAZIONE_TITOLO,
-                                       IDS_WIZ5_INTESTAZIONE_DESCRIZIONE));
-    AddPage(new CWizardPagePlaceholder(IDD_WIZ6_CONFIGURAZIONE_RETE, IDS_WIZ6_INTESTAZIONE_TITOLO,
-                                       IDS_WIZ6_INTESTAZIONE_DESCRIZIONE));
-    AddPage(new CWizardPagePlaceholder(IDD_WIZ7_SELEZIONE_ALLARMI, IDS_WIZ7_INTESTAZIONE_TITOLO,
-                                       IDS_WIZ7_INTESTAZIONE_DESCRIZIONE));
-    AddPage(new CWizardPagePlaceholder(IDD_WIZ8_CONFIGURAZIONE_ALLARMI,
-                                       IDS_WIZ8_INTESTAZIONE_TITOLO,
-                                       IDS_WIZ8_INTESTAZIONE_DESCRIZIONE));
-    AddPage(new CWizardPagePlaceholder(IDD_WIZ9_IMPOSTAZIONE_DNS, IDS_WIZ9_INTESTAZIONE_TITOLO,
-                                       IDS_WIZ9_INTESTAZIONE_DESCRIZIONE));
-    AddPage(new CWizardPagePlaceholder(IDD_WIZ10_RIEPILOGO, IDS_WIZ10_INTESTAZIONE_TITOLO,
-                                       IDS_WIZ10_INTESTAZIONE_DESCRIZIONE));
-    AddPage(new CWizardPagePlaceholder(IDD_WIZ6_7_CENTRALINO, IDS_WIZ6_7_INTESTAZIONE_TITOLO,
-                                       IDS_WIZ6_7_INTESTAZIONE_DESCRIZIONE));
+    AddPage(new CWizardIPBufferStepSelezionaDispositivoStep2a());
+    AddPage(new CWizardIPBufferStepSelezionaIndirizzoIPStep2b());
+    AddPage(new CWizardIPBufferAutentificazioneStep3());
+    AddPage(new CWizardIPBufferGestioneDelDispositiviStep4());
+    AddPage(new CWizardIPBufferSceltaRilevazioneParametriStep5());
+    AddPage(new CWizardIPBufferConfigurazioneReteStep6());
+    AddPage(new CWizardIPBufferSelezioneInvioAllarmiStep7());
+    AddPage(new CWizardIPBufferConfigurazioneAllarmiStep8());
+    AddPage(new CWizardIPBufferImpostazioneDNSStep9());
+    AddPage(new CWizardIPBufferRiepilogoDeiDatiStep10());
+    AddPage(new CWizardIPBufferConfigurazioneAlCentralinoStep6_7());
     AddPage(new CWizardPagePlaceholder(IDD_WIZ11_SALVATAGGIO, IDS_WIZ11_INTESTAZIONE_TITOLO,
                                        IDS_WIZ11_INTESTAZIONE_DESCRIZIONE));
 }
@@ -218,28 +217,49 @@ int CWizardConfigurazioneIPBuffer::GetConnectionKind() const {
     return step1 ? step1->m_nConnectionKind : CONN_LAN;
 }
 
+// The page of the path the user took: Step2b for a typed address, else Step2a.
+const CDeviceOpsOwner* CWizardConfigurazioneIPBuffer::ActiveDevicePage() const {
+    if (GetConnectionKind() == CONN_KNOWN_ADDRESS)
+        return Page<CWizardIPBufferStepSelezionaIndirizzoIPStep2b>(PAGE_STEP2B);
+    return Page<CWizardIPBufferStepSelezionaDispositivoStep2a>(PAGE_STEP2A);
+}
+
 CWinEtherCfgDlg* CWizardConfigurazioneIPBuffer::GetDeviceController() const {
-    return nullptr;
+    if (GetConnectionKind() == CONN_KNOWN_ADDRESS) {
+        const auto* step2b = Page<CWizardIPBufferStepSelezionaIndirizzoIPStep2b>(PAGE_STEP2B);
+        return step2b ? step2b->GetController() : nullptr;
+    }
+    const auto* step2a = Page<CWizardIPBufferStepSelezionaDispositivoStep2a>(PAGE_STEP2A);
+    return step2a ? step2a->GetController() : nullptr;
 }
 
 CNodrix* CWizardConfigurazioneIPBuffer::GetSelectedDevice() const {
-    return nullptr;
+    if (GetConnectionKind() == CONN_KNOWN_ADDRESS) {
+        const CWinEtherCfgDlg* controller = GetDeviceController();
+        return controller ? controller->GetManualItem() : nullptr;
+    }
+    const auto* step2a = Page<CWizardIPBufferStepSelezionaDispositivoStep2a>(PAGE_STEP2A);
+    return step2a ? step2a->GetSelectedDevice() : nullptr;
 }
 
 bool CWizardConfigurazioneIPBuffer::IsPasswordRequired() const {
-    return false;
+    const CDeviceOpsOwner* page = ActiveDevicePage();
+    return page && page->m_bPasswordRequired;
 }
 
 bool CWizardConfigurazioneIPBuffer::IsRetrievalDone() const {
-    return false;
+    const CDeviceOpsOwner* page = ActiveDevicePage();
+    return page && page->m_bRetrievalDone;
 }
 
 bool CWizardConfigurazioneIPBuffer::IsAutoNetwork() const {
-    return false;
+    const auto* step5 = Page<CWizardIPBufferSceltaRilevazioneParametriStep5>(PAGE_STEP5);
+    return step5 && step5->m_bAutoNetwork;
 }
 
 int CWizardConfigurazioneIPBuffer::GetAlarmMode() const {
-    return 0;
+    const auto* step7 = Page<CWizardIPBufferSelezioneInvioAllarmiStep7>(PAGE_STEP7);
+    return step7 ? step7->m_nAlarmMode : ALARM_OFF;
 }
 
 void CWizardConfigurazioneIPBuffer::GetNetworkSettings(std::string& ip, std::string& mask,
@@ -248,13 +268,20 @@ void CWizardConfigurazioneIPBuffer::GetNetworkSettings(std::string& ip, std::str
     ip.clear();
     mask.clear();
     gateway.clear();
-    const std::string dnsAuto; // Step6's DNS
+    std::string dnsAuto;
+    if (const auto* step6 = Page<CWizardIPBufferConfigurazioneReteStep6>(PAGE_STEP6)) {
+        ip = step6->m_strIPAddress;
+        mask = step6->m_strSubnetMask;
+        gateway = step6->m_strGateway;
+        dnsAuto = step6->m_strDNS;
+    }
+    const auto* step9 = Page<CWizardIPBufferImpostazioneDNSStep9>(PAGE_STEP9);
     if (IsAutoNetwork()) {
         dns1 = dnsAuto;
         dns2 = "0.0.0.0";
-    } else if (IsDnsConfirmed()) {
-        dns1.clear(); // Step9's primary and secondary DNS
-        dns2.clear();
+    } else if (IsDnsConfirmed() && step9) {
+        dns1 = step9->m_strPrimaryDNS;
+        dns2 = step9->m_strSecondaryDNS;
     } else {
         dns1 = "0.0.0.0";
         dns2 = "0.0.0.0";
@@ -266,30 +293,43 @@ void CWizardConfigurazioneIPBuffer::GetMailSettings(std::string& sender, std::st
     sender.clear();
     recipient.clear();
     server.clear();
+    // With alarms off the device gets no mail settings, whatever the mail
+    // page confirmed on an earlier visit.
+    if (GetAlarmMode() == ALARM_OFF)
+        return;
+    if (const auto* step8 = Page<CWizardIPBufferConfigurazioneAllarmiStep8>(PAGE_STEP8)) {
+        sender = step8->m_strSender;
+        recipient = step8->m_strRecipient;
+        server = step8->m_strMailServer;
+    }
 }
 
 bool CWizardConfigurazioneIPBuffer::IsDnsConfirmed() const {
-    return false;
+    const auto* step9 = Page<CWizardIPBufferImpostazioneDNSStep9>(PAGE_STEP9);
+    return step9 && step9->m_bDnsConfirmed;
 }
 
 void CWizardConfigurazioneIPBuffer::GetSerialSettings(std::string& speed, std::string& dataBits,
                                                       std::string& parity, std::string& stopBits,
                                                       std::string& handshake) const {
-    speed.clear();
-    dataBits.clear();
-    parity.clear();
-    stopBits.clear();
-    handshake.clear();
+    const auto* step6_7 = Page<CWizardIPBufferConfigurazioneAlCentralinoStep6_7>(PAGE_STEP6_7);
+    speed = step6_7 ? step6_7->m_strSpeed : std::string();
+    dataBits = step6_7 ? step6_7->m_strDataBits : std::string();
+    parity = step6_7 ? step6_7->m_strParity : std::string();
+    stopBits = step6_7 ? step6_7->m_strStopBits : std::string();
+    handshake = step6_7 ? step6_7->m_strHandshake : std::string();
 }
 
 void CWizardConfigurazioneIPBuffer::GetIdentity(std::string& name, std::string& location,
                                                 std::string& password) const {
-    name.clear();
-    location.clear();
-    password.clear();
+    const auto* step4 = Page<CWizardIPBufferGestioneDelDispositiviStep4>(PAGE_STEP4);
+    name = step4 ? step4->m_strName : std::string();
+    location = step4 ? step4->m_strLocation : std::string();
+    password = step4 ? step4->m_strPassword : std::string();
 }
 
 void CWizardConfigurazioneIPBuffer::GetAddressAndMask(uint32_t& ip, uint32_t& mask) const {
-    ip = 0;
-    mask = 0;
+    const auto* step6 = Page<CWizardIPBufferConfigurazioneReteStep6>(PAGE_STEP6);
+    ip = step6 ? step6->m_dwIPAddress : 0;
+    mask = step6 ? step6->m_dwSubnetMask : 0;
 }

@@ -11,6 +11,7 @@
 
 class QPushButton;
 class QStackedWidget;
+class CDeviceOpsOwner;
 class CDlgIntestazione;
 class CNodrix;
 class CWinEtherCfgDlg;
@@ -98,6 +99,7 @@ public:
 
 private:
     template <class T> T* Page(int nIndex) const { return dynamic_cast<T*>(GetPage(nIndex)); }
+    const CDeviceOpsOwner* ActiveDevicePage() const;
     void OnBack();
     void OnNext();
     void OnFinish();

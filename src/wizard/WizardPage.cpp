@@ -3,6 +3,7 @@
 #include "resources/DialogTemplates.h"
 #include "resources/LanguageKeys.h"
 #include "wizard/Texts.h"
+#include "wizard/UiHooks.h"
 #include "wizard/WizardConfigurazioneIPBuffer.h"
 #include "wizard/dialogs/DlgAvvisoUscita.h"
 #include "wizard/dialogs/DlgIntestazione.h"
@@ -59,4 +60,8 @@ void CWizardPage::GoToPage(int nIndex) {
     m_pSheet->SetActivePage(nIndex);
     if (CWizardPage* target = m_pSheet->GetPage(nIndex))
         target->EnterPage();
+}
+
+void CWizardPage::ShowWarning(const char* textKey, const char* captionKey) {
+    ShowMessageBox(window(), LoadText(textKey), LoadText(captionKey), MBX_OK | MBX_ICONWARNING);
 }

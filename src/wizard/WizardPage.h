@@ -47,6 +47,8 @@ protected:
     void SetHeaderTexts(const char* titleKey, const char* descriptionKey);
     // Navigation: make the page active, then its EnterPage.
     void GoToPage(int nIndex);
+    // A modal message box with the warning icon and OK, texts by key.
+    void ShowWarning(const char* textKey, const char* captionKey);
 
     CWizardConfigurazioneIPBuffer* m_pSheet = nullptr;
 

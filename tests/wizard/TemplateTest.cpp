@@ -71,8 +71,15 @@ TEST_P(TemplateCaseTest, SizeDefaultButtonIdsAndNames) {
                 cw->geometry().topLeft() == du.Map(c.x, c.y, c.cx, c.cy).topLeft())
                 ctl = cw;
         ASSERT_NE(ctl, nullptr);
-        if (c.kind != CtlKind::BitmapStatic && c.kind != CtlKind::WhiteRect &&
-            c.kind != CtlKind::BlackFrame && c.kind != CtlKind::Picture) {
+        if (c.kind == CtlKind::ComboBox) {
+            // A drop-down list's rectangle includes its open list; it shows
+            // its closed height.
+            const QRect rc = du.Map(c.x, c.y, c.cx, c.cy);
+            EXPECT_EQ(ctl->geometry().topLeft(), rc.topLeft());
+            EXPECT_EQ(ctl->width(), rc.width());
+            EXPECT_LT(ctl->height(), rc.height());
+        } else if (c.kind != CtlKind::BitmapStatic && c.kind != CtlKind::WhiteRect &&
+                   c.kind != CtlKind::BlackFrame && c.kind != CtlKind::Picture) {
             EXPECT_EQ(ctl->geometry(), du.Map(c.x, c.y, c.cx, c.cy));
         }
         if (c.nId != IDC_STATIC) {
@@ -87,12 +94,23 @@ TEST_P(TemplateCaseTest, SizeDefaultButtonIdsAndNames) {
 INSTANTIATE_TEST_SUITE_P(
     Templates, TemplateCaseTest,
     ::testing::Values(TEMPLATE_CASE{IDD_WIZ1_SELEZIONE_COLLEGAMENTO, 319, 173, 0},
+                      TEMPLATE_CASE{IDD_WIZ2A_SELEZIONA_DISPOSITIVO, 319, 173, 0},
+                      TEMPLATE_CASE{IDD_WIZ2B_SELEZIONA_INDIRIZZO_IP, 319, 173, 0},
+                      TEMPLATE_CASE{IDD_WIZ3_AUTENTIFICAZIONE, 319, 173, 0},
+                      TEMPLATE_CASE{IDD_WIZ4_GESTIONE_DISPOSITIVO, 319, 173, 0},
                       TEMPLATE_CASE{IDD_BENVENUTO, 329, 217, IDC_BEN_CMD_AVANTI},
                       TEMPLATE_CASE{IDD_ATTESA, 245, 66, 0},
                       TEMPLATE_CASE{IDD_BUFFERLOGIN, 177, 94, IDCANCEL},
                       TEMPLATE_CASE{IDD_AVVISOUSCITA, 187, 105, IDOK},
                       TEMPLATE_CASE{IDD_INTESTAZIONE, 368, 35, 0},
-                      TEMPLATE_CASE{IDD_INSERIMENTOPASSWORD, 201, 59, IDOK}),
+                      TEMPLATE_CASE{IDD_INSERIMENTOPASSWORD, 201, 59, IDOK},
+                      TEMPLATE_CASE{IDD_WIZ5_SCELTA_RILEVAZIONE, 319, 173, 0},
+                      TEMPLATE_CASE{IDD_WIZ6_CONFIGURAZIONE_RETE, 319, 173, 0},
+                      TEMPLATE_CASE{IDD_WIZ7_SELEZIONE_ALLARMI, 319, 173, 0},
+                      TEMPLATE_CASE{IDD_WIZ8_CONFIGURAZIONE_ALLARMI, 319, 173, 0},
+                      TEMPLATE_CASE{IDD_WIZ9_IMPOSTAZIONE_DNS, 319, 173, 0},
+                      TEMPLATE_CASE{IDD_WIZ10_RIEPILOGO, 319, 173, 0},
+                      TEMPLATE_CASE{IDD_WIZ6_7_CENTRALINO, 319, 173, 0}),
     [](const auto& info) { return "Template" + std::to_string(info.param.nId); });
 
 TEST(TemplateBuilderTest, PlacesStep1ByDialogUnits) {

@@ -5,7 +5,9 @@
 // The language is chosen by the language file, so the tool writes its own
 // file beside itself (a copy of the wizard's with the language setting
 // changed) and removes it when done.
+#include "QuestionPages.h"
 #include "app/Paths.h"
+#include "resources/TemplateBuilder.h"
 #include "wizard/WizardConfigurazioneIPBuffer.h"
 #include "wizard/WizardPage.h"
 #include "wizard/WizardPagePlaceholder.h"
@@ -14,16 +16,26 @@
 #include "wizard/dialogs/DlgBenvenuto.h"
 #include "wizard/dialogs/DlgBufferLogin.h"
 #include "wizard/dialogs/DlgInserimentoPassword.h"
+#include "wizard/pages/Step2aDeviceList.h"
 
+#include "devops/WinEtherCfgDlg.h"
+#include "discovery/DeviceRecord.h"
+
+#include <QAbstractButton>
 #include <QApplication>
 #include <QDir>
 #include <QFile>
 #include <QFontMetrics>
 #include <QLabel>
 #include <QPushButton>
+#include <QRadioButton>
+#include <QStyle>
+#include <QStyleOptionButton>
 #include <QTextStream>
 #include <climits>
 #include <cstdio>
+#include <cstdlib>
+#include <filesystem>
 
 namespace {
 
@@ -108,21 +120,52 @@ public:
         sheet.OnInitDialog();
         for (int i = 0; i < sheet.GetPageCount(); ++i) {
             CWizardPage* page = sheet.GetPage(i);
-            if (dynamic_cast<CWizardPagePlaceholder*>(page))
+            if (dynamic_cast<CWizardPagePlaceholder*>(page) || IsQuestionPage(i))
                 continue;
             if (i != PAGE_STEP1) {
                 sheet.SetActivePage(i);
                 page->EnterPage();
             }
+            if (auto* list = dynamic_cast<CWizardIPBufferStepSelezionaDispositivoStep2a*>(page))
+                FillDeviceList(*list);
             Shoot(sheet, QStringLiteral("page%1_%2")
                              .arg(i, 2, 10, QLatin1Char('0'))
                              .arg(QString::fromLatin1(page->metaObject()->className())));
         }
+        ShootQuestionPages(sheet, [&](int nPage, const QString& layout) {
+            QString name =
+                QStringLiteral("page%1_%2")
+                    .arg(nPage, 2, 10, QLatin1Char('0'))
+                    .arg(QString::fromLatin1(sheet.GetPage(nPage)->metaObject()->className()));
+            if (!layout.isEmpty())
+                name += QLatin1Char('_') + layout;
+            Shoot(sheet, name);
+        });
     }
 
     bool Failed() const { return m_bFailed; }
 
 private:
+    // The device list as a scan leaves it, without touching any network: a
+    // device without an address, two with one.
+    static void FillDeviceList(CWizardIPBufferStepSelezionaDispositivoStep2a& page) {
+        page.SkipFirstScan();
+        CWinEtherCfgDlg* controller = page.GetController();
+        controller->AttachOwner(&page, false);
+        const uint32_t addresses[] = {MakeNetworkAddress(192, 168, 1, 20), 0,
+                                      MakeNetworkAddress(192, 168, 1, 21)};
+        int n = 0;
+        for (uint32_t address : addresses) {
+            auto record = std::make_shared<DEVICE_RECORD>();
+            record->physicalAddress = {0x00, 0x0A, 0x1B, 0x2C, 0x3D, uint8_t(0x40 + n)};
+            record->modelCode = 53;
+            record->ipAddress = address;
+            record->netMask = MakeNetworkAddress(255, 255, 255, 0);
+            controller->AddDeviceRow(record, n++);
+        }
+        page.SetBusyLayout(false);
+    }
+
     // A label or button whose text is cut off in this language is a fault
     // of the texts or of the template.
     void CheckTextsFit(const QWidget& w, const QString& name) {
@@ -138,6 +181,18 @@ private:
                 const QRect need = fm.boundingRect(QRect(0, 0, box.width(), INT_MAX),
                                                    Qt::TextWordWrap, label->text());
                 bFits = need.width() <= box.width() && need.height() <= box.height();
+            } else if (const auto* radio = qobject_cast<const QRadioButton*>(ctl);
+                       radio && !radio->property(MULTILINE_PROPERTY).toBool()) {
+                // One line beside the indicator.
+                QStyleOptionButton opt;
+                opt.initFrom(radio);
+                const int indicator =
+                    radio->style()->pixelMetric(QStyle::PM_ExclusiveIndicatorWidth, &opt, radio) +
+                    radio->style()->pixelMetric(QStyle::PM_RadioButtonLabelSpacing, &opt, radio);
+                QString text = radio->text();
+                text.remove(QLatin1Char('&'));
+                bFits = fm.horizontalAdvance(text) + indicator <= radio->width() &&
+                        fm.height() <= radio->height();
             } else if (const auto* button = qobject_cast<const QPushButton*>(ctl)) {
                 QString text = button->text();
                 text.remove(QLatin1Char('&'));
@@ -179,6 +234,17 @@ int main(int argc, char** argv) {
         std::fprintf(stderr, "ipbuffer-screenshots: cannot create %s\n", argv[1]);
         return 1;
     }
+    // The question pages read and write the working copy and look for mail
+    // programs: a private temporary folder and an empty home of our own.
+    char scratch[] = "/tmp/ipbuffer-screenshots-XXXXXX";
+    if (!mkdtemp(scratch)) {
+        std::fprintf(stderr, "ipbuffer-screenshots: cannot create a scratch folder\n");
+        return 1;
+    }
+    setenv("XDG_RUNTIME_DIR", scratch, 1);
+    setenv("HOME", scratch, 1);
+    unsetenv("XDG_CONFIG_HOME");
+
     const QString self = QString::fromStdString(GetExecutablePath());
     const QString source = QString::fromStdString(GetExecutableDir()) + "/ipbuffer-wizard.lang";
     const QString ownFile = self + ".lang";
@@ -196,5 +262,7 @@ int main(int argc, char** argv) {
             status = 1;
     }
     QFile::remove(ownFile);
+    std::error_code ec;
+    std::filesystem::remove_all(scratch, ec);
     return status;
 }

@@ -1,0 +1,21 @@
+#include "wizard/pages/AddressFields.h"
+
+#include "controls/IPAddressCtrl.h"
+#include "host/AddressProposal.h"
+
+void SetAddressText(CIPAddressCtrl* ctrl, const std::string& text) {
+    ctrl->SetAddress(PackDottedAddress(ParseDottedAddress(text)));
+}
+
+std::string GetAddressText(const CIPAddressCtrl* ctrl) {
+    std::uint32_t address = 0;
+    ctrl->GetAddress(address);
+    return FormatDottedAddress(
+        {static_cast<std::uint8_t>(address >> 24), static_cast<std::uint8_t>(address >> 16),
+         static_cast<std::uint8_t>(address >> 8), static_cast<std::uint8_t>(address)});
+}
+
+bool IsAddressComplete(const CIPAddressCtrl* ctrl) {
+    std::uint32_t address = 0;
+    return ctrl->GetAddress(address) == CIPAddressCtrl::FIELD_COUNT && (address & 0xFFu) != 0;
+}

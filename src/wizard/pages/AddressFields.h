@@ -1,0 +1,17 @@
+#pragma once
+// The address controls of the network pages read and written as the dotted
+// texts that travel between the pages.
+#include <cstdint>
+#include <string>
+
+class CIPAddressCtrl;
+
+// Shows text, read as the address fields read it ("" shows 0.0.0.0).
+void SetAddressText(CIPAddressCtrl* ctrl, const std::string& text);
+
+// "a.b.c.d" of the four fields, a blank field as 0.
+std::string GetAddressText(const CIPAddressCtrl* ctrl);
+
+// The address rule of the network page: four non-blank fields and a fourth
+// field other than 0.
+bool IsAddressComplete(const CIPAddressCtrl* ctrl);

@@ -1,0 +1,197 @@
+#include "wizard/pages/Step10Summary.h"
+
+#include "app/Settings.h"
+#include "app/TextTemplate.h"
+#include "resources/LanguageKeys.h"
+#include "wizard/Texts.h"
+#include "wizard/UiHooks.h"
+#include "wizard/WizardConfigurazioneIPBuffer.h"
+#include "wizard/pages/Step6_7Serial.h"
+#include "wizard/pages/Step7AlarmMode.h"
+
+#include <QFile>
+#include <QLabel>
+#include <QPushButton>
+
+namespace {
+
+constexpr char FILE_NAME_FORBIDDEN[] = "\\/:*?\"<>|";
+constexpr char SAVE_FILTER[] = "File txt (*.txt)";
+
+std::string OrDash(const std::string& value) {
+    return value.empty() ? "-" : value;
+}
+
+std::string Text(const char* key) {
+    return LoadText(key).toStdString();
+}
+
+std::string ParityText(const std::string& code) {
+    if (code == std::to_string(SERIAL_PARITY_NONE))
+        return Text(IDS_WIZ10_LBL_PARITA_NESSUNA);
+    if (code == std::to_string(SERIAL_PARITY_ODD))
+        return Text(IDS_WIZ10_LBL_PARITA_DISPARI);
+    if (code == std::to_string(SERIAL_PARITY_EVEN))
+        return Text(IDS_WIZ10_LBL_PARITA_PARI);
+    return code;
+}
+
+std::string HandshakeText(const std::string& code) {
+    if (code == std::to_string(SERIAL_FLOW_NONE))
+        return Text(IDS_WIZ10_LBL_HANDSHAKE_NESSUNO);
+    if (code == std::to_string(SERIAL_FLOW_SOFTWARE))
+        return Text(IDS_WIZ10_LBL_HANDSHAKE_SOFTWARE);
+    if (code == std::to_string(SERIAL_FLOW_HARDWARE))
+        return Text(IDS_WIZ10_LBL_HANDSHAKE_HARDWARE);
+    return code;
+}
+
+std::string StopBitsText(const std::string& code) {
+    return code == std::to_string(SERIAL_STOPBITS_ONE) ? "1" : "2";
+}
+
+} // namespace
+
+std::string SummaryFileName(const std::string& defaultName, const std::string& systemName) {
+    const std::string part = systemName.substr(0, systemName.find_first_of(FILE_NAME_FORBIDDEN));
+    return part.empty() ? defaultName + ".txt" : defaultName + " - " + part + ".txt";
+}
+
+std::string SummaryFileBytes(const std::string& summary) {
+    std::string bytes;
+    bytes.reserve(summary.size() + summary.size() / 16);
+    for (char c : summary) {
+        if (c == '\n')
+            bytes += '\r';
+        bytes += c;
+    }
+    return bytes;
+}
+
+CWizardIPBufferRiepilogoDeiDatiStep10::CWizardIPBufferRiepilogoDeiDatiStep10()
+    : CWizardPage(IDD_WIZ10_RIEPILOGO) {}
+
+void CWizardIPBufferRiepilogoDeiDatiStep10::OnInitDialog() {
+    if (auto* save = GetDlgItemAs<QPushButton>(IDC_WIZ10_CMD_SALVA_CONFIGURAZIONE))
+        connect(save, &QPushButton::clicked, this,
+                &CWizardIPBufferRiepilogoDeiDatiStep10::SaveSummary, Qt::UniqueConnection);
+    EnterPage();
+}
+
+void CWizardIPBufferRiepilogoDeiDatiStep10::SetValue(int nId, const std::string& text) {
+    if (auto* label = GetDlgItemAs<QLabel>(nId))
+        label->setText(QString::fromStdString(text));
+}
+
+void CWizardIPBufferRiepilogoDeiDatiStep10::EnterPage() {
+    if (ReinitIfMarked())
+        return;
+    m_pSheet->SetWizardButtons(PSWIZB_BACK | PSWIZB_NEXT);
+    LoadTexts();
+
+    // The caption kept is never the relabelled one, so Back always restores
+    // the earlier caption, however often the user came here.
+    const QString save = LoadText(IDS_WIZ10_CMD_SALVA);
+    const QString caption = GetDlgItemText(m_pSheet, ID_WIZNEXT);
+    if (caption != save)
+        m_strNextCaption = caption;
+    SetDlgItemText(m_pSheet, ID_WIZNEXT, save);
+
+    std::string ip, mask, gateway, dns1, dns2;
+    m_pSheet->GetNetworkSettings(ip, mask, gateway, dns1, dns2);
+    ip = OrDash(ip);
+    mask = OrDash(mask);
+    gateway = OrDash(gateway);
+    SetValue(IDC_WIZ10_VAL_INDIRIZZO_IP, ip);
+    SetValue(IDC_WIZ10_VAL_SUBNET_MASK, mask);
+    SetValue(IDC_WIZ10_VAL_GATEWAY, gateway);
+
+    std::string sender, recipient, server;
+    m_pSheet->GetMailSettings(sender, recipient, server);
+    server = OrDash(server);
+    recipient = OrDash(recipient);
+    SetValue(IDC_WIZ10_VAL_MAIL_SERVER, server);
+    SetValue(IDC_WIZ10_VAL_MAIL_DESTINATARIO, recipient);
+
+    std::string speed, dataBits, parity, stopBits, handshake;
+    m_pSheet->GetSerialSettings(speed, dataBits, parity, stopBits, handshake);
+    const std::string serial = FormatTextTemplate(
+        Text(IDS_WIZ10_LBL_RIEPILOGO_PAR_SERIALE),
+        {speed, dataBits, ParityText(parity), StopBitsText(stopBits), HandshakeText(handshake)});
+    SetValue(IDC_WIZ10_VAL_SERIALE, serial);
+
+    std::string name, location, password;
+    m_pSheet->GetIdentity(name, location, password);
+    const std::string passwordShown = password == GetFactoryPassword()
+                                          ? Text(IDS_WIZ10_LBL_PWD_NON_IMPOSTATA)
+                                          : std::string(password.size(), '*');
+    SetValue(IDC_WIZ10_VAL_NOME_SISTEMA, name);
+    SetValue(IDC_WIZ10_VAL_UBICAZIONE, location);
+    SetValue(IDC_WIZ10_VAL_PASSWORD, passwordShown);
+
+    m_strSummary = FormatTextTemplate(
+        Text(IDS_WIZ10_LBL_TAMPLATE_FILE_RIEPILOGO_CONFIG),
+        {name, location, passwordShown, ip, mask, gateway, serial, server, recipient});
+}
+
+void CWizardIPBufferRiepilogoDeiDatiStep10::LoadTexts() {
+    SetHeaderTexts(IDS_WIZ10_INTESTAZIONE_TITOLO, IDS_WIZ10_INTESTAZIONE_DESCRIZIONE);
+    const std::pair<int, const char*> labels[] = {
+        {IDC_WIZ10_LBL_SISTEMA, IDS_WIZ10_LBL_RIEPILOGO_PARAMETRI_SISTEMA},
+        {IDC_WIZ10_LBL_NOME_SISTEMA, IDS_WIZ10_PARAMETRO_NOME_SISTEMA},
+        {IDC_WIZ10_LBL_UBICAZIONE, IDS_WIZ10_PARAMETRO_UBICAZIONE},
+        {IDC_WIZ10_LBL_PASSWORD, IDS_WIZ10_PARAMETRO_PASSWORD},
+        {IDC_WIZ10_LBL_RETE, IDS_WIZ10_LBL_RIEPILOGO_PARAMETRI_DI_RETE},
+        {IDC_WIZ10_LBL_INDIRIZZO_IP, IDS_WIZ10_PARAMETRO_INDIRIZZO_IP},
+        {IDC_WIZ10_LBL_SUBNET_MASK, IDS_WIZ10_PARAMETRO_SUBNET_MASK},
+        {IDC_WIZ10_LBL_GATEWAY, IDS_WIZ10_PARAMETRO_GATEWAY},
+        {IDC_WIZ10_LBL_SERIALE, IDS_WIZ10_LBL_CONFIGURAZIONE_CONNESSIONE},
+        {IDC_WIZ10_LBL_ALLARMI, IDS_WIZ10_LBL_CONFIG_ALLARMI},
+        {IDC_WIZ10_LBL_MAIL_SERVER, IDS_WIZ10_PARAMETRO_MAIL_SERVER},
+        {IDC_WIZ10_LBL_MAIL_DESTINATARIO, IDS_WIZ10_PARAMETRO_MAIL_DESTINATARIO},
+        {IDC_WIZ10_LBL_SALVA_CONFIGURAZIONE, IDS_WIZ10_LBL_SALVA_CONFIGURAZIONE},
+        {IDC_WIZ10_CMD_SALVA_CONFIGURAZIONE, IDS_WIZ10_CMD_SALVA_CONFIGURAZIONE},
+    };
+    for (const auto& [nId, key] : labels)
+        SetItemText(nId, key);
+}
+
+void CWizardIPBufferRiepilogoDeiDatiStep10::SaveSummary() {
+    std::string name, location, password;
+    m_pSheet->GetIdentity(name, location, password);
+    const std::string proposed = SummaryFileName(Text(IDS_WIZ10_FILE_CONFIGURAZIONE_DEFAULT), name);
+    const QString path = GetSaveFileNameQt(window(), QString(), QString::fromStdString(proposed),
+                                           QString::fromLatin1(SAVE_FILTER));
+    if (path.isEmpty())
+        return;
+    QFile file(path);
+    const std::string bytes = SummaryFileBytes(m_strSummary);
+    bool bSaved = file.open(QIODevice::WriteOnly | QIODevice::Truncate);
+    if (bSaved) {
+        bSaved = file.write(bytes.data(), static_cast<qint64>(bytes.size())) ==
+                     static_cast<qint64>(bytes.size()) &&
+                 file.flush();
+        file.close();
+        bSaved = bSaved && file.error() == QFileDevice::NoError;
+    }
+    if (!bSaved) {
+        ShowWarning(IDS_WIZ10_LBL_CONFIGURAZIONE_NON_SALVATA, IDS_WIZ10_LBL_TITOLO_ERRORE);
+        return;
+    }
+    ShowMessageBox(window(), LoadText(IDS_WIZ10_LBL_CONFIGURAZIONE_SALVATA),
+                   LoadText(IDS_WIZ10_LBL_TITOLO_INFO), MBX_OK | MBX_ICONINFORMATION);
+}
+
+void CWizardIPBufferRiepilogoDeiDatiStep10::OnWizardBack() {
+    if (m_pSheet->IsDnsConfirmed())
+        GoToPage(PAGE_STEP9);
+    else if (m_pSheet->GetAlarmMode() != ALARM_OFF)
+        GoToPage(PAGE_STEP8);
+    else
+        GoToPage(PAGE_STEP7);
+    SetDlgItemText(m_pSheet, ID_WIZNEXT, m_strNextCaption);
+}
+
+void CWizardIPBufferRiepilogoDeiDatiStep10::OnWizardNext() {
+    GoToPage(PAGE_STEP11);
+}

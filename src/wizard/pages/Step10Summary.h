@@ -1,0 +1,38 @@
+#pragma once
+#include "wizard/WizardPage.h"
+
+#include <QString>
+#include <string>
+
+// The file name proposed for the saved summary: defaultName, " - " and the
+// system name up to its first character that a file name cannot hold
+// (\ / : * ? " < > |), then ".txt"; without " - " when that part is empty.
+std::string SummaryFileName(const std::string& defaultName, const std::string& systemName);
+
+// The summary with every line feed written as CR LF, as the saved file has it.
+std::string SummaryFileBytes(const std::string& summary);
+
+// Step10: what the apply page will write to the device, with a button that
+// saves it as a text file. Next, relabelled as the save command, goes to the
+// apply page.
+class CWizardIPBufferRiepilogoDeiDatiStep10 : public CWizardPage {
+    Q_OBJECT
+public:
+    CWizardIPBufferRiepilogoDeiDatiStep10();
+
+    void OnInitDialog() override;
+    void EnterPage() override;
+    void LoadTexts() override;
+    void OnWizardNext() override;
+    void OnWizardBack() override;
+    void SaveSummary();
+
+    // The caption of the sheet's Next button before this page relabelled it.
+    QString m_strNextCaption;
+    // The summary built by the last entry, with line feeds.
+    std::string m_strSummary;
+
+private:
+    // A value keeps the accessible name its label gave it.
+    void SetValue(int nId, const std::string& text);
+};

@@ -1,0 +1,98 @@
+#include "wizard/pages/Step2bDeviceAddress.h"
+
+#include "app/Timing.h"
+#include "controls/IPAddressCtrl.h"
+#include "devops/WinEtherCfgDlg.h"
+#include "resources/LanguageKeys.h"
+#include "wizard/Texts.h"
+#include "wizard/UiHooks.h"
+#include "wizard/WizardConfigurazioneIPBuffer.h"
+
+CWizardIPBufferStepSelezionaIndirizzoIPStep2b::CWizardIPBufferStepSelezionaIndirizzoIPStep2b()
+    : CWizardPage(IDD_WIZ2B_SELEZIONA_INDIRIZZO_IP) {
+    connect(&m_pollTimer, &QTimer::timeout, this,
+            &CWizardIPBufferStepSelezionaIndirizzoIPStep2b::OnPollTimer);
+}
+
+CWizardIPBufferStepSelezionaIndirizzoIPStep2b::~CWizardIPBufferStepSelezionaIndirizzoIPStep2b() {
+    m_pollTimer.stop();
+    m_pController.reset();
+}
+
+void CWizardIPBufferStepSelezionaIndirizzoIPStep2b::OnInitDialog() {
+    EnterPage();
+    if (!m_pController)
+        m_pController = std::make_unique<CWinEtherCfgDlg>();
+    m_pController->AttachOwner(this, false);
+}
+
+void CWizardIPBufferStepSelezionaIndirizzoIPStep2b::EnterPage() {
+    ReinitIfMarked();
+    LoadTexts();
+    m_pSheet->m_bDefaultConfig = false;
+    m_pSheet->SetWizardButtons(PSWIZB_BACK | PSWIZB_NEXT);
+}
+
+void CWizardIPBufferStepSelezionaIndirizzoIPStep2b::LoadTexts() {
+    SetHeaderTexts(IDS_WIZ2_INTESTAZIONE_TITOLO, IDS_WIZ2B_INTESTAZIONE_DESCRIZIONE);
+    SetItemText(IDC_WIZ2B_LBL_INDIRIZZO, IDS_WIZ2B_LBL_INDIRIZZOIP);
+}
+
+void CWizardIPBufferStepSelezionaIndirizzoIPStep2b::EndSheetBusy() {
+    m_pSheet->EndBusy();
+}
+
+void CWizardIPBufferStepSelezionaIndirizzoIPStep2b::OnWizardNext() {
+    // Nothing new while a check or download of this page runs.
+    if (m_pController->IsOperationRunning() || m_pController->IsBusy() || IsPolling())
+        return;
+    auto* address = GetDlgItemAs<CIPAddressCtrl>(IDC_WIZ2B_IP_INDIRIZZO);
+    uint32_t dwAddress = 0;
+    if (address->GetAddress(dwAddress) != CIPAddressCtrl::FIELD_COUNT) {
+        ShowMessageBox(this, LoadText(IDS_WIZ2B_LBL_MESSAGGIO_INSERISCI_INDIRIZZO_IP),
+                       LoadText(IDS_WIZ2B_LBL_MESSAGGIO_TITOLO), MBX_OK | MBX_ICONWARNING);
+        address->SetFieldFocus(-1);
+        return;
+    }
+    m_pSheet->SetWizardButtons(0);
+    EnableDlgItem(m_pSheet, IDCANCEL, false);
+    if (dwAddress != m_dwLastAddress) {
+        m_pSheet->InvalidateLaterPages();
+        m_dwLastAddress = dwAddress;
+    }
+    m_pController->SetWaitVisible(false);
+    m_pSheet->BeginBusy();
+    // A completion of an earlier download must not end this wait.
+    m_bRetrievalDone = false;
+    m_bPasswordRequired = false;
+    if (m_pController->RetrieveByAddress(dwAddress)) {
+        m_pollTimer.start(TimingMs(TIMING_DEVICE_POLL_MS));
+        return;
+    }
+    m_pSheet->EndBusy();
+    ShowMessageBox(this, LoadText(IDS_WIZ2B_LBL_MESSAGGIO_DISPOSITIVO_ASSENTE),
+                   LoadText(IDS_WIZ2B_LBL_MESSAGGIO_TITOLO), MBX_OK | MBX_ICONWARNING);
+    m_pSheet->SetWizardButtons(PSWIZB_BACK | PSWIZB_NEXT);
+    EnableDlgItem(m_pSheet, IDCANCEL, true);
+    m_pController->SetWaitVisible(true);
+}
+
+void CWizardIPBufferStepSelezionaIndirizzoIPStep2b::OnPollTimer() {
+    if (!m_bRetrievalDone)
+        return;
+    m_bRetrievalDone = false;
+    m_pSheet->EndBusy();
+    m_pollTimer.stop();
+    m_pController->SetWaitVisible(true);
+    EnableDlgItem(m_pSheet, IDCANCEL, true);
+    if (m_bPasswordRequired) {
+        GoToPage(PAGE_STEP3);
+    } else {
+        m_pController->ReportRetrievalFault();
+        GoToPage(PAGE_STEP4);
+    }
+}
+
+void CWizardIPBufferStepSelezionaIndirizzoIPStep2b::OnWizardBack() {
+    GoToPage(PAGE_STEP1);
+}

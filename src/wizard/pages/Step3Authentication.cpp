@@ -1,0 +1,100 @@
+#include "wizard/pages/Step3Authentication.h"
+
+#include "app/Timing.h"
+#include "config/Nodrix.h"
+#include "devops/DeviceOpsOwner.h"
+#include "devops/WinEtherCfgDlg.h"
+#include "resources/LanguageKeys.h"
+#include "wizard/Texts.h"
+#include "wizard/UiHooks.h"
+#include "wizard/WizardConfigurazioneIPBuffer.h"
+
+#include <QLineEdit>
+
+CWizardIPBufferAutentificazioneStep3::CWizardIPBufferAutentificazioneStep3()
+    : CWizardPage(IDD_WIZ3_AUTENTIFICAZIONE) {
+    connect(&m_pollTimer, &QTimer::timeout, this,
+            &CWizardIPBufferAutentificazioneStep3::OnPollTimer);
+}
+
+void CWizardIPBufferAutentificazioneStep3::OnInitDialog() {
+    connect(GetDlgItemAs<QLineEdit>(IDC_WIZ3_EDT_PASSWORD), &QLineEdit::textChanged, this,
+            &CWizardIPBufferAutentificazioneStep3::UpdateButtons, Qt::UniqueConnection);
+    EnterPage();
+}
+
+void CWizardIPBufferAutentificazioneStep3::EnterPage() {
+    ReinitIfMarked();
+    LoadTexts();
+    // The password is typed anew on every visit.
+    GetDlgItemAs<QLineEdit>(IDC_WIZ3_EDT_PASSWORD)->clear();
+    m_pSheet->SetWizardButtons(PSWIZB_BACK);
+    EnableDlgItem(m_pSheet, IDCANCEL, true);
+}
+
+void CWizardIPBufferAutentificazioneStep3::LoadTexts() {
+    SetHeaderTexts(IDS_WIZ3_INTESTAZIONE_TITOLO, IDS_WIZ3_INTESTAZIONE_DESCRIZIONE);
+    SetItemText(IDC_WIZ3_LBL_PASSWORD, IDS_WIZ3_LBL_PASSWORD);
+}
+
+void CWizardIPBufferAutentificazioneStep3::UpdateButtons() {
+    const bool bTyped = !GetDlgItemAs<QLineEdit>(IDC_WIZ3_EDT_PASSWORD)->text().isEmpty();
+    m_pSheet->SetWizardButtons(bTyped ? PSWIZB_BACK | PSWIZB_NEXT : PSWIZB_BACK);
+}
+
+void CWizardIPBufferAutentificazioneStep3::OnWizardNext() {
+    CWinEtherCfgDlg* controller = m_pSheet->GetDeviceController();
+    CNodrix* device = m_pSheet->GetSelectedDevice();
+    if (IsPolling() || !controller || !device || controller->IsOperationRunning() ||
+        controller->IsBusy())
+        return;
+    m_strPassword = GetDlgItemAs<QLineEdit>(IDC_WIZ3_EDT_PASSWORD)->text().toStdString();
+    if (m_strPassword.find('\'') != std::string::npos)
+        return;
+    controller->SetWaitVisible(false);
+    device->m_strPassword = m_strPassword;
+    // A completion of an earlier download must not end this wait.
+    if (CDeviceOpsOwner* owner = controller->GetOwner())
+        owner->m_bRetrievalDone = false;
+    const int started = m_pSheet->GetConnectionKind() == CONN_KNOWN_ADDRESS
+                            ? controller->RetrieveConfigurationDirect(device)
+                            : controller->RetrieveConfiguration(device);
+    if (started) {
+        m_pSheet->BeginBusy();
+        m_pollTimer.start(TimingMs(TIMING_LOGIN_POLL_MS));
+        return;
+    }
+    ShowMessageBox(this, LoadText(IDS_WIZ3_LBL_DISPOSITIVO_NON_RISPONDE),
+                   LoadText(IDS_WIZ3_LBL_PASSWORD_ERRATA_TITOLO), MBX_OK | MBX_ICONWARNING);
+    m_pSheet->SetWizardButtons(PSWIZB_BACK | PSWIZB_NEXT);
+    EnableDlgItem(m_pSheet, IDCANCEL, true);
+}
+
+void CWizardIPBufferAutentificazioneStep3::OnPollTimer() {
+    if (!m_pSheet->IsRetrievalDone())
+        return;
+    CWinEtherCfgDlg* controller = m_pSheet->GetDeviceController();
+    if (CDeviceOpsOwner* owner = controller ? controller->GetOwner() : nullptr)
+        owner->m_bRetrievalDone = false;
+    m_pollTimer.stop();
+    m_pSheet->EndBusy();
+    if (m_pSheet->IsPasswordRequired()) {
+        ShowMessageBox(this, LoadText(IDS_WIZ3_LBL_PASSWORD_ERRATA),
+                       LoadText(IDS_WIZ3_LBL_PASSWORD_ERRATA_TITOLO), MBX_OK | MBX_ICONWARNING);
+        UpdateButtons();
+        EnableDlgItem(m_pSheet, IDCANCEL, true);
+        auto* edit = GetDlgItemAs<QLineEdit>(IDC_WIZ3_EDT_PASSWORD);
+        edit->setFocus();
+        edit->selectAll();
+        return;
+    }
+    if (controller)
+        controller->ReportRetrievalFault();
+    GoToPage(PAGE_STEP4);
+    if (controller)
+        controller->SetWaitVisible(true);
+}
+
+void CWizardIPBufferAutentificazioneStep3::OnWizardBack() {
+    GoToPage(m_pSheet->GetConnectionKind() == CONN_KNOWN_ADDRESS ? PAGE_STEP2B : PAGE_STEP2A);
+}

@@ -1,0 +1,31 @@
+#pragma once
+#include "wizard/WizardPage.h"
+
+#include <QTimer>
+#include <string>
+
+// Step3: the device refused its factory password. The user types the access
+// password; Next downloads the configuration with it, and the poll moves on
+// to Step4 once the device has accepted it.
+class CWizardIPBufferAutentificazioneStep3 : public CWizardPage {
+    Q_OBJECT
+public:
+    CWizardIPBufferAutentificazioneStep3();
+
+    void OnInitDialog() override;
+    void EnterPage() override;
+    void LoadTexts() override;
+    void OnWizardNext() override;
+    void OnWizardBack() override;
+
+    bool IsPolling() const { return m_pollTimer.isActive(); }
+
+    // The password as last read from the edit.
+    std::string m_strPassword;
+
+private:
+    void UpdateButtons();
+    void OnPollTimer();
+
+    QTimer m_pollTimer;
+};

@@ -1,0 +1,31 @@
+#pragma once
+#include "wizard/WizardPage.h"
+
+#include <QString>
+#include <string>
+
+// Step4: the device's system name, location and access password as they will
+// be written back. Name and location come from the downloaded configuration
+// (or the defaults); the password is the device's, changed only through the
+// change-password dialog.
+class CWizardIPBufferGestioneDelDispositiviStep4 : public CWizardPage {
+    Q_OBJECT
+public:
+    CWizardIPBufferGestioneDelDispositiviStep4();
+
+    void OnInitDialog() override;
+    void EnterPage() override;
+    void LoadTexts() override;
+    void OnWizardNext() override;
+    void OnWizardBack() override;
+
+    std::string m_strName;
+    std::string m_strLocation;
+    // The factory password means that no password is set.
+    std::string m_strPassword;
+    QString m_strNotSet;
+
+private:
+    void ShowPassword();
+    void OnChangePassword();
+};

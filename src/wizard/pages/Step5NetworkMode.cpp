@@ -1,0 +1,53 @@
+#include "wizard/pages/Step5NetworkMode.h"
+
+#include "resources/LanguageKeys.h"
+#include "resources/TemplateBuilder.h"
+#include "wizard/WizardConfigurazioneIPBuffer.h"
+#include "wizard/pages/Step6Network.h"
+
+#include <QRadioButton>
+
+CWizardIPBufferSceltaRilevazioneParametriStep5::CWizardIPBufferSceltaRilevazioneParametriStep5()
+    : CWizardPage(IDD_WIZ5_SCELTA_RILEVAZIONE) {}
+
+void CWizardIPBufferSceltaRilevazioneParametriStep5::OnInitDialog() {
+    EnterPage();
+    // Every build of the page proposes the automatic detection again.
+    GetDlgItemAs<QRadioButton>(IDC_WIZ5_OPT_RILEVA_AUTOMATICAMENTE)->setChecked(true);
+}
+
+void CWizardIPBufferSceltaRilevazioneParametriStep5::EnterPage() {
+    CWizardPage::EnterPage();
+    m_pSheet->SetWizardButtons(PSWIZB_BACK | PSWIZB_NEXT);
+    EnableDlgItem(m_pSheet, IDCANCEL, true);
+    auto* automatic = GetDlgItemAs<QRadioButton>(IDC_WIZ5_OPT_RILEVA_AUTOMATICAMENTE);
+    if (!m_boldFont)
+        m_boldFont = MakeFont(automatic->font(), 15, 700);
+    automatic->setFont(*m_boldFont);
+    GetDlgItem(IDC_WIZ5_OPT_RILEVA_MANUALMENTE)->setFont(*m_boldFont);
+}
+
+void CWizardIPBufferSceltaRilevazioneParametriStep5::LoadTexts() {
+    SetHeaderTexts(IDS_WIZ5_INTESTAZIONE_TITOLO, IDS_WIZ5_INTESTAZIONE_DESCRIZIONE);
+    SetItemText(IDC_WIZ5_OPT_RILEVA_AUTOMATICAMENTE, IDS_WIZ5_OPT_RILEVA_AUTOMATICAMENTE);
+    SetItemText(IDC_WIZ5_LBL_SPIEGAZIONE, IDS_WIZ5_LBL_SPIEGAZIONE_RILEVAMENTO_AUTO);
+    SetItemText(IDC_WIZ5_OPT_RILEVA_MANUALMENTE, IDS_WIZ5_OPT_RILEVA_MANUALMENTE);
+}
+
+void CWizardIPBufferSceltaRilevazioneParametriStep5::OnWizardNext() {
+    const bool bWasAuto = m_bAutoNetwork;
+    m_bAutoNetwork = GetDlgItemAs<QRadioButton>(IDC_WIZ5_OPT_RILEVA_AUTOMATICAMENTE)->isChecked();
+    m_pSheet->SetActivePage(PAGE_STEP6);
+    auto* step6 =
+        dynamic_cast<CWizardIPBufferConfigurazioneReteStep6*>(m_pSheet->GetPage(PAGE_STEP6));
+    if (!step6)
+        return;
+    // Another mode: the network page prepares its fields anew.
+    if (m_bAutoNetwork != bWasAuto)
+        step6->m_bFilled = false;
+    step6->EnterPage();
+}
+
+void CWizardIPBufferSceltaRilevazioneParametriStep5::OnWizardBack() {
+    GoToPage(PAGE_STEP4);
+}

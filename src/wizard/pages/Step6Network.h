@@ -1,0 +1,49 @@
+#pragma once
+#include "host/HostNetworkInfo.h"
+#include "wizard/WizardPage.h"
+
+#include <QTimer>
+#include <cstdint>
+#include <string>
+
+class CIPAddressCtrl;
+
+// Step6: the device's address, subnet mask, gateway and, in automatic mode,
+// DNS server. Automatic mode takes them from the PC and proposes an address
+// in its subnet; manual mode starts from the device's configuration.
+class CWizardIPBufferConfigurazioneReteStep6 : public CWizardPage {
+    Q_OBJECT
+public:
+    CWizardIPBufferConfigurazioneReteStep6();
+
+    void OnInitDialog() override;
+    void EnterPage() override;
+    void LoadTexts() override;
+    void OnWizardNext() override;
+    void OnWizardBack() override;
+
+    // The controls hold the values prepared for the current mode.
+    bool m_bFilled = false;
+    bool m_bAuto = false;
+    // As the address control packs them; set by Next.
+    std::uint32_t m_dwSubnetMask = 0;
+    std::uint32_t m_dwIPAddress = 0;
+    // "a.b.c.d" texts; set by Next.
+    std::string m_strIPAddress;
+    std::string m_strSubnetMask;
+    std::string m_strGateway;
+    std::string m_strDNS;
+    // Where the automatic fill reads the PC's settings.
+    CHostNetworkInfo m_hostNetwork;
+
+protected:
+    bool eventFilter(QObject* watched, QEvent* event) override;
+
+private:
+    CIPAddressCtrl* Address(int nId) const;
+    void OnTimer();
+    void AutoFill();
+    void ApplyAddressRule();
+
+    QTimer m_fillTimer;
+};

@@ -1,0 +1,140 @@
+#include "wizard/pages/Step8AlarmMail.h"
+
+#include "app/Settings.h"
+#include "config/ConfigStore.h"
+#include "host/MailAccounts.h"
+#include "host/MailValidation.h"
+#include "resources/LanguageKeys.h"
+#include "wizard/WizardConfigurazioneIPBuffer.h"
+#include "wizard/pages/Step7AlarmMode.h"
+
+#include <QLineEdit>
+
+namespace {
+
+constexpr int MAIL_EDIT_MAX_CHARS = 64;
+const int kEdits[] = {IDC_WIZ8_EDT_INVIA_A, IDC_WIZ8_EDT_SERVER_POSTA, IDC_WIZ8_EDT_MITTENTE};
+
+bool HasApostrophe(const std::string& text) {
+    return text.find('\'') != std::string::npos;
+}
+
+} // namespace
+
+CWizardIPBufferConfigurazioneAllarmiStep8::CWizardIPBufferConfigurazioneAllarmiStep8()
+    : CWizardPage(IDD_WIZ8_CONFIGURAZIONE_ALLARMI) {}
+
+QLineEdit* CWizardIPBufferConfigurazioneAllarmiStep8::Edit(int nId) const {
+    return GetDlgItemAs<QLineEdit>(nId);
+}
+
+void CWizardIPBufferConfigurazioneAllarmiStep8::OnInitDialog() {
+    for (int nId : kEdits) {
+        QLineEdit* edit = Edit(nId);
+        edit->setMaxLength(MAIL_EDIT_MAX_CHARS);
+        connect(edit, &QLineEdit::textChanged, this,
+                &CWizardIPBufferConfigurazioneAllarmiStep8::ApplyButtonRule, Qt::UniqueConnection);
+    }
+    EnterPage();
+}
+
+void CWizardIPBufferConfigurazioneAllarmiStep8::EnterPage() {
+    if (ReinitIfMarked())
+        return;
+    LoadTexts();
+    ApplyButtonRule();
+    m_nAlarmMode = m_pSheet->GetAlarmMode();
+    if (m_bRefill) {
+        m_bRefill = false;
+        PrepareEdits();
+    }
+}
+
+void CWizardIPBufferConfigurazioneAllarmiStep8::PrepareEdits() {
+    CConfigStore store;
+    store.Load(GetTempConfigPath());
+    if (m_nAlarmMode == ALARM_MAIL_AUTO) {
+        Edit(IDC_WIZ8_EDT_INVIA_A)->setText(QString::fromStdString(store.GetValue(CFG_MAIL_TO)));
+        const std::string server = FindHostMailServer();
+        if (!server.empty()) {
+            Edit(IDC_WIZ8_EDT_SERVER_POSTA)->setText(QString::fromStdString(server));
+        } else {
+            // Stays on screen for the rest of the run.
+            GetDlgItem(IDC_WIZ8_LBL_ERRORE_MAIL_SERVER)->show();
+            ApplyButtonRule();
+        }
+    } else if (m_nAlarmMode == ALARM_MAIL_MANUAL) {
+        Edit(IDC_WIZ8_EDT_SERVER_POSTA)
+            ->setText(QString::fromStdString(store.GetValue(CFG_MAIL_SERVER)));
+        Edit(IDC_WIZ8_EDT_MITTENTE)->setText(QString::fromStdString(store.GetValue(CFG_MAIL_FROM)));
+        Edit(IDC_WIZ8_EDT_INVIA_A)->setText(QString::fromStdString(store.GetValue(CFG_MAIL_TO)));
+    }
+    if (Edit(IDC_WIZ8_EDT_MITTENTE)->text().isEmpty())
+        Edit(IDC_WIZ8_EDT_MITTENTE)->setText(QString::fromStdString(GetDefaultSender()));
+}
+
+void CWizardIPBufferConfigurazioneAllarmiStep8::LoadTexts() {
+    SetHeaderTexts(IDS_WIZ8_INTESTAZIONE_TITOLO, IDS_WIZ8_INTESTAZIONE_DESCRIZIONE);
+    SetItemText(IDC_WIZ8_LBL_INVIA_A, IDS_WIZ8_LBL_INVIA_A);
+    SetItemText(IDC_WIZ8_LBL_SERVER_POSTA, IDS_WIZ8_LBL_SERVER_POSTA);
+    SetItemText(IDC_WIZ8_LBL_MITTENTE, IDS_WIZ8_LBL_MITTENTE);
+    SetItemText(IDC_WIZ8_LBL_ERRORE_MAIL_SERVER, IDS_WIZ8_LBL_ERRORE_MAIL_SERVER_NON_TROVATO);
+}
+
+void CWizardIPBufferConfigurazioneAllarmiStep8::ApplyButtonRule() {
+    // The edits of a page in the background do not set the sheet's buttons.
+    if (!m_pSheet || m_pSheet->GetActiveIndex() != PAGE_STEP8)
+        return;
+    bool bAllFilled = true;
+    for (int nId : kEdits)
+        bAllFilled = bAllFilled && !Edit(nId)->text().isEmpty();
+    m_pSheet->SetWizardButtons(bAllFilled ? PSWIZB_BACK | PSWIZB_NEXT : PSWIZB_BACK);
+}
+
+void CWizardIPBufferConfigurazioneAllarmiStep8::FocusEdit(int nId) {
+    QLineEdit* edit = Edit(nId);
+    edit->setFocus();
+    edit->selectAll();
+}
+
+void CWizardIPBufferConfigurazioneAllarmiStep8::OnWizardNext() {
+    m_strRecipient = Edit(IDC_WIZ8_EDT_INVIA_A)->text().toStdString();
+    m_strMailServer = Edit(IDC_WIZ8_EDT_SERVER_POSTA)->text().toStdString();
+    m_strSender = Edit(IDC_WIZ8_EDT_MITTENTE)->text().toStdString();
+
+    // The values end up between apostrophes in the device's configuration.
+    struct RULE {
+        bool bFails;
+        const char* textKey;
+        int nFocus;
+    };
+    const bool bSenderValid = IsValidMailAddress(m_strSender);
+    const bool bRecipientValid = IsValidMailAddress(m_strRecipient);
+    const RULE rules[] = {
+        {HasApostrophe(m_strSender), IDS_WIZ8_LBL_MITTENTE_NON_VALIDO, IDC_WIZ8_EDT_MITTENTE},
+        {HasApostrophe(m_strRecipient), IDS_WIZ8_LBL_DESTINATARIO_NON_VALIDO, IDC_WIZ8_EDT_INVIA_A},
+        {HasApostrophe(m_strMailServer), IDS_WIZ8_LBL_SERVER_NON_VALIDO, IDC_WIZ8_EDT_SERVER_POSTA},
+        {!bSenderValid && !bRecipientValid, IDS_WIZ8_LBL_INDIRIZZI_NON_VALIDO,
+         IDC_WIZ8_EDT_MITTENTE},
+        {!bSenderValid, IDS_WIZ8_LBL_MITTENTE_NON_VALIDO, IDC_WIZ8_EDT_MITTENTE},
+        {!bRecipientValid, IDS_WIZ8_LBL_DESTINATARIO_NON_VALIDO, IDC_WIZ8_EDT_INVIA_A},
+    };
+    for (const RULE& rule : rules)
+        if (rule.bFails) {
+            ShowWarning(rule.textKey, IDS_WIZ8_LBL_ATTENZIONE);
+            FocusEdit(rule.nFocus);
+            return;
+        }
+
+    std::string ip, mask, gateway, dns1, dns2;
+    m_pSheet->GetNetworkSettings(ip, mask, gateway, dns1, dns2);
+    // A server given by name needs a DNS server to be found.
+    if (IsNumericServer(m_strMailServer) || (m_pSheet->IsAutoNetwork() && dns1 != "0.0.0.0"))
+        GoToPage(PAGE_STEP10);
+    else
+        GoToPage(PAGE_STEP9);
+}
+
+void CWizardIPBufferConfigurazioneAllarmiStep8::OnWizardBack() {
+    GoToPage(PAGE_STEP7);
+}

@@ -1,0 +1,36 @@
+#pragma once
+#include "wizard/WizardPage.h"
+
+#include <string>
+
+class QLineEdit;
+
+// Step8: recipient, mail server and sender of the alarm e-mails; proposes
+// the server of a mail account of the PC, or starts from the device's
+// configuration, and decides whether the DNS page is needed.
+class CWizardIPBufferConfigurazioneAllarmiStep8 : public CWizardPage {
+    Q_OBJECT
+public:
+    CWizardIPBufferConfigurazioneAllarmiStep8();
+
+    void OnInitDialog() override;
+    void EnterPage() override;
+    void LoadTexts() override;
+    void OnWizardNext() override;
+    void OnWizardBack() override;
+
+    // Prepare the edits on the next entry (set by the alarm mode page).
+    bool m_bRefill = true;
+    int m_nAlarmMode = 0;
+    // The edits as confirmed with Next.
+    std::string m_strSender;
+    std::string m_strMailServer;
+    std::string m_strRecipient;
+
+private:
+    QLineEdit* Edit(int nId) const;
+    void ApplyButtonRule();
+    void PrepareEdits();
+    // Focus on the edit with all its text selected.
+    void FocusEdit(int nId);
+};

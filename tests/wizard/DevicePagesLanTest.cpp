@@ -1,0 +1,493 @@
+// The device pages in the sheet against ipbuffer-sim in the test LAN, on the
+// offscreen platform and the scaled clock: Step2a's scan, list and Next with
+// its routes, Step2b's address, Step3's password and Step4's identity.
+#include "ConfigTestFolder.h"
+#include "SimProcess.h"
+#include "WizardTestSupport.h"
+
+#include "app/ComponentLibrary.h"
+#include "app/Settings.h"
+#include "app/Timing.h"
+#include "config/ConfigStore.h"
+#include "config/Nodrix.h"
+#include "controls/IPAddressCtrl.h"
+#include "devops/WinEtherCfgDlg.h"
+#include "discovery/DeviceList.h"
+#include "resources/LanguageKeys.h"
+#include "resources/Resource.h"
+#include "wizard/Texts.h"
+#include "wizard/WizardConfigurazioneIPBuffer.h"
+#include "wizard/dialogs/DlgBufferLogin.h"
+#include "wizard/pages/Step2aDeviceList.h"
+#include "wizard/pages/Step2bDeviceAddress.h"
+#include "wizard/pages/Step4Identity.h"
+
+#include <QAccessible>
+#include <QLineEdit>
+#include <QRadioButton>
+#include <QTest>
+#include <QTreeWidget>
+#include <gtest/gtest.h>
+
+#include <cstdio>
+
+namespace {
+
+constexpr double SCALE = 0.1;
+constexpr int WAIT_MS = 20000;
+
+std::string Device(int n, const std::string& ip, const std::string& extra = "") {
+    char mac[32];
+    std::snprintf(mac, sizeof mac, "02:00:00:00:00:%02X", n);
+    return "[device d" + std::to_string(n) + "]\nmac = " + mac + "\nip = " + ip + "\n" + extra;
+}
+
+class DevicePages : public CConfigTestFolder {
+protected:
+    static void SetUpTestSuite() {
+        for (const char* v : {"http_proxy", "HTTP_PROXY", "all_proxy", "ALL_PROXY"})
+            unsetenv(v);
+        ASSERT_EQ(LoadComponentLibrary(), 0);
+    }
+    void SetUp() override {
+        CConfigTestFolder::SetUp();
+        SetTimingScale(SCALE);
+    }
+    void TearDown() override {
+        m_pSheet.reset();
+        CancelAllJobs();
+        QTest::qWait(50);
+        SetTimingScale(1.0);
+        CConfigTestFolder::TearDown();
+    }
+
+    // Files of the simulated devices go beside the device file.
+    void StartSim(const std::string& devices) {
+        ASSERT_TRUE(m_sim.Start(devices, {"--restart-ms", "300"})) << m_sim.Log();
+    }
+    void DeviceConfig(const std::string& name, const std::string& sysname,
+                      const std::string& location) {
+        std::ofstream(m_sim.Folder() + "/" + name, std::ios::binary)
+            << "VERSION 1\r\n'|mngt|sysname' = '" << sysname << "'\r\n'|mngt|location' = '"
+            << location << "'\r\n";
+    }
+
+    void OpenSheet(int nRadio) {
+        m_pSheet = std::make_unique<CWizardConfigurazioneIPBuffer>();
+        m_pSheet->BuildPages();
+        m_pSheet->OnInitDialog();
+        ShowActive(*m_pSheet);
+        QTest::mouseClick(Page<CWizardPage>(PAGE_STEP1)->GetDlgItemAs<QRadioButton>(nRadio),
+                          Qt::LeftButton);
+        Click(ID_WIZNEXT);
+    }
+    // Step2a after its first scan.
+    void OpenList() {
+        OpenSheet(IDC_WIZ1_OPT_LAN);
+        ASSERT_EQ(m_pSheet->GetActiveIndex(), PAGE_STEP2A);
+        ASSERT_TRUE(QTest::qWaitFor(
+            [this] {
+                return !Step2a()->IsFirstScanPending() &&
+                       !Step2a()->GetController()->IsOperationRunning();
+            },
+            WAIT_MS));
+    }
+
+    template <class T> T* Page(int n) const { return dynamic_cast<T*>(m_pSheet->GetPage(n)); }
+    CWizardIPBufferStepSelezionaDispositivoStep2a* Step2a() const {
+        return Page<CWizardIPBufferStepSelezionaDispositivoStep2a>(PAGE_STEP2A);
+    }
+    CWizardIPBufferGestioneDelDispositiviStep4* Step4() const {
+        return Page<CWizardIPBufferGestioneDelDispositiviStep4>(PAGE_STEP4);
+    }
+    QTreeWidget* List() const {
+        return Step2a()->GetDlgItemAs<QTreeWidget>(IDC_WIZ2_LST_DISPOSITIVI);
+    }
+    int Row(const QString& ipText) const {
+        for (int r = 0; r < List()->topLevelItemCount(); ++r)
+            if (List()->topLevelItem(r)->text(1) == ipText)
+                return r;
+        return -1;
+    }
+    void ClickRow(int nRow, bool bDouble = false) {
+        const QRect rc = List()->visualItemRect(List()->topLevelItem(nRow));
+        if (bDouble)
+            QTest::mouseDClick(List()->viewport(), Qt::LeftButton, {}, rc.center());
+        else
+            QTest::mouseClick(List()->viewport(), Qt::LeftButton, {}, rc.center());
+    }
+    void Click(int nButton) { QTest::mouseClick(Button(*m_pSheet, nButton), Qt::LeftButton); }
+    bool WaitForPage(int nIndex) {
+        return QTest::qWaitFor([&] { return m_pSheet->GetActiveIndex() == nIndex; }, WAIT_MS);
+    }
+    QString Field(int nPage, int nId) const {
+        return GetDlgItemText(m_pSheet->GetPage(nPage), nId);
+    }
+    QLineEdit* Edit(int nPage, int nId) const {
+        return m_pSheet->GetPage(nPage)->GetDlgItemAs<QLineEdit>(nId);
+    }
+    std::vector<QString> BoxTexts() const {
+        std::vector<QString> texts;
+        for (const MessageBoxCall& b : m_ui.boxes)
+            texts.push_back(b.strText);
+        return texts;
+    }
+    bool Enabled(int nButton) const { return Button(*m_pSheet, nButton)->isEnabled(); }
+
+    CUiRecorder m_ui;
+    CSimProcess m_sim;
+    std::unique_ptr<CWizardConfigurazioneIPBuffer> m_pSheet;
+};
+
+// Step2a: the scan and the list
+
+class DevicePagesList : public DevicePages {};
+
+TEST_F(DevicePagesList, NoDeviceLeavesOnlyBack) {
+    OpenList();
+    EXPECT_EQ(List()->topLevelItemCount(), 0);
+    EXPECT_EQ(BoxTexts(), std::vector<QString>{LoadText(IDS_CWINETHERCFGDLG_MSG_ERRORE_NO_BUFFER)});
+    EXPECT_EQ(m_pSheet->GetWizardButtons(), PSWIZB_BACK);
+    EXPECT_TRUE(Enabled(IDCANCEL));
+    EXPECT_TRUE(Step2a()->GetDlgItem(IDC_WIZ2_CMD_CERCA)->isEnabled());
+}
+
+TEST_F(DevicePagesList, FirstScanFillsTheListAndSelectsTheFirstRow) {
+    StartSim(Device(1, "192.0.2.31") + Device(2, "192.0.2.30") + Device(3, "0.0.0.0"));
+    OpenList();
+    ASSERT_EQ(List()->topLevelItemCount(), 3);
+    EXPECT_TRUE(m_ui.boxes.empty());
+    EXPECT_EQ(List()->topLevelItem(0)->text(1), "0.0.0.0");
+    EXPECT_EQ(List()->topLevelItem(1)->text(1), "192.0.2.30");
+    EXPECT_TRUE(List()->topLevelItem(0)->isSelected());
+    EXPECT_EQ(m_pSheet->GetWizardButtons(), PSWIZB_BACK | PSWIZB_NEXT);
+    // Columns by fractions of the client width, headers from the language.
+    const int w = List()->contentsRect().width();
+    EXPECT_EQ(List()->columnWidth(0), w * 32 / 100);
+    EXPECT_EQ(List()->columnWidth(2), w * 39 / 100);
+    EXPECT_EQ(List()->headerItem()->text(1), LoadText(IDS_WIZ2_INTESTAZIONE_INDIRIZZO_IP));
+    // Images: a cross for no address, a tick for a usable one.
+    EXPECT_FALSE(List()->topLevelItem(0)->icon(0).isNull());
+    EXPECT_NE(List()->topLevelItem(0)->icon(0).pixmap(16, 13).toImage(),
+              List()->topLevelItem(1)->icon(0).pixmap(16, 13).toImage());
+
+    // A click on a row chooses it, one into empty space keeps it.
+    ClickRow(2);
+    EXPECT_TRUE(List()->topLevelItem(2)->isSelected());
+    QTest::mouseClick(List()->viewport(), Qt::LeftButton, {},
+                      QPoint(5, List()->viewport()->height() - 3));
+    EXPECT_TRUE(List()->topLevelItem(2)->isSelected());
+    EXPECT_EQ(Step2a()->m_nSelIndex, 2);
+
+    // Screen readers find the list by the page's title and read each row's
+    // three columns.
+    EXPECT_EQ(List()->accessibleName(), LoadText(IDS_WIZ2_INTESTAZIONE_TITOLO));
+    EXPECT_EQ(List()->objectName(), QString::number(IDC_WIZ2_LST_DISPOSITIVI));
+    QAccessibleInterface* iface = QAccessible::queryAccessibleInterface(List());
+    ASSERT_NE(iface, nullptr);
+    ASSERT_NE(iface->tableInterface(), nullptr);
+    QStringList cells;
+    for (int c = 0; c < 3; ++c)
+        if (QAccessibleInterface* cell = iface->tableInterface()->cellAt(1, c))
+            cells << cell->text(QAccessible::Name);
+    EXPECT_EQ(cells, (QStringList{DEVICE_LIST_NAME, "192.0.2.30", "02:00:00:00:00:02"}));
+}
+
+TEST_F(DevicePagesList, SearchButtonScansAgainWithNewRows) {
+    StartSim(Device(1, "192.0.2.30"));
+    OpenList();
+    ASSERT_EQ(List()->topLevelItemCount(), 1);
+    const std::weak_ptr<CNodrix> before =
+        Step2a()->GetController()->GetSelectedItem()->shared_from_this();
+    QTest::mouseClick(Step2a()->GetDlgItemAs<QPushButton>(IDC_WIZ2_CMD_CERCA), Qt::LeftButton);
+    ASSERT_EQ(List()->topLevelItemCount(), 1);
+    EXPECT_TRUE(before.expired());
+    EXPECT_TRUE(List()->topLevelItem(0)->isSelected());
+    EXPECT_EQ(m_pSheet->GetWizardButtons(), PSWIZB_BACK | PSWIZB_NEXT);
+}
+
+// Step2a's Next and its routes
+
+class DevicePagesNext : public DevicePages {};
+
+TEST_F(DevicePagesNext, DeviceWithoutAddressGoesToStep4WithTheDefaults) {
+    StartSim(Device(1, "0.0.0.0"));
+    OpenList();
+    Click(ID_WIZNEXT);
+    ASSERT_EQ(m_pSheet->GetActiveIndex(), PAGE_STEP4);
+    EXPECT_TRUE(m_pSheet->m_bDefaultConfig);
+    EXPECT_FALSE(m_pSheet->m_bBusy);
+    EXPECT_EQ(Edit(PAGE_STEP4, IDC_WIZ4_EDT_NOME)->text(), LoadText(IDS_WIZ4_NOME_DEFAULT));
+    EXPECT_EQ(Edit(PAGE_STEP4, IDC_WIZ4_EDT_UBICAZIONE)->text(),
+              LoadText(IDS_WIZ4_UBICAZIONE_DEFAULT));
+    EXPECT_EQ(Edit(PAGE_STEP4, IDC_WIZ4_EDT_PASSWORD)->text(),
+              LoadText(IDS_WIZ4_LBL_NON_IMPOSTATA));
+    // Back on Step2a clears the flag again.
+    Click(ID_WIZBACK);
+    ASSERT_EQ(m_pSheet->GetActiveIndex(), PAGE_STEP2A);
+    EXPECT_FALSE(m_pSheet->m_bDefaultConfig);
+}
+
+TEST_F(DevicePagesNext, SilentDeviceOnTheSubnetStaysWithAnError) {
+    StartSim(Device(1, "192.0.2.30"));
+    OpenList();
+    m_sim.Stop();
+    Click(ID_WIZNEXT);
+    EXPECT_EQ(m_pSheet->GetActiveIndex(), PAGE_STEP2A);
+    EXPECT_EQ(BoxTexts(),
+              std::vector<QString>{LoadText(IDS_CWINETHERCFGDLG_MSG_ERRORE_NO_COLLEGAMENTO)});
+    EXPECT_FALSE(m_pSheet->m_bBusy);
+    EXPECT_EQ(m_pSheet->GetWizardButtons(), PSWIZB_BACK | PSWIZB_NEXT);
+    EXPECT_TRUE(Enabled(IDCANCEL));
+}
+
+TEST_F(DevicePagesNext, SilentDeviceOffTheSubnetGoesOnWithTheDefaults) {
+    StartSim(Device(1, "198.51.100.30"));
+    OpenList();
+    m_sim.Stop();
+    Click(ID_WIZNEXT);
+    ASSERT_EQ(m_pSheet->GetActiveIndex(), PAGE_STEP4);
+    EXPECT_EQ(BoxTexts(), std::vector<QString>{LoadText(IDS_CWINETHERCFGDLG_MSG_IP_NON_VALIDO)});
+    EXPECT_TRUE(m_pSheet->m_bDefaultConfig);
+    EXPECT_EQ(Edit(PAGE_STEP4, IDC_WIZ4_EDT_NOME)->text(), LoadText(IDS_WIZ4_NOME_DEFAULT));
+}
+
+TEST_F(DevicePagesNext, AnsweringDeviceShowsItsIdentityAndMarksOnlyForANewRow) {
+    DeviceConfig("front.txt", "Front desk", "Hall");
+    DeviceConfig("back.txt", "Back office", "Cellar");
+    StartSim(Device(1, "192.0.2.30", "config = front.txt\n") +
+             Device(2, "192.0.2.31", "config = back.txt\n"));
+    OpenList();
+    // While the device is checked the sheet is busy and its buttons are off.
+    bool bSawBusy = false;
+    QTimer probe;
+    QObject::connect(&probe, &QTimer::timeout, [&] {
+        if (m_pSheet->m_bBusy && !Enabled(ID_WIZNEXT) && !Enabled(ID_WIZBACK) && !Enabled(IDCANCEL))
+            bSawBusy = true;
+    });
+    probe.start(5);
+    Click(ID_WIZNEXT);
+    ASSERT_TRUE(WaitForPage(PAGE_STEP4)) << m_sim.Log();
+    probe.stop();
+    EXPECT_TRUE(bSawBusy);
+    EXPECT_FALSE(m_pSheet->m_bBusy);
+    EXPECT_FALSE(m_pSheet->m_bDefaultConfig);
+    EXPECT_TRUE(m_pSheet->IsRetrievalDone() == false);
+    EXPECT_FALSE(m_pSheet->IsPasswordRequired());
+    EXPECT_TRUE(m_ui.boxes.empty());
+    EXPECT_EQ(Edit(PAGE_STEP4, IDC_WIZ4_EDT_NOME)->text(), "Front desk");
+    EXPECT_EQ(Edit(PAGE_STEP4, IDC_WIZ4_EDT_UBICAZIONE)->text(), "Hall");
+    EXPECT_EQ(Edit(PAGE_STEP4, IDC_WIZ4_EDT_PASSWORD)->text(),
+              LoadText(IDS_WIZ4_LBL_NON_IMPOSTATA));
+
+    // The user's edit survives when the same row is chosen again.
+    Edit(PAGE_STEP4, IDC_WIZ4_EDT_NOME)->setText("Edited");
+    Click(ID_WIZBACK);
+    ASSERT_EQ(m_pSheet->GetActiveIndex(), PAGE_STEP2A);
+    Click(ID_WIZNEXT);
+    ASSERT_TRUE(WaitForPage(PAGE_STEP4));
+    EXPECT_EQ(Edit(PAGE_STEP4, IDC_WIZ4_EDT_NOME)->text(), "Edited");
+
+    // Another row (here by double click) rebuilds the later pages.
+    Click(ID_WIZBACK);
+    ClickRow(1, true);
+    ASSERT_TRUE(WaitForPage(PAGE_STEP4));
+    EXPECT_EQ(Edit(PAGE_STEP4, IDC_WIZ4_EDT_NOME)->text(), "Back office");
+    EXPECT_EQ(Edit(PAGE_STEP4, IDC_WIZ4_EDT_UBICAZIONE)->text(), "Cellar");
+
+    // A row of a new scan is a new device, even for the same MAC.
+    Click(ID_WIZBACK);
+    QTest::mouseClick(Step2a()->GetDlgItemAs<QPushButton>(IDC_WIZ2_CMD_CERCA), Qt::LeftButton);
+    Edit(PAGE_STEP4, IDC_WIZ4_EDT_NOME)->setText("Edited");
+    Click(ID_WIZNEXT);
+    ASSERT_TRUE(WaitForPage(PAGE_STEP4));
+    EXPECT_EQ(Edit(PAGE_STEP4, IDC_WIZ4_EDT_NOME)->text(), "Front desk");
+}
+
+TEST_F(DevicePagesNext, FailedDownloadIsToldThenStep4HasTheDefaults) {
+    StartSim(Device(1, "192.0.2.30", "http_status = 500\n"));
+    OpenList();
+    Click(ID_WIZNEXT);
+    ASSERT_TRUE(WaitForPage(PAGE_STEP4)) << m_sim.Log();
+    ASSERT_EQ(m_ui.boxes.size(), 1u);
+    EXPECT_TRUE(m_ui.boxes[0].strText.startsWith(
+        LoadText(IDS_CWINETHERCFGDLG_MSG_CONFIGURAZIONE_NON_LETTA)));
+    EXPECT_EQ(m_ui.boxes[0].nType, MBX_OK | MBX_ICONWARNING);
+    EXPECT_EQ(Edit(PAGE_STEP4, IDC_WIZ4_EDT_NOME)->text(), LoadText(IDS_WIZ4_NOME_DEFAULT));
+}
+
+// Step3
+
+class DevicePagesPassword : public DevicePages {};
+
+TEST_F(DevicePagesPassword, WrongThenRightPassword) {
+    DeviceConfig("front.txt", "Guarded", "Vault");
+    StartSim(Device(1, "192.0.2.30", "password = s3cret\nconfig = front.txt\n"));
+    OpenList();
+    Click(ID_WIZNEXT);
+    ASSERT_TRUE(WaitForPage(PAGE_STEP3)) << m_sim.Log();
+    EXPECT_TRUE(m_ui.boxes.empty());
+    QLineEdit* edit = Edit(PAGE_STEP3, IDC_WIZ3_EDT_PASSWORD);
+    EXPECT_TRUE(edit->text().isEmpty());
+    EXPECT_EQ(edit->echoMode(), QLineEdit::Password);
+    EXPECT_EQ(edit->accessibleName(), LoadText(IDS_WIZ3_LBL_PASSWORD));
+    EXPECT_EQ(m_pSheet->GetWizardButtons(), PSWIZB_BACK);
+    QTest::keyClicks(edit, "it's");
+    EXPECT_EQ(m_pSheet->GetWizardButtons(), PSWIZB_BACK | PSWIZB_NEXT);
+    // An apostrophe: the page stays, nothing is sent.
+    Click(ID_WIZNEXT);
+    EXPECT_EQ(m_pSheet->GetActiveIndex(), PAGE_STEP3);
+    EXPECT_TRUE(m_ui.boxes.empty());
+    EXPECT_FALSE(m_pSheet->m_bBusy);
+
+    edit->setText("wrong");
+    Click(ID_WIZNEXT);
+    ASSERT_TRUE(QTest::qWaitFor([&] { return !m_ui.boxes.empty(); }, WAIT_MS)) << m_sim.Log();
+    EXPECT_EQ(BoxTexts(), std::vector<QString>{LoadText(IDS_WIZ3_LBL_PASSWORD_ERRATA)});
+    EXPECT_EQ(m_pSheet->GetActiveIndex(), PAGE_STEP3);
+    EXPECT_EQ(edit->selectedText(), "wrong");
+    EXPECT_EQ(m_pSheet->GetWizardButtons(), PSWIZB_BACK | PSWIZB_NEXT);
+    EXPECT_FALSE(m_pSheet->m_bBusy);
+
+    edit->setText("s3cret");
+    Click(ID_WIZNEXT);
+    ASSERT_TRUE(WaitForPage(PAGE_STEP4)) << m_sim.Log();
+    EXPECT_EQ(m_ui.boxes.size(), 1u);
+    EXPECT_EQ(Edit(PAGE_STEP4, IDC_WIZ4_EDT_NOME)->text(), "Guarded");
+    EXPECT_EQ(Edit(PAGE_STEP4, IDC_WIZ4_EDT_PASSWORD)->text(), "******");
+    // The accepted download cleared the password flag, so Back leaves the
+    // device's pages for the list.
+    EXPECT_FALSE(m_pSheet->IsPasswordRequired());
+    Click(ID_WIZBACK);
+    EXPECT_EQ(m_pSheet->GetActiveIndex(), PAGE_STEP2A);
+}
+
+// Step2b
+
+class DevicePagesAddress : public DevicePages {
+protected:
+    CIPAddressCtrl* Address() const {
+        return m_pSheet->GetPage(PAGE_STEP2B)->GetDlgItemAs<CIPAddressCtrl>(IDC_WIZ2B_IP_INDIRIZZO);
+    }
+};
+
+TEST_F(DevicePagesAddress, IncompleteAbsentThenAnswering) {
+    DeviceConfig("far.txt", "Far away", "Branch");
+    StartSim(Device(1, "198.51.100.30", "config = far.txt\npassword = branch\n"));
+    OpenSheet(IDC_WIZ1_OPT_NON_LAN);
+    ASSERT_EQ(m_pSheet->GetActiveIndex(), PAGE_STEP2B);
+    EXPECT_EQ(m_pSheet->GetWizardButtons(), PSWIZB_BACK | PSWIZB_NEXT);
+    EXPECT_EQ(Address()->GetFieldEdit(0)->accessibleName().left(10),
+              LoadText(IDS_WIZ2B_LBL_INDIRIZZOIP).left(10));
+
+    Address()->SetAddress(0xC6336400); // 198.51.100.0
+    Address()->GetFieldEdit(3)->clear();
+    Click(ID_WIZNEXT);
+    EXPECT_EQ(BoxTexts(),
+              std::vector<QString>{LoadText(IDS_WIZ2B_LBL_MESSAGGIO_INSERISCI_INDIRIZZO_IP)});
+    EXPECT_EQ(m_pSheet->GetActiveIndex(), PAGE_STEP2B);
+    EXPECT_EQ(CNodrix::GetQueueLength(), 0u);
+
+    m_ui.boxes.clear();
+    Address()->SetAddress(0xC633641F); // 198.51.100.31: nobody
+    Click(ID_WIZNEXT);
+    EXPECT_EQ(BoxTexts(),
+              std::vector<QString>{LoadText(IDS_WIZ2B_LBL_MESSAGGIO_DISPOSITIVO_ASSENTE)});
+    EXPECT_EQ(m_pSheet->GetWizardButtons(), PSWIZB_BACK | PSWIZB_NEXT);
+    EXPECT_TRUE(Enabled(IDCANCEL));
+    EXPECT_FALSE(m_pSheet->m_bBusy);
+
+    m_ui.boxes.clear();
+    Address()->SetAddress(0xC633641E); // 198.51.100.30
+    Click(ID_WIZNEXT);
+    ASSERT_TRUE(WaitForPage(PAGE_STEP3)) << m_sim.Log();
+    Edit(PAGE_STEP3, IDC_WIZ3_EDT_PASSWORD)->setText("branch");
+    Click(ID_WIZNEXT);
+    ASSERT_TRUE(WaitForPage(PAGE_STEP4)) << m_sim.Log();
+    EXPECT_TRUE(m_ui.boxes.empty());
+    EXPECT_EQ(Edit(PAGE_STEP4, IDC_WIZ4_EDT_NOME)->text(), "Far away");
+    EXPECT_EQ(m_pSheet->GetSelectedDevice(), m_pSheet->GetDeviceController()->GetManualItem());
+    // Next on Step4 skips Step5 off the LAN.
+    Click(ID_WIZNEXT);
+    EXPECT_EQ(m_pSheet->GetActiveIndex(), PAGE_STEP6);
+}
+
+// Step4
+
+class DevicePagesIdentity : public DevicePages {};
+
+TEST_F(DevicePagesIdentity, PasswordChangeApostrophesAndRoutes) {
+    StartSim(Device(1, "0.0.0.0"));
+    OpenList();
+    Click(ID_WIZNEXT);
+    ASSERT_EQ(m_pSheet->GetActiveIndex(), PAGE_STEP4);
+    CWizardPage* page = m_pSheet->GetPage(PAGE_STEP4);
+    QLineEdit* password = Edit(PAGE_STEP4, IDC_WIZ4_EDT_PASSWORD);
+    EXPECT_TRUE(password->isReadOnly());
+    EXPECT_EQ(password->accessibleName(), LoadText(IDS_WIZ4_LBL_PASSWORD));
+    EXPECT_EQ(Edit(PAGE_STEP4, IDC_WIZ4_EDT_NOME)->accessibleName(),
+              LoadText(IDS_WIZ4_LBL_NOME_SISTEMA));
+    EXPECT_EQ(Edit(PAGE_STEP4, IDC_WIZ4_EDT_NOME)->maxLength(), 64);
+    QPushButton* change = page->GetDlgItemAs<QPushButton>(IDC_WIZ4_CMD_MODIFICA);
+
+    // No to the warning: nothing happens.
+    m_ui.nBoxAnswer = IDNO;
+    QTest::mouseClick(change, Qt::LeftButton);
+    ASSERT_EQ(m_ui.boxes.size(), 1u);
+    EXPECT_EQ(m_ui.boxes[0].nType, MBX_YESNO | MBX_ICONWARNING);
+    EXPECT_TRUE(m_ui.dialogs.empty());
+
+    // Yes, then a new password in the dialog.
+    m_ui.nBoxAnswer = IDYES;
+    bool bRequestWasOff = false;
+    m_ui.modalAnswer = [&](QDialog& d) {
+        auto& dlg = static_cast<CDlgBufferLogin&>(d);
+        bRequestWasOff = !dlg.m_bRequestEnabled;
+        dlg.setResult(-1);
+        dlg.show();
+        QTest::mouseClick(dlg.GetDlgItemAs<QRadioButton>(IDC_LOGIN_OPT_ABILITA), Qt::LeftButton);
+        dlg.GetDlgItemAs<QLineEdit>(IDC_LOGIN_EDT_PASSWORD)->setText("n3w");
+        QTest::mouseClick(dlg.GetDlgItemAs<QPushButton>(IDOK), Qt::LeftButton);
+        dlg.hide();
+        return dlg.result();
+    };
+    QTest::mouseClick(change, Qt::LeftButton);
+    EXPECT_TRUE(bRequestWasOff);
+    EXPECT_EQ(password->text(), "***");
+    // Switching the request off shows the not-set text again.
+    m_ui.modalAnswer = [&](QDialog& d) {
+        auto& dlg = static_cast<CDlgBufferLogin&>(d);
+        EXPECT_TRUE(dlg.m_bRequestEnabled);
+        EXPECT_EQ(dlg.m_strPassword, "n3w");
+        dlg.setResult(-1);
+        dlg.show();
+        QTest::mouseClick(dlg.GetDlgItemAs<QRadioButton>(IDC_LOGIN_OPT_DISABILITA), Qt::LeftButton);
+        QTest::mouseClick(dlg.GetDlgItemAs<QPushButton>(IDOK), Qt::LeftButton);
+        dlg.hide();
+        return dlg.result();
+    };
+    QTest::mouseClick(change, Qt::LeftButton);
+    EXPECT_EQ(password->text(), LoadText(IDS_WIZ4_LBL_NON_IMPOSTATA));
+
+    // Apostrophes are refused with their own messages, empty texts are not.
+    m_ui.boxes.clear();
+    Edit(PAGE_STEP4, IDC_WIZ4_EDT_NOME)->setText("Bob's");
+    Click(ID_WIZNEXT);
+    EXPECT_EQ(BoxTexts(), std::vector<QString>{LoadText(IDS_WIZ4_NOME_NON_VALIDO)});
+    EXPECT_EQ(m_pSheet->GetActiveIndex(), PAGE_STEP4);
+    Edit(PAGE_STEP4, IDC_WIZ4_EDT_NOME)->setText("");
+    Edit(PAGE_STEP4, IDC_WIZ4_EDT_UBICAZIONE)->setText("Bob's room");
+    Click(ID_WIZNEXT);
+    EXPECT_EQ(BoxTexts().back(), LoadText(IDS_WIZ4_UBICAZIONE_NON_VALIDA));
+    EXPECT_EQ(m_pSheet->GetActiveIndex(), PAGE_STEP4);
+    Edit(PAGE_STEP4, IDC_WIZ4_EDT_UBICAZIONE)->setText("");
+    Click(ID_WIZNEXT);
+    EXPECT_EQ(m_pSheet->GetActiveIndex(), PAGE_STEP5);
+    std::string name = "x", location = "x", pw;
+    m_pSheet->GetIdentity(name, location, pw);
+    EXPECT_EQ(name, "");
+    EXPECT_EQ(location, "");
+    EXPECT_EQ(pw, GetFactoryPassword());
+}
+
+} // namespace

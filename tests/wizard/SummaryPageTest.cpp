@@ -1,0 +1,184 @@
+// The summary page: its values, the relabelled Next, Save As with the
+// proposed file name and the CR LF file, and alarms switched off after the
+// mail page had been confirmed.
+#include "QuestionPagesFixture.h"
+
+namespace {
+
+TEST(SummaryFileName, KeepsTheSystemNameUpToACharacterAFileNameCannotHold) {
+    const std::pair<const char*, const char*> cases[] = {
+        {"Centralino", "Summary - Centralino.txt"},
+        {"Sede: piano 2", "Summary - Sede.txt"},
+        {":Sede", "Summary.txt"},
+        {"", "Summary.txt"},
+        {"a\\b", "Summary - a.txt"},
+        {"a/b", "Summary - a.txt"},
+        {"a*b", "Summary - a.txt"},
+        {"a?b", "Summary - a.txt"},
+        {"a\"b", "Summary - a.txt"},
+        {"a<b", "Summary - a.txt"},
+        {"a>b", "Summary - a.txt"},
+        {"a|b", "Summary - a.txt"},
+        {"PBX 1.2 (sud)", "Summary - PBX 1.2 (sud).txt"},
+    };
+    for (const auto& [name, expected] : cases)
+        EXPECT_EQ(SummaryFileName("Summary", name), expected) << name;
+}
+
+TEST(SummaryFileName, FileBytesEndEveryLineWithCrLf) {
+    EXPECT_EQ(SummaryFileBytes("a\nb\n\nc"), "a\r\nb\r\n\r\nc");
+    EXPECT_EQ(SummaryFileBytes(""), "");
+}
+
+class SummaryPageTest : public CQuestionPagesTest {
+protected:
+    void TearDown() override {
+        SetSaveAsHook(m_prevSaveAs);
+        CQuestionPagesTest::TearDown();
+    }
+    // Save As answers path (or cancels with "") and records its calls.
+    void AnswerSaveAs(const std::string& path) {
+        m_prevSaveAs = SetSaveAsHook([this, path](const SaveAsCall& call) {
+            saveAs.push_back(call);
+            return QString::fromStdString(path);
+        });
+    }
+    void ClickSave() {
+        QTest::mouseClick(Step10()->GetDlgItemAs<QPushButton>(IDC_WIZ10_CMD_SALVA_CONFIGURAZIONE),
+                          Qt::LeftButton);
+    }
+    // Straight to the summary with alarms off.
+    void ReachSummaryWithoutAlarms() {
+        Goto(PAGE_STEP7);
+        ClickRadio(PAGE_STEP7, IDC_WIZ7_OPT_DISABILITA_ALLARMI);
+        Next();
+        ASSERT_EQ(Active(), PAGE_STEP10);
+    }
+
+    std::vector<SaveAsCall> saveAs;
+    SaveAsHook m_prevSaveAs;
+};
+
+TEST_F(SummaryPageTest, EmptyValuesShowADashOnThePageAndInTheFile) {
+    ReachSummaryWithoutAlarms();
+    for (int nId : {IDC_WIZ10_VAL_INDIRIZZO_IP, IDC_WIZ10_VAL_SUBNET_MASK, IDC_WIZ10_VAL_GATEWAY,
+                    IDC_WIZ10_VAL_MAIL_SERVER, IDC_WIZ10_VAL_MAIL_DESTINATARIO})
+        EXPECT_EQ(Value(nId), "-") << nId;
+    // A value is named by its label.
+    EXPECT_EQ(Step10()->GetDlgItem(IDC_WIZ10_VAL_GATEWAY)->accessibleName(),
+              LoadText(IDS_WIZ10_PARAMETRO_GATEWAY).remove('&'));
+    const std::string& summary = Step10()->m_strSummary;
+    EXPECT_NE(summary.find("-\n"), std::string::npos);
+    EXPECT_EQ(summary.find("%s"), std::string::npos);
+    EXPECT_EQ(sheet.GetWizardButtons(), PSWIZB_BACK | PSWIZB_NEXT);
+    EXPECT_EQ(sheet.m_pHeader->m_strTitle, LoadText(IDS_WIZ10_INTESTAZIONE_TITOLO));
+}
+
+TEST_F(SummaryPageTest, NextIsRelabelledAndBackAlwaysRestoresTheEarlierCaption) {
+    const QString next = LoadText(IDS_CMD_AVANTI);
+    const QString save = LoadText(IDS_WIZ10_CMD_SALVA);
+    ASSERT_EQ(NextCaption(), next);
+    for (int trip = 0; trip < 3; ++trip) {
+        ReachSummaryWithoutAlarms();
+        EXPECT_EQ(NextCaption(), save) << trip;
+        // A second arrival without leaving keeps the earlier caption too.
+        Step10()->EnterPage();
+        Back();
+        ASSERT_EQ(Active(), PAGE_STEP7);
+        EXPECT_EQ(NextCaption(), next) << trip;
+    }
+    ReachSummaryWithoutAlarms();
+    Next();
+    EXPECT_EQ(Active(), PAGE_STEP11);
+    EXPECT_EQ(Step10()->m_strNextCaption, next);
+}
+
+TEST_F(SummaryPageTest, SavesTheSummaryWithCrLfTheSameBytesTwice) {
+    const std::string path = m_strDir + "/summary.txt";
+    AnswerSaveAs(path);
+    ReachSummaryWithoutAlarms();
+    ClickSave();
+    ASSERT_EQ(saveAs.size(), 1u);
+    // No system name yet: the default name alone.
+    EXPECT_EQ(saveAs[0].strFileName, LoadText(IDS_WIZ10_FILE_CONFIGURAZIONE_DEFAULT) + ".txt");
+    EXPECT_EQ(saveAs[0].strFilter, "File txt (*.txt)");
+    const std::string first = ReadFile(path);
+    EXPECT_EQ(first, SummaryFileBytes(Step10()->m_strSummary));
+    EXPECT_NE(first.find("\r\n"), std::string::npos);
+    for (std::size_t i = 0; i < first.size(); ++i)
+        if (first[i] == '\n')
+            ASSERT_TRUE(i > 0 && first[i - 1] == '\r') << "bare line feed at " << i;
+    EXPECT_EQ(Step10()->m_strSummary.find('\r'), std::string::npos);
+    ClickSave();
+    EXPECT_EQ(ReadFile(path), first);
+    ASSERT_EQ(ui.boxes.size(), 2u);
+    for (const MessageBoxCall& box : ui.boxes) {
+        EXPECT_EQ(box.strText, LoadText(IDS_WIZ10_LBL_CONFIGURAZIONE_SALVATA));
+        EXPECT_EQ(box.strCaption, LoadText(IDS_WIZ10_LBL_TITOLO_INFO));
+        EXPECT_EQ(box.nType, MBX_OK | MBX_ICONINFORMATION);
+    }
+}
+
+TEST_F(SummaryPageTest, CancelledSaveWritesNothingAndAFailureSaysSo) {
+    AnswerSaveAs("");
+    ReachSummaryWithoutAlarms();
+    ClickSave();
+    EXPECT_EQ(saveAs.size(), 1u);
+    EXPECT_TRUE(ui.boxes.empty());
+
+    AnswerSaveAs(m_strDir + "/no/such/folder/summary.txt");
+    ClickSave();
+    ASSERT_EQ(ui.boxes.size(), 1u);
+    EXPECT_EQ(ui.boxes[0].strText, LoadText(IDS_WIZ10_LBL_CONFIGURAZIONE_NON_SALVATA));
+    EXPECT_EQ(ui.boxes[0].strCaption, LoadText(IDS_WIZ10_LBL_TITOLO_ERRORE));
+    EXPECT_EQ(ui.boxes[0].nType, MBX_OK | MBX_ICONWARNING);
+}
+
+TEST_F(SummaryPageTest, SerialCodesShowTheirTexts) {
+    WriteConfig(Lines({"VERSION 1", "'|serial|com1|speed' = '4800'", "'|serial|com1|databit' = '7'",
+                       "'|serial|com1|parity' = 'even'", "'|serial|com1|stopbit' = '2'",
+                       "'|serial|com1|flow' = 'software'"}));
+    Goto(PAGE_STEP6_7);
+    Next();
+    ReachSummaryWithoutAlarms();
+    const std::string expected =
+        FormatTextTemplate(LoadText(IDS_WIZ10_LBL_RIEPILOGO_PAR_SERIALE).toStdString(),
+                           {"4800", "7", LoadText(IDS_WIZ10_LBL_PARITA_PARI).toStdString(), "2",
+                            LoadText(IDS_WIZ10_LBL_HANDSHAKE_SOFTWARE).toStdString()});
+    EXPECT_EQ(Value(IDC_WIZ10_VAL_SERIALE).toStdString(), expected);
+}
+
+// Mail settings confirmed on the mail page, then alarms switched off: the
+// device must not receive them.
+TEST_F(SummaryPageTest, AlarmsSwitchedOffAfterTheMailPageLeaveNoMailSettings) {
+    Goto(PAGE_STEP7);
+    ClickRadio(PAGE_STEP7, IDC_WIZ7_OPT_INSERISCI_MANUALMENTE);
+    Next();
+    ASSERT_EQ(Active(), PAGE_STEP8);
+    Edit(IDC_WIZ8_EDT_SERVER_POSTA)->setText("10.0.0.25");
+    Next();
+    ASSERT_EQ(Active(), PAGE_STEP10);
+    EXPECT_EQ(Value(IDC_WIZ10_VAL_MAIL_SERVER), "10.0.0.25");
+    EXPECT_EQ(Value(IDC_WIZ10_VAL_MAIL_DESTINATARIO), "alarms@device.com");
+    Back();
+    Back();
+    ASSERT_EQ(Active(), PAGE_STEP7);
+    ClickRadio(PAGE_STEP7, IDC_WIZ7_OPT_DISABILITA_ALLARMI);
+    Next();
+    ASSERT_EQ(Active(), PAGE_STEP10);
+    std::string sender = "x", recipient = "x", server = "x";
+    sheet.GetMailSettings(sender, recipient, server);
+    EXPECT_EQ(sender + recipient + server, "");
+    EXPECT_EQ(Value(IDC_WIZ10_VAL_MAIL_SERVER), "-");
+    EXPECT_EQ(Value(IDC_WIZ10_VAL_MAIL_DESTINATARIO), "-");
+    EXPECT_EQ(Step10()->m_strSummary.find("10.0.0.25"), std::string::npos);
+    // Switched on again in the same mode, the confirmed values come back.
+    Back();
+    ClickRadio(PAGE_STEP7, IDC_WIZ7_OPT_ABILITA_ALLARMI);
+    Next();
+    Next();
+    ASSERT_EQ(Active(), PAGE_STEP10);
+    EXPECT_EQ(Value(IDC_WIZ10_VAL_MAIL_SERVER), "10.0.0.25");
+}
+
+} // namespace
