@@ -198,23 +198,29 @@ bool InOwnNamespace(const char* setup, bool (*check)()) {
     return waitpid(pid, &status, 0) == pid && WIFEXITED(status) && WEXITSTATUS(status) == 0;
 }
 
+// One sweep on the scaled clock: its result, the number of interfaces the
+// request went out on and the start of the no-device line are as expected.
+bool SweepGives(int rc, std::size_t sentOn, const std::string& lineStart) {
+    SetTimingScale(SCALE);
+    CDeviceProtocol protocol;
+    auto table = std::make_unique<DeviceRecordTable>();
+    int count = 0;
+    const int got = protocol.Discover(*table, count);
+    CLanguage language(std::string(IPB_LANG_FILE));
+    const std::string line = protocol.GetNoDeviceReason(language);
+    std::fprintf(stderr, "rc %d: %s\n", got, line.c_str());
+    return got == rc && protocol.GetSentInterfaces().size() == sentOn &&
+           line.rfind(lineStart, 0) == 0;
+}
+
 TEST(NoRoutableInterfaceLan, NoInterfaceUpIsSaid) {
     // Only lo, and a port without a cable (its peer is down).
     EXPECT_TRUE(InOwnNamespace("ip link set lo up && ip link add n0 type veth peer name n1 && "
                                "ip addr add 192.0.2.9/24 dev n0 && ip link set n0 up",
                                [] {
-                                   SetTimingScale(SCALE);
-                                   CDeviceProtocol protocol;
-                                   auto table = std::make_unique<DeviceRecordTable>();
-                                   int count = 0;
-                                   const int rc = protocol.Discover(*table, count);
-                                   CLanguage language(std::string(IPB_LANG_FILE));
-                                   const std::string line = protocol.GetNoDeviceReason(language);
-                                   std::fprintf(stderr, "rc %d: %s\n", rc, line.c_str());
-                                   return rc == DISCOVERY_RC_NO_SOCKET &&
-                                          protocol.GetSentInterfaces().empty() &&
-                                          line == "Nessuna interfaccia di rete di questo computer "
-                                                  "è attiva con un indirizzo IPv4.";
+                                   return SweepGives(DISCOVERY_RC_NO_SOCKET, 0,
+                                                     "Nessuna interfaccia di rete di questo "
+                                                     "computer è attiva con un indirizzo IPv4.");
                                }));
 }
 
@@ -225,17 +231,8 @@ TEST(NoRoutableInterfaceLan, OnlyALinkLocalAddressIsSaidAndTheRequestStillLeaves
         "ip link add l0 type veth peer name l1 && ip addr add 169.254.7.1/16 dev l0 && "
         "ip link set l0 up && ip link set l1 up",
         [] {
-            SetTimingScale(SCALE);
-            CDeviceProtocol protocol;
-            auto table = std::make_unique<DeviceRecordTable>();
-            int count = 0;
-            const int rc = protocol.Discover(*table, count);
-            CLanguage language(std::string(IPB_LANG_FILE));
-            const std::string line = protocol.GetNoDeviceReason(language);
-            std::fprintf(stderr, "rc %d: %s\n", rc, line.c_str());
-            return rc == DISCOVERY_RC_TIMEOUT && protocol.GetSentInterfaces().size() == 1 &&
-                   line.rfind("L'interfaccia l0 (169.254.7.1) ha solo un indirizzo link-local",
-                              0) == 0;
+            return SweepGives(DISCOVERY_RC_TIMEOUT, 1,
+                              "L'interfaccia l0 (169.254.7.1) ha solo un indirizzo link-local");
         }));
 }
 
