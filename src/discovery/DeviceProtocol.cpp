@@ -1,8 +1,10 @@
 #include "discovery/DeviceProtocol.h"
 
+#include "app/Language.h"
 #include "app/Timing.h"
 #include "discovery/ConsoleEventPump.h"
 #include "discovery/DeviceFormats.h"
+#include "resources/LanguageKeys.h"
 
 #include <cstring>
 #include <new>
@@ -19,7 +21,9 @@ void CDeviceProtocol::SetEventPump(std::unique_ptr<IEventPump> pump) {
     m_socket.SetEventPump(m_pPump.get());
 }
 
-int CDeviceProtocol::SendRequest(uint32_t address, const uint8_t* buffer, std::size_t size) {
+int CDeviceProtocol::SendRequest(uint32_t address, const uint8_t* buffer, std::size_t size,
+                                 const HOST_INTERFACE& via) {
+    m_vecSentOn.clear();
     if (m_socket.Create(SocketKind::Datagram) != 0)
         return DISCOVERY_RC_NO_SOCKET;
     m_nReceiveBufferGranted = m_socket.RequestReceiveBuffer(DISCOVERY_RECEIVE_BUFFER_BYTES);
@@ -29,19 +33,35 @@ int CDeviceProtocol::SendRequest(uint32_t address, const uint8_t* buffer, std::s
             return rc;
         }
     }
+    // Without it a reply's interface stays unknown; the exchange works alike.
+    m_socket.EnableArrivalInfo();
     m_peerAddress = address;
     m_peerPort = DISCOVERY_PORT;
+
+    std::vector<HOST_INTERFACE> targets;
+    if (address == DISCOVERY_BROADCAST_ADDRESS) {
+        targets = SelectDiscoveryInterfaces(ListHostIPv4Addresses());
+        if (const HOST_INTERFACE* only =
+                via.IsKnown() ? FindHostInterface(targets, via.strName) : nullptr)
+            targets = {*only};
+    }
     // A failed send leaves the socket to the next exchange, which closes it.
-    if (m_socket.SendTo(buffer, size, address, DISCOVERY_PORT) != 0)
-        return DISCOVERY_RC_NO_SOCKET;
-    return 0;
+    if (targets.empty())
+        return m_socket.SendTo(buffer, size, address, DISCOVERY_PORT) == 0 ? 0
+                                                                           : DISCOVERY_RC_NO_SOCKET;
+    for (const auto& iface : targets)
+        if (m_socket.SendTo(buffer, size, address, DISCOVERY_PORT, iface.nIndex) == 0)
+            m_vecSentOn.push_back(iface);
+    return m_vecSentOn.empty() ? DISCOVERY_RC_NO_SOCKET : 0;
 }
 
 int CDeviceProtocol::ReceiveReply(int timeoutMs, DiscoveryBuffer& buffer, uint32_t expectedLength) {
     m_socket.SetTimeout(timeoutMs);
     std::size_t size = 0;
-    const int rc =
-        m_socket.ReceiveFrom(buffer.data(), buffer.size(), size, m_peerAddress, m_peerPort);
+    SOCKET_ARRIVAL arrival;
+    const int rc = m_socket.ReceiveFrom(buffer.data(), buffer.size(), size, m_peerAddress,
+                                        m_peerPort, &arrival);
+    m_replyInterface = ArrivalInterface(arrival);
     if (timeoutMs > 0)
         m_socket.KillTimeout();
     if (m_socket.IsTimedOut())
@@ -57,6 +77,18 @@ int CDeviceProtocol::ReceiveReply(int timeoutMs, DiscoveryBuffer& buffer, uint32
         header.length != expectedLength)
         return DISCOVERY_RC_BAD_SIZE;
     return 0;
+}
+
+HOST_INTERFACE CDeviceProtocol::ArrivalInterface(const SOCKET_ARRIVAL& arrival) const {
+    for (const auto& iface : m_vecSentOn)
+        if (arrival.nInterfaceIndex != 0 && iface.nIndex == arrival.nInterfaceIndex)
+            return iface;
+    // A reply that never left the PC (a device played on this machine) comes
+    // in by the loopback interface: the address it was sent to tells.
+    for (const auto& iface : m_vecSentOn)
+        if (arrival.localAddress != 0 && iface.ipAddress == arrival.localAddress)
+            return iface;
+    return {};
 }
 
 void CDeviceProtocol::CheckModel(DEVICE_RECORD& record) {
@@ -110,6 +142,7 @@ int CDeviceProtocol::Discover(DeviceRecordTable& table, int& count) {
             continue;
         DEVICE_RECORD record = DecodeDeviceRecord(buffer.data() + DEVICE_MSG_HEADER_SIZE);
         CheckModel(record);
+        record.receivedOn = m_replyInterface;
         if (count >= DISCOVERY_MAX_RECORDS || known.count(MacKey(record)))
             continue;
         try {
@@ -127,9 +160,10 @@ int CDeviceProtocol::Discover(DeviceRecordTable& table, int& count) {
     return result;
 }
 
-int CDeviceProtocol::SetAddress(const ADDRESS_REQUEST& payload) {
+int CDeviceProtocol::SetAddress(const ADDRESS_REQUEST& payload, const HOST_INTERFACE& via) {
     const auto request = BuildSetAddressRequest(payload);
-    if (const int rc = SendRequest(DISCOVERY_BROADCAST_ADDRESS, request.data(), request.size());
+    if (const int rc =
+            SendRequest(DISCOVERY_BROADCAST_ADDRESS, request.data(), request.size(), via);
         rc != 0)
         return rc;
 
@@ -162,4 +196,41 @@ bool CDeviceProtocol::TestConnect(uint32_t address, uint16_t port) {
 
 void CDeviceProtocol::Cancel() {
     m_socket.Cancel();
+}
+
+std::string CDeviceProtocol::GetNoDeviceReason(CLanguage& language) const {
+    return FormatNoDeviceReason(m_vecSentOn, language);
+}
+
+namespace {
+
+// text with its first "%s" replaced by value; the text comes from the
+// language file, so it is never used as a format.
+std::string FillIn(std::string text, const std::string& value) {
+    if (const auto at = text.find("%s"); at != std::string::npos)
+        text.replace(at, 2, value);
+    return text;
+}
+
+std::string JoinInterfaces(const std::vector<HOST_INTERFACE>& interfaces) {
+    std::string list;
+    for (const auto& iface : interfaces)
+        list += (list.empty() ? "" : ", ") + FormatHostInterface(iface);
+    return list;
+}
+
+} // namespace
+
+std::string FormatNoDeviceReason(const std::vector<HOST_INTERFACE>& sentOn, CLanguage& language) {
+    if (sentOn.empty())
+        return language.GetString(IDS_CWINETHERCFGDLG_MSG_RICERCA_NESSUNA_INTERFACCIA);
+    std::vector<HOST_INTERFACE> linkLocal;
+    for (const auto& iface : sentOn)
+        if (IsLinkLocalAddress(iface.ipAddress))
+            linkLocal.push_back(iface);
+    if (!linkLocal.empty())
+        return FillIn(language.GetString(IDS_CWINETHERCFGDLG_MSG_RICERCA_SOLO_LINK_LOCAL),
+                      JoinInterfaces(linkLocal));
+    return FillIn(language.GetString(IDS_CWINETHERCFGDLG_MSG_RICERCA_INTERFACCE),
+                  JoinInterfaces(sentOn));
 }

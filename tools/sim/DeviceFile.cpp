@@ -102,9 +102,9 @@ bool SimParseMac(const std::string& text, std::array<uint8_t, 6>& mac) {
     return true;
 }
 
-void AddQuickDevices(int count, uint16_t model, const std::string& password,
+void AddQuickDevices(int first, int count, uint16_t model, const std::string& password,
                      std::vector<SimDevice>& devices) {
-    for (int i = 0; i < count; ++i) {
+    for (int i = first; i < first + count; ++i) {
         SimDevice d;
         d.mac = {0x02, 0x00, 0x00, 0x53, uint8_t(i >> 8), uint8_t(i)};
         d.model = model;
