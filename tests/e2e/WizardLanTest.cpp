@@ -93,8 +93,12 @@ protected:
     // A device serving the default configuration with its own address, and
     // a line the wizard does not know; what it accepts goes to stored.txt.
     std::string Device(int n, const std::string& ip, const std::string& extra = "") {
+        return DeviceOf(m_sim, n, ip, extra);
+    }
+    std::string DeviceOf(CSimProcess& sim, int n, const std::string& ip,
+                         const std::string& extra = "") {
         const std::string file = "device" + std::to_string(n) + ".txt";
-        CConfigStore defaults(m_sim.Folder() + "/" + file);
+        CConfigStore defaults(sim.Folder() + "/" + file);
         EXPECT_TRUE(defaults.WriteDefault());
         EXPECT_TRUE(defaults.Load(defaults.GetPath()));
         defaults.SetNetwork(ip, "255.255.255.0", defaults.GetValue(CFG_GATEWAY),
@@ -102,7 +106,7 @@ protected:
         EXPECT_TRUE(defaults.Save());
         std::string text = ReadFile(defaults.GetPath());
         text += std::string(kKeptLine) + "\r\n";
-        std::ofstream(m_sim.Folder() + "/" + file, std::ios::binary | std::ios::trunc) << text;
+        std::ofstream(sim.Folder() + "/" + file, std::ios::binary | std::ios::trunc) << text;
         char mac[32];
         std::snprintf(mac, sizeof mac, "02:00:00:00:00:%02X", n);
         return "[device d" + std::to_string(n) + "]\nmac = " + mac + "\nip = " + ip +
@@ -112,7 +116,10 @@ protected:
     void StartSim(const std::string& devices) {
         ASSERT_TRUE(m_sim.Start(devices, {"--restart-ms", "300"})) << m_sim.Log();
     }
-    std::string Stored(int n) { return m_sim.Folder() + "/stored" + std::to_string(n) + ".txt"; }
+    std::string Stored(int n) { return StoredOf(m_sim, n); }
+    static std::string StoredOf(CSimProcess& sim, int n) {
+        return sim.Folder() + "/stored" + std::to_string(n) + ".txt";
+    }
 
     template <class T> T* Page(int n) const { return dynamic_cast<T*>(m_pSheet->GetPage(n)); }
     CWizardPage* Page(int n) const { return m_pSheet->GetPage(n); }
@@ -300,12 +307,14 @@ protected:
 
     // The stored file holds every answer, as the summary showed it, and the
     // line the wizard does not know.
-    void ExpectStored(int nDevice, const ANSWERS& a) {
-        const std::string text = ReadFile(Stored(nDevice));
+    void ExpectStored(int nDevice, const ANSWERS& a) { ExpectStoredOf(m_sim, nDevice, a); }
+    void ExpectStoredOf(CSimProcess& sim, int nDevice, const ANSWERS& a) {
+        const std::string path = StoredOf(sim, nDevice);
+        const std::string text = ReadFile(path);
         ASSERT_FALSE(text.empty()) << "nothing was uploaded";
         EXPECT_NE(text.find(std::string(kKeptLine) + "\r\n"), std::string::npos);
-        CConfigStore stored(Stored(nDevice));
-        ASSERT_TRUE(stored.Load(Stored(nDevice)));
+        CConfigStore stored(path);
+        ASSERT_TRUE(stored.Load(path));
         std::string ip, mask, gateway, dns1, dns2, sender, recipient, server;
         m_pSheet->GetNetworkSettings(ip, mask, gateway, dns1, dns2);
         m_pSheet->GetMailSettings(sender, recipient, server);
@@ -353,7 +362,7 @@ protected:
         }
 
         // The serial line as the device had it (the default configuration's).
-        CConfigStore before(m_sim.Folder() + "/device" + std::to_string(nDevice) + ".txt");
+        CConfigStore before(sim.Folder() + "/device" + std::to_string(nDevice) + ".txt");
         ASSERT_TRUE(before.Load(before.GetPath()));
         for (int key : {CFG_SPEED, CFG_DATABIT, CFG_PARITY, CFG_STOPBIT, CFG_FLOW})
             EXPECT_EQ(stored.GetValue(key), before.GetValue(key)) << GetConfigKeyName(key);
@@ -670,6 +679,73 @@ TEST_F(WizardLanClock, FailureAfterTheClockShowsTheRestartFailed) {
     EXPECT_TRUE(
         Page(PAGE_STEP11)->GetDlgItem(IDC_WIZ11_ICO_RIAVVIO_KO)->isVisibleTo(Page(PAGE_STEP11)));
     ExpectNothingShownDone();
+}
+
+// A PC with two ports, the default route on v0: a device cabled to w0 is
+// listed, checked, proposed an address and configured on w0's subnet.
+class WizardLanTwoInterfaces : public WizardLan {
+protected:
+    void SetUp() override {
+        if (TestLanDevicesBehind("w0").empty())
+            GTEST_SKIP() << "needs tools/testlan/run --two-interfaces";
+        WizardLan::SetUp();
+        m_sim.SetNetworkNamespace(TestLanDevicesBehind("v0"));
+        m_behindW0.SetNetworkNamespace(TestLanDevicesBehind("w0"));
+    }
+    void TearDown() override {
+        if (HasFailure())
+            std::fprintf(stderr, "--- behind w0 ---\n%s", m_behindW0.Log().c_str());
+        WizardLan::TearDown();
+    }
+    void StartBoth(const std::string& v0, const std::string& w0) {
+        ASSERT_TRUE(m_sim.Start(v0, {"--restart-ms", "300"})) << m_sim.Log();
+        ASSERT_TRUE(m_behindW0.Start(w0, {"--restart-ms", "300"})) << m_behindW0.Log();
+    }
+    CSimProcess m_behindW0;
+};
+
+TEST_F(WizardLanTwoInterfaces, DeviceBehindTheSecondPort) {
+    StartBoth(Device(1, "192.0.2.50"), DeviceOf(m_behindW0, 2, "198.51.100.60"));
+    PickFromList("198.51.100.60");
+    ANSWERS a;
+    ASSERT_TRUE(WaitForPage(PAGE_STEP4)) << m_behindW0.Log();
+    Answer(a);
+    ASSERT_FALSE(HasFatalFailure());
+    // The automatic fill came from w0: its subnet, no gateway there.
+    std::string ip, mask, gateway, dns1, dns2;
+    m_pSheet->GetNetworkSettings(ip, mask, gateway, dns1, dns2);
+    EXPECT_EQ(ip, "198.51.100.60");
+    EXPECT_EQ(mask, "255.255.255.0");
+    EXPECT_EQ(gateway, "0.0.0.0");
+    ASSERT_TRUE(WaitForDone()) << m_behindW0.Log();
+    ExpectShownDone();
+    ExpectStoredOf(m_behindW0, 2, a);
+    EXPECT_TRUE(m_ui.boxes.empty());
+}
+
+TEST_F(WizardLanTwoInterfaces, DeviceWithoutAddressBehindTheSecondPortIsAddressedThere) {
+    StartBoth(Device(1, "192.0.2.50"), DeviceOf(m_behindW0, 3, "0.0.0.0"));
+    PickFromList("0.0.0.0");
+    ANSWERS a;
+    a.bAutoNetwork = false;
+    a.ip = "198.51.100.85";
+    a.mask = "255.255.255.0";
+    Answer(a);
+    ASSERT_FALSE(HasFatalFailure());
+    ASSERT_TRUE(WaitForDone()) << m_behindW0.Log();
+    ExpectShownDone();
+    ExpectStoredOf(m_behindW0, 3, a);
+}
+
+TEST_F(WizardLanTwoInterfaces, NoDeviceNamesThePortsSearched) {
+    StartBoth("", "");
+    OpenSheet(IDC_WIZ1_OPT_LAN);
+    ASSERT_TRUE(QTest::qWaitFor([&] { return !m_ui.boxes.empty(); }, WAIT_MS));
+    const QString text = m_ui.boxes[0].strText;
+    EXPECT_TRUE(text.startsWith(LoadText(IDS_CWINETHERCFGDLG_MSG_ERRORE_NO_BUFFER) + "\n"))
+        << text.toStdString();
+    EXPECT_TRUE(text.contains("v0")) << text.toStdString();
+    EXPECT_TRUE(text.contains("w0")) << text.toStdString();
 }
 
 } // namespace
