@@ -146,7 +146,12 @@ class DevicePagesList : public DevicePages {};
 TEST_F(DevicePagesList, NoDeviceLeavesOnlyBack) {
     OpenList();
     EXPECT_EQ(List()->topLevelItemCount(), 0);
-    EXPECT_EQ(BoxTexts(), std::vector<QString>{LoadText(IDS_CWINETHERCFGDLG_MSG_ERRORE_NO_BUFFER)});
+    // The warning, and a line naming the port the request went out on.
+    ASSERT_EQ(BoxTexts().size(), 1u);
+    const QString text = BoxTexts()[0];
+    EXPECT_TRUE(text.startsWith(LoadText(IDS_CWINETHERCFGDLG_MSG_ERRORE_NO_BUFFER) + "\n"))
+        << text.toStdString();
+    EXPECT_TRUE(text.contains("v0")) << text.toStdString();
     EXPECT_EQ(m_pSheet->GetWizardButtons(), PSWIZB_BACK);
     EXPECT_TRUE(Enabled(IDCANCEL));
     EXPECT_TRUE(Step2a()->GetDlgItem(IDC_WIZ2_CMD_CERCA)->isEnabled());
