@@ -37,6 +37,9 @@ public:
     // saved (the copy on disk is then the unedited one).
     bool BuildFinalConfig();
     void ApplyFailed(int nReason) override;
+    // Stops the page's timers: nothing more happens until StartApply (for a
+    // preview of the page that must not reach a device).
+    void StopClock() { StopTimers(); }
     void TransferEnded(int32_t nCode) override;
 
     std::string m_strAccessPassword;
