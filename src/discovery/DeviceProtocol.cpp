@@ -1,5 +1,7 @@
 #include "discovery/DeviceProtocol.h"
 
+#include "app/TextTemplate.h"
+
 #include "app/Language.h"
 #include "app/Timing.h"
 #include "discovery/ConsoleEventPump.h"
@@ -204,14 +206,6 @@ std::string CDeviceProtocol::GetNoDeviceReason(CLanguage& language) const {
 
 namespace {
 
-// text with its first "%s" replaced by value; the text comes from the
-// language file, so it is never used as a format.
-std::string FillIn(std::string text, const std::string& value) {
-    if (const auto at = text.find("%s"); at != std::string::npos)
-        text.replace(at, 2, value);
-    return text;
-}
-
 std::string JoinInterfaces(const std::vector<HOST_INTERFACE>& interfaces) {
     std::string list;
     for (const auto& iface : interfaces)
@@ -229,8 +223,9 @@ std::string FormatNoDeviceReason(const std::vector<HOST_INTERFACE>& sentOn, CLan
         if (IsLinkLocalAddress(iface.ipAddress))
             linkLocal.push_back(iface);
     if (!linkLocal.empty())
-        return FillIn(language.GetString(IDS_CWINETHERCFGDLG_MSG_RICERCA_SOLO_LINK_LOCAL),
-                      JoinInterfaces(linkLocal));
-    return FillIn(language.GetString(IDS_CWINETHERCFGDLG_MSG_RICERCA_INTERFACCE),
-                  JoinInterfaces(sentOn));
+        return FormatTextTemplate(
+            language.GetString(IDS_CWINETHERCFGDLG_MSG_RICERCA_SOLO_LINK_LOCAL),
+            {JoinInterfaces(linkLocal)});
+    return FormatTextTemplate(language.GetString(IDS_CWINETHERCFGDLG_MSG_RICERCA_INTERFACCE),
+                              {JoinInterfaces(sentOn)});
 }

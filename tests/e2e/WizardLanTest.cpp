@@ -60,11 +60,7 @@ struct ANSWERS {
 
 class WizardLan : public CConfigTestFolder {
 protected:
-    static void SetUpTestSuite() {
-        for (const char* v : {"http_proxy", "HTTP_PROXY", "all_proxy", "ALL_PROXY"})
-            unsetenv(v);
-        ASSERT_EQ(LoadComponentLibrary(), 0);
-    }
+    static void SetUpTestSuite() { PrepareDeviceTransfers(); }
     void SetUp() override {
         CConfigTestFolder::SetUp();
         const char* home = std::getenv("HOME");
@@ -300,6 +296,13 @@ protected:
                          ->isVisibleTo(Page(PAGE_STEP11)));
         EXPECT_NE(Text(PAGE_STEP11, IDC_WIZ11_LBL_STATO_RIAVVIO),
                   LoadText(IDS_WIZ11_LBL_STATO_COMPLETATO));
+    }
+
+    // The apply page's message for a failure to send.
+    static QString SendFailedText() {
+        return LoadText(IDS_WIZ11_MSG_MANCATO_AGGIORNAMENTO_PART1) +
+               LoadText(IDS_WIZ11_MSG_ERRORE_INVIO_CONFIGURAZIONE) + "\n\n" +
+               LoadText(IDS_WIZ11_MSG_MANCATO_AGGIORNAMENTO_PART2);
     }
 
     // The summary's text for a value: "-" stands for an empty one.
@@ -548,9 +551,7 @@ TEST_F(WizardLanFailures, RefusedUploadThenRetry) {
     ASSERT_EQ(m_ui.boxes.size(), 1u);
     const MessageBoxCall& box = m_ui.boxes[0];
     EXPECT_EQ(box.strCaption, LoadText(IDS_WIZ11_MSG_TITOLO_ALLERT));
-    EXPECT_EQ(box.strText, LoadText(IDS_WIZ11_MSG_MANCATO_AGGIORNAMENTO_PART1) +
-                               LoadText(IDS_WIZ11_MSG_ERRORE_INVIO_CONFIGURAZIONE) + "\n\n" +
-                               LoadText(IDS_WIZ11_MSG_MANCATO_AGGIORNAMENTO_PART2));
+    EXPECT_EQ(box.strText, SendFailedText());
     EXPECT_EQ(box.nType & MBX_BUTTONMASK, MBX_RETRYCANCEL);
     ExpectShownDone();
     ExpectStored(1, a);
@@ -595,10 +596,7 @@ TEST_F(WizardLanFailures, UnsavedConfigurationIsNotSent) {
     ASSERT_FALSE(HasFatalFailure());
     WithFullDisk(
         [&] { ASSERT_TRUE(QTest::qWaitFor([&] { return !m_ui.boxes.empty(); }, APPLY_WAIT_MS)); });
-    EXPECT_EQ(m_ui.boxes[0].strText, LoadText(IDS_WIZ11_MSG_MANCATO_AGGIORNAMENTO_PART1) +
-                                         LoadText(IDS_WIZ11_MSG_ERRORE_INVIO_CONFIGURAZIONE) +
-                                         "\n\n" +
-                                         LoadText(IDS_WIZ11_MSG_MANCATO_AGGIORNAMENTO_PART2));
+    EXPECT_EQ(m_ui.boxes[0].strText, SendFailedText());
     EXPECT_EQ(Text(PAGE_STEP11, IDC_WIZ11_LBL_STATO_INVIO), LoadText(IDS_WIZ11_LBL_STATO_FALLITO));
     ExpectNothingShownDone();
     QTest::qWait(TimingMs(3000));

@@ -44,11 +44,7 @@ std::string Device(int n, const std::string& ip, const std::string& extra = "") 
 
 class DevicePages : public CConfigTestFolder {
 protected:
-    static void SetUpTestSuite() {
-        for (const char* v : {"http_proxy", "HTTP_PROXY", "all_proxy", "ALL_PROXY"})
-            unsetenv(v);
-        ASSERT_EQ(LoadComponentLibrary(), 0);
-    }
+    static void SetUpTestSuite() { PrepareDeviceTransfers(); }
     void SetUp() override {
         CConfigTestFolder::SetUp();
         SetTimingScale(SCALE);
