@@ -1,6 +1,8 @@
 // Benchmark of one discovery sweep on the real clock, in the test LAN:
 //  - 4096 simulated devices answer one sweep at once: how many records are
-//    stored (goal: all 4096) and the CPU time the sweep costs;
+//    stored (goal: all 4096) and the CPU time the sweep costs; in the
+//    two-interface test LAN half of them behind each interface, with the
+//    sweep's CPU time under 1 % of its wall time as a goal too;
 //  - a sweep that nobody answers: CPU time against wall time (goal: under
 //    1 %, i.e. the wait does not spin), with the console pump and, when
 //    built with the gui layer, with the Qt pump.
@@ -19,7 +21,9 @@
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
+#include <memory>
 #include <sys/resource.h>
+#include <vector>
 
 namespace {
 
@@ -64,18 +68,41 @@ int main(int argc, char** argv) {
         sweeps = std::atoi(argv[1]);
     auto table = std::make_unique<DeviceRecordTable>();
 
+    // Behind v0 and w0 when the test LAN has two interfaces, else one
+    // simulator beside the PC.
+    const bool twoInterfaces = !TestLanDevicesBehind("w0").empty();
     bool allStored = true;
+    double worstBurst = 0;
     {
-        CSimProcess sim;
-        if (!sim.Start("", {"--devices", std::to_string(DISCOVERY_MAX_RECORDS), "--quiet"})) {
-            std::fprintf(stderr, "simulator did not start:\n%s", sim.Log().c_str());
-            return 1;
+        std::vector<std::unique_ptr<CSimProcess>> sims;
+        const int parts = twoInterfaces ? 2 : 1;
+        const int each = DISCOVERY_MAX_RECORDS / parts;
+        for (int p = 0; p < parts; ++p) {
+            auto sim = std::make_unique<CSimProcess>();
+            if (twoInterfaces)
+                sim->SetNetworkNamespace(TestLanDevicesBehind(p == 0 ? "v0" : "w0"));
+            if (!sim->Start("", {"--devices", std::to_string(each), "--first-device",
+                                 std::to_string(p * each), "--quiet"})) {
+                std::fprintf(stderr, "simulator did not start:\n%s", sim->Log().c_str());
+                return 1;
+            }
+            sims.push_back(std::move(sim));
         }
         CDeviceProtocol protocol;
         for (int i = 0; i < sweeps; ++i) {
             const SweepCost c = Sweep(protocol, *table);
-            Report("4096 devices answer at once", c);
+            Report(twoInterfaces ? "4096 devices, 2048 per interface"
+                                 : "4096 devices answer at once",
+                   c);
             allStored = allStored && c.count == DISCOVERY_MAX_RECORDS;
+            worstBurst = std::max(worstBurst, 100.0 * c.cpuMs / c.wallMs);
+            if (twoInterfaces) {
+                int behindW0 = 0;
+                for (int r = 0; r < c.count; ++r)
+                    behindW0 += (*table)[r]->receivedOn.strName == "w0";
+                std::printf("  records that came in by w0: %d\n", behindW0);
+                allStored = allStored && behindW0 == each;
+            }
         }
         std::printf("receive buffer granted (SO_RCVBUF): %d bytes\n",
                     protocol.GetReceiveBufferGranted());
@@ -103,5 +130,11 @@ int main(int argc, char** argv) {
 #endif
     std::printf("all 4096 records stored: %s; quiet sweep cpu/wall at most %.3f %% (goal < 1 %%)\n",
                 allStored ? "yes" : "NO", worstQuiet);
-    return allStored && worstQuiet < 1.0 ? 0 : 1;
+    bool burstCheap = true;
+    if (twoInterfaces) {
+        burstCheap = worstBurst < 1.0;
+        std::printf("burst over two interfaces: cpu/wall at most %.3f %% (goal < 1 %%)\n",
+                    worstBurst);
+    }
+    return allStored && worstQuiet < 1.0 && burstCheap ? 0 : 1;
 }

@@ -18,6 +18,12 @@ inline constexpr int TIMING_HTTP_CONNECT_MS = 20000; // TCP connection to port 8
 inline constexpr int TIMING_HTTP_STALL_MS = 30000;   // silence within a transfer
 inline constexpr int TIMING_HTTP_POLL_MS = 1000; // longest wait before the stall is checked again
 
+// Apply page
+inline constexpr int TIMING_APPLY_START_MS = 500;          // from arrival to the first action
+inline constexpr int TIMING_APPLY_TICK_MS = 1000;          // one step of the 144-step clock
+inline constexpr int TIMING_APPLY_RESTART_WAIT_MS = 80000; // a device restarting at its new address
+inline constexpr int TIMING_APPLY_FETCH_MS = 10000;        // the fetch from the new address
+
 // Device operations controller
 inline constexpr int TIMING_BUSY_TICK_MS = 100;       // progress tick of a busy period
 inline constexpr int TIMING_SCAN_WAIT_MS = 12000;     // progress range of a scan

@@ -159,9 +159,17 @@ void CWinEtherCfgDlg::ScanDevices() {
     if (!bNoSocket) {
         if (m_nBusy == 1 && rc == 0)
             FillDeviceList();
-        if (nFirst != 0)
-            ShowWarning(IDS_CWINETHERCFGDLG_MSG_ERRORE_NO_BUFFER,
-                        IDS_CWINETHERCFGDLG_TITOLO_MSG_ERRORE, MBX_ICONWARNING);
+        if (nFirst != 0) {
+            // Where the request went, so that a device behind another port
+            // or a cable without DHCP can be told apart from none at all.
+            CLanguage language;
+            const std::string reason = m_protocol.GetNoDeviceReason(language);
+            QString text = LoadText(IDS_CWINETHERCFGDLG_MSG_ERRORE_NO_BUFFER);
+            if (!reason.empty())
+                text += QLatin1Char('\n') + QString::fromStdString(reason);
+            ShowMessageBox(this, text, LoadText(IDS_CWINETHERCFGDLG_TITOLO_MSG_ERRORE),
+                           MBX_OK | MBX_ICONWARNING);
+        }
         StopWait();
     }
     if (m_pOwner)
@@ -265,7 +273,8 @@ int CWinEtherCfgDlg::AssignAddress(uint32_t newAddress, uint32_t newMask, CNodri
     payload.record.netMask = HostToNetworkAddress(newMask);
     payload.password =
         password.empty() ? CLanguage::LoadResString(IDS_RES_FACTORY_PASSWORD) : password;
-    return m_protocol.SetAddress(payload);
+    // Out of the port where the device answered (every port when unknown).
+    return m_protocol.SetAddress(payload, pItem->m_pDevice->receivedOn);
 }
 
 void CWinEtherCfgDlg::StartTransferJob(CNodrix* pItem, TransferJobKind kind) {
@@ -309,7 +318,7 @@ int CWinEtherCfgDlg::RetrieveConfigurationDirect(CNodrix* pItem) {
     return RetrieveConfiguration(pItem);
 }
 
-bool CWinEtherCfgDlg::RetrieveByAddress(uint32_t address) {
+bool CWinEtherCfgDlg::RetrieveByAddress(uint32_t address, const std::string& password) {
     CConfigStore().WriteDefault();
     // The previous manual object may still run a transfer: the queue keeps
     // it alive until that transfer has reported.
@@ -319,6 +328,8 @@ bool CWinEtherCfgDlg::RetrieveByAddress(uint32_t address) {
     m_pManualRecord->modelCode = MODEL_PELLION;
     m_pManualItem = std::make_shared<CNodrix>();
     m_pManualItem->m_strUser = HTTP_USER;
+    if (!password.empty())
+        m_pManualItem->m_strPassword = password;
     m_pManualItem->m_pDevice = m_pManualRecord;
 
     bool bReachable;
@@ -384,7 +395,8 @@ bool CWinEtherCfgDlg::ConnectSelected() {
         Pause(TIMING_CONNECT_PAUSE_MS);
     }
     const bool bPresent = RenameTempConfig();
-    const bool bSubnet = IsOnHostSubnet(ipText);
+    // Against the PC's address on the port where the device answered.
+    const bool bSubnet = ::IsOnHostSubnet(*item->m_pDevice);
     if (rc == 1 && (bPresent || bSubnet))
         return false;
     if (bSubnet) {
@@ -423,6 +435,8 @@ void CWinEtherCfgDlg::OnTransferDone(int32_t code, CNodrix* pItem) {
         }
         m_bDirect = false;
         CancelAllJobs();
+        if (m_pNotify)
+            m_pNotify->TransferEnded(code);
         return;
     }
     if (code != 0 && code != HTTP_ERR_CANCELLED && m_pNotify)
@@ -435,6 +449,9 @@ void CWinEtherCfgDlg::OnTransferDone(int32_t code, CNodrix* pItem) {
     }
     if (pItem)
         pItem->OnJobDone();
+    // Last, so that the queue is free for what the target starts next.
+    if (m_pNotify)
+        m_pNotify->TransferEnded(code);
 }
 
 bool CWinEtherCfgDlg::ReportRetrievalFault() {

@@ -72,7 +72,8 @@ public:
     int RetrieveSelected();
     int RetrieveConfiguration(CNodrix* pItem);
     int RetrieveConfigurationDirect(CNodrix* pItem);
-    bool RetrieveByAddress(uint32_t address);
+    // password: the device's own, when known; else the factory password.
+    bool RetrieveByAddress(uint32_t address, const std::string& password = std::string());
     int UploadConfiguration(CNodrix* pItem, const std::string& path);
     bool IsOnHostSubnet(const std::string& ipText) const;
     // The device-list page's Next: true when the wizard goes on at once with

@@ -1,8 +1,12 @@
 #include "discovery/DeviceProtocol.h"
 
+#include "app/TextTemplate.h"
+
+#include "app/Language.h"
 #include "app/Timing.h"
 #include "discovery/ConsoleEventPump.h"
 #include "discovery/DeviceFormats.h"
+#include "resources/LanguageKeys.h"
 
 #include <cstring>
 #include <new>
@@ -18,7 +22,9 @@ void CDeviceProtocol::SetEventPump(std::unique_ptr<IEventPump> pump) {
     m_socket.SetEventPump(m_pPump.get());
 }
 
-int CDeviceProtocol::SendRequest(uint32_t address, const uint8_t* buffer, std::size_t size) {
+int CDeviceProtocol::SendRequest(uint32_t address, const uint8_t* buffer, std::size_t size,
+                                 const HOST_INTERFACE& via) {
+    m_vecSentOn.clear();
     if (m_socket.Create(SocketKind::Datagram) != 0)
         return DISCOVERY_RC_NO_SOCKET;
     m_nReceiveBufferGranted = m_socket.RequestReceiveBuffer(DISCOVERY_RECEIVE_BUFFER_BYTES);
@@ -28,19 +34,35 @@ int CDeviceProtocol::SendRequest(uint32_t address, const uint8_t* buffer, std::s
             return rc;
         }
     }
+    // Without it a reply's interface stays unknown; the exchange works alike.
+    m_socket.EnableArrivalInfo();
     m_peerAddress = address;
     m_peerPort = DISCOVERY_PORT;
+
+    std::vector<HOST_INTERFACE> targets;
+    if (address == DISCOVERY_BROADCAST_ADDRESS) {
+        targets = SelectDiscoveryInterfaces(ListHostIPv4Addresses());
+        if (const HOST_INTERFACE* only =
+                via.IsKnown() ? FindHostInterface(targets, via.strName) : nullptr)
+            targets = {*only};
+    }
     // A failed send leaves the socket to the next exchange, which closes it.
-    if (m_socket.SendTo(buffer, size, address, DISCOVERY_PORT) != 0)
-        return DISCOVERY_RC_NO_SOCKET;
-    return 0;
+    if (targets.empty())
+        return m_socket.SendTo(buffer, size, address, DISCOVERY_PORT) == 0 ? 0
+                                                                           : DISCOVERY_RC_NO_SOCKET;
+    for (const auto& iface : targets)
+        if (m_socket.SendTo(buffer, size, address, DISCOVERY_PORT, iface.nIndex) == 0)
+            m_vecSentOn.push_back(iface);
+    return m_vecSentOn.empty() ? DISCOVERY_RC_NO_SOCKET : 0;
 }
 
 int CDeviceProtocol::ReceiveReply(int timeoutMs, DiscoveryBuffer& buffer, uint32_t expectedLength) {
     m_socket.SetTimeout(timeoutMs);
     std::size_t size = 0;
-    const int rc =
-        m_socket.ReceiveFrom(buffer.data(), buffer.size(), size, m_peerAddress, m_peerPort);
+    SOCKET_ARRIVAL arrival;
+    const int rc = m_socket.ReceiveFrom(buffer.data(), buffer.size(), size, m_peerAddress,
+                                        m_peerPort, &arrival);
+    m_replyInterface = ArrivalInterface(arrival);
     if (timeoutMs > 0)
         m_socket.KillTimeout();
     if (m_socket.IsTimedOut())
@@ -60,6 +82,18 @@ int CDeviceProtocol::CheckReply(const uint8_t* data, std::size_t size, uint32_t 
         header.length != expectedLength)
         return DISCOVERY_RC_BAD_SIZE;
     return 0;
+}
+
+HOST_INTERFACE CDeviceProtocol::ArrivalInterface(const SOCKET_ARRIVAL& arrival) const {
+    for (const auto& iface : m_vecSentOn)
+        if (arrival.nInterfaceIndex != 0 && iface.nIndex == arrival.nInterfaceIndex)
+            return iface;
+    // A reply that never left the PC (a device played on this machine) comes
+    // in by the loopback interface: the address it was sent to tells.
+    for (const auto& iface : m_vecSentOn)
+        if (arrival.localAddress != 0 && iface.ipAddress == arrival.localAddress)
+            return iface;
+    return {};
 }
 
 void CDeviceProtocol::CheckModel(DEVICE_RECORD& record) {
@@ -86,10 +120,12 @@ uint64_t MacKey(const DEVICE_RECORD& record) {
 
 } // namespace
 
-void CDeviceProtocol::StoreReply(const uint8_t* datagram, DeviceRecordTable& table, int& count,
+void CDeviceProtocol::StoreReply(const uint8_t* datagram, const HOST_INTERFACE& receivedOn,
+                                 DeviceRecordTable& table, int& count,
                                  std::unordered_set<uint64_t>& known) {
     DEVICE_RECORD record = DecodeDeviceRecord(datagram + DEVICE_MSG_HEADER_SIZE);
     CheckModel(record);
+    record.receivedOn = receivedOn;
     if (count >= DISCOVERY_MAX_RECORDS || known.count(MacKey(record)))
         return;
     try {
@@ -125,7 +161,7 @@ int CDeviceProtocol::Discover(DeviceRecordTable& table, int& count) {
         if (result == 0)
             result = rc;
         if (rc == 0)
-            StoreReply(buffer.data(), table, count, known);
+            StoreReply(buffer.data(), m_replyInterface, table, count, known);
     }
     if (count > 0)
         result = 0;
@@ -134,9 +170,10 @@ int CDeviceProtocol::Discover(DeviceRecordTable& table, int& count) {
     return result;
 }
 
-int CDeviceProtocol::SetAddress(const ADDRESS_REQUEST& payload) {
+int CDeviceProtocol::SetAddress(const ADDRESS_REQUEST& payload, const HOST_INTERFACE& via) {
     const auto request = BuildSetAddressRequest(payload);
-    if (const int rc = SendRequest(DISCOVERY_BROADCAST_ADDRESS, request.data(), request.size());
+    if (const int rc =
+            SendRequest(DISCOVERY_BROADCAST_ADDRESS, request.data(), request.size(), via);
         rc != 0)
         return rc;
 
@@ -169,4 +206,34 @@ bool CDeviceProtocol::TestConnect(uint32_t address, uint16_t port) {
 
 void CDeviceProtocol::Cancel() {
     m_socket.Cancel();
+}
+
+std::string CDeviceProtocol::GetNoDeviceReason(CLanguage& language) const {
+    return FormatNoDeviceReason(m_vecSentOn, language);
+}
+
+namespace {
+
+std::string JoinInterfaces(const std::vector<HOST_INTERFACE>& interfaces) {
+    std::string list;
+    for (const auto& iface : interfaces)
+        list += (list.empty() ? "" : ", ") + FormatHostInterface(iface);
+    return list;
+}
+
+} // namespace
+
+std::string FormatNoDeviceReason(const std::vector<HOST_INTERFACE>& sentOn, CLanguage& language) {
+    if (sentOn.empty())
+        return language.GetString(IDS_CWINETHERCFGDLG_MSG_RICERCA_NESSUNA_INTERFACCIA);
+    std::vector<HOST_INTERFACE> linkLocal;
+    for (const auto& iface : sentOn)
+        if (IsLinkLocalAddress(iface.ipAddress))
+            linkLocal.push_back(iface);
+    if (!linkLocal.empty())
+        return FormatTextTemplate(
+            language.GetString(IDS_CWINETHERCFGDLG_MSG_RICERCA_SOLO_LINK_LOCAL),
+            {JoinInterfaces(linkLocal)});
+    return FormatTextTemplate(language.GetString(IDS_CWINETHERCFGDLG_MSG_RICERCA_INTERFACCE),
+                              {JoinInterfaces(sentOn)});
 }

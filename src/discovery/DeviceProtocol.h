@@ -7,12 +7,17 @@
 #include "discovery/DeviceMessage.h"
 #include "discovery/DeviceRecord.h"
 #include "discovery/EventPump.h"
+#include "discovery/HostInterfaces.h"
 #include "discovery/TimeoutSocket.h"
 
 #include <array>
 #include <cstdint>
 #include <memory>
+#include <string>
 #include <unordered_set>
+#include <vector>
+
+class CLanguage;
 
 inline constexpr int DISCOVERY_MAX_RECORDS = 4096;
 // Room for a burst of DISCOVERY_MAX_RECORDS replies arriving together.
@@ -35,8 +40,12 @@ public:
 
     // One datagram to address (network order), port DISCOVERY_PORT, from a new
     // socket: 0; -1 when no socket or the send failed; a socket error code
-    // when broadcasting could not be switched on.
-    int SendRequest(uint32_t address, const uint8_t* buffer, std::size_t size);
+    // when broadcasting could not be switched on. The limited broadcast goes
+    // out on every interface of SelectDiscoveryInterfaces, or on via alone
+    // when via is one of them; with no such interface it is sent as routed.
+    // It fails with -1 only when it left by none.
+    int SendRequest(uint32_t address, const uint8_t* buffer, std::size_t size,
+                    const HOST_INTERFACE& via = {});
     // Receives and checks one reply of expectedLength payload bytes. timeoutMs
     // 0 keeps the deadline that runs. 0 or a result code.
     int ReceiveReply(int timeoutMs, DiscoveryBuffer& buffer, uint32_t expectedLength);
@@ -44,10 +53,12 @@ public:
     // The checks of ReceiveReply on a datagram of size bytes: 0 when it is a
     // reply without a device status and with expectedLength payload bytes.
     static int CheckReply(const uint8_t* datagram, std::size_t size, uint32_t expectedLength);
-    // A sweep's step for a reply that passed CheckReply: its record, the model
-    // checked, goes to table[count] unless the table is full or the record's
-    // physical address is in known (those of the stored records).
-    static void StoreReply(const uint8_t* datagram, DeviceRecordTable& table, int& count,
+    // A sweep's step for a reply that passed CheckReply and arrived on
+    // receivedOn: its record, the model checked, goes to table[count] unless
+    // the table is full or the record's physical address is in known (those
+    // of the stored records).
+    static void StoreReply(const uint8_t* datagram, const HOST_INTERFACE& receivedOn,
+                           DeviceRecordTable& table, int& count,
                            std::unordered_set<uint64_t>& known);
 
     // An unknown model code becomes 0; the record is kept either way.
@@ -56,14 +67,17 @@ public:
     static bool IsKnownDevice(const DeviceRecordTable& table, int count,
                               const DEVICE_RECORD& record);
 
-    // One sweep: a broadcast, then the full listening window. Fills table from
-    // 0 and sets count. 0 when a device answered correctly, else the first
-    // failure met (5 when nothing answered). When the request cannot leave,
-    // its code is returned and table and count stay as they were.
+    // One sweep: a broadcast on every interface, then the full listening
+    // window. Fills table from 0 and sets count; each record's receivedOn is
+    // the interface its reply came in by. 0 when a device answered correctly,
+    // else the first failure met (5 when nothing answered). When the request
+    // cannot leave, its code is returned and table and count stay as they were.
     int Discover(DeviceRecordTable& table, int& count);
     // Broadcasts the set-address request and waits for its outcome: 0 on a
-    // confirmation, else a result code (never 4998).
-    int SetAddress(const ADDRESS_REQUEST& payload);
+    // confirmation, else a result code (never 4998). The request goes out on
+    // via (the record's receivedOn) when that interface is still there, else
+    // on every interface.
+    int SetAddress(const ADDRESS_REQUEST& payload, const HOST_INTERFACE& via = {});
     // A TCP connection to address (network order), port (host order) set up
     // within the connect test time; refused ends it at once.
     bool TestConnect(uint32_t address, uint16_t port);
@@ -77,10 +91,29 @@ public:
     // Receive buffer the kernel granted to the last UDP socket (0: none yet).
     int GetReceiveBufferGranted() const { return m_nReceiveBufferGranted; }
 
+    // The interfaces the last broadcast went out on (none: no interface was up).
+    const std::vector<HOST_INTERFACE>& GetSentInterfaces() const { return m_vecSentOn; }
+    // The interface the last datagram received came in by; unknown when it
+    // was none of GetSentInterfaces.
+    const HOST_INTERFACE& GetReplyInterface() const { return m_replyInterface; }
+    // FormatNoDeviceReason of the last broadcast.
+    std::string GetNoDeviceReason(CLanguage& language) const;
+
 private:
+    // The interface of m_vecSentOn that a datagram that arrived so came by.
+    HOST_INTERFACE ArrivalInterface(const SOCKET_ARRIVAL& arrival) const;
+
     std::unique_ptr<IEventPump> m_pPump;
     uint32_t m_peerAddress = 0;
     uint16_t m_peerPort = 0;
     CTimeoutSocket m_socket;
     int m_nReceiveBufferGranted = 0;
+    std::vector<HOST_INTERFACE> m_vecSentOn;
+    HOST_INTERFACE m_replyInterface;
 };
+
+// The line that tells a user whose scan found nothing where it looked: no
+// interface was up (sentOn empty); or the interfaces of sentOn that have only
+// a link-local address, which usually means a cable to a device without a
+// DHCP server; or else every interface of sentOn. Texts from language.
+std::string FormatNoDeviceReason(const std::vector<HOST_INTERFACE>& sentOn, CLanguage& language);

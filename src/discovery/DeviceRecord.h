@@ -16,6 +16,12 @@
 //                    s_addr holds them). 0 means "no address". Use
 //                    NetworkToHostAddress() for a value whose first octet is
 //                    the most significant, e.g. to compare or sort.
+//
+// Beside the wire fields, and never on the wire, a record that a sweep stored
+// remembers the PC's interface its reply arrived on (receivedOn); a record the
+// program builds itself has none.
+#include "discovery/HostInterfaces.h"
+
 #include <array>
 #include <cstddef>
 #include <cstdint>
@@ -30,6 +36,9 @@ struct DEVICE_RECORD {
     uint16_t modelCode = 0;
     uint32_t ipAddress = 0; // network byte order
     uint32_t netMask = 0;   // network byte order
+
+    // Not on the wire: where the PC heard the device; unknown when not heard.
+    HOST_INTERFACE receivedOn;
 
     bool operator==(const DEVICE_RECORD&) const = default;
 };

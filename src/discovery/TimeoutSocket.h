@@ -24,6 +24,13 @@ inline constexpr int SOCKET_ERROR_MESSAGE_SIZE = 10040; // datagram longer than 
 
 enum class SocketKind { Datagram, Stream };
 
+// Where a received datagram arrived: the PC's interface number and the
+// address it was sent to (network order); 0 when not known.
+struct SOCKET_ARRIVAL {
+    unsigned nInterfaceIndex = 0;
+    uint32_t localAddress = 0;
+};
+
 class CTimeoutSocket {
 public:
     explicit CTimeoutSocket(IEventPump* pump);
@@ -40,16 +47,24 @@ public:
     bool IsOpen() const { return m_hSocket != INVALID_SOCKET_HANDLE; }
 
     int EnableBroadcast(); // 0, or a socket error code (-1 when none is known)
+    // Datagrams received from now on tell where they arrived (ReceiveFrom's
+    // arrival). 0, or a socket error code.
+    int EnableArrivalInfo();
     // Asks for a receive buffer of bytes (forcing it past the system limit
     // where allowed); returns what the kernel granted, 0 if unknown.
     int RequestReceiveBuffer(int bytes);
 
     // Addresses in network byte order, ports in host order.
     int SendTo(const void* data, std::size_t size, uint32_t address, uint16_t port);
+    // The same out of the PC's interface interfaceIndex (0: as routed), also
+    // for the limited broadcast, which is routed by the default route only.
+    int SendTo(const void* data, std::size_t size, uint32_t address, uint16_t port,
+               unsigned interfaceIndex);
     // One datagram into buffer. A datagram longer than capacity is consumed
-    // and fails with SOCKET_ERROR_MESSAGE_SIZE.
+    // and fails with SOCKET_ERROR_MESSAGE_SIZE. arrival, when given, is filled
+    // after EnableArrivalInfo and cleared otherwise.
     int ReceiveFrom(void* buffer, std::size_t capacity, std::size_t& received, uint32_t& address,
-                    uint16_t& port);
+                    uint16_t& port, SOCKET_ARRIVAL* arrival = nullptr);
     int Connect(uint32_t address, uint16_t port);
 
     // Clears m_bTimedOut; ms > 0 sets the deadline ms from now, 0 keeps the

@@ -152,6 +152,15 @@ int CTimeoutSocket::EnableBroadcast() {
     return 0;
 }
 
+int CTimeoutSocket::EnableArrivalInfo() {
+    const int on = 1;
+    if (setsockopt(int(m_hSocket), IPPROTO_IP, IP_PKTINFO, &on, sizeof on) != 0) {
+        const int error = LastError();
+        return error != 0 ? error : -1;
+    }
+    return 0;
+}
+
 int CTimeoutSocket::RequestReceiveBuffer(int bytes) {
     const int fd = int(m_hSocket);
     auto granted = [fd] {
@@ -181,6 +190,35 @@ int CTimeoutSocket::SendTo(const void* data, std::size_t size, uint32_t address,
     }
 }
 
+int CTimeoutSocket::SendTo(const void* data, std::size_t size, uint32_t address, uint16_t port,
+                           unsigned interfaceIndex) {
+    if (interfaceIndex == 0)
+        return SendTo(data, size, address, port);
+    sockaddr_in to = MakeAddress(address, port);
+    iovec iov{const_cast<void*>(data), size};
+    alignas(cmsghdr) char control[CMSG_SPACE(sizeof(in_pktinfo))] = {};
+    msghdr msg{};
+    msg.msg_name = &to;
+    msg.msg_namelen = sizeof to;
+    msg.msg_iov = &iov;
+    msg.msg_iovlen = 1;
+    msg.msg_control = control;
+    msg.msg_controllen = sizeof control;
+    cmsghdr* cm = CMSG_FIRSTHDR(&msg);
+    cm->cmsg_level = IPPROTO_IP;
+    cm->cmsg_type = IP_PKTINFO;
+    cm->cmsg_len = CMSG_LEN(sizeof(in_pktinfo));
+    in_pktinfo info{};
+    info.ipi_ifindex = int(interfaceIndex); // the source is that interface's address
+    std::memcpy(CMSG_DATA(cm), &info, sizeof info);
+    for (;;) {
+        if (sendmsg(int(m_hSocket), &msg, MSG_NOSIGNAL) >= 0)
+            return 0;
+        if (errno != EINTR)
+            return LastError();
+    }
+}
+
 bool CTimeoutSocket::WaitFor(EventWaitFor what, int& error) {
     error = 0;
     for (;;) {
@@ -202,8 +240,10 @@ bool CTimeoutSocket::WaitFor(EventWaitFor what, int& error) {
 }
 
 int CTimeoutSocket::ReceiveFrom(void* buffer, std::size_t capacity, std::size_t& received,
-                                uint32_t& address, uint16_t& port) {
+                                uint32_t& address, uint16_t& port, SOCKET_ARRIVAL* arrival) {
     received = 0;
+    if (arrival)
+        *arrival = {};
     for (;;) {
         // The deadline and Cancel win over queued datagrams: a sweep ends at
         // its window even while replies keep coming.
@@ -212,11 +252,28 @@ int CTimeoutSocket::ReceiveFrom(void* buffer, std::size_t capacity, std::size_t&
             return SOCKET_ERROR_INTERRUPTED;
         }
         sockaddr_in from{};
-        socklen_t fromLen = sizeof from;
+        iovec iov{buffer, capacity};
+        alignas(cmsghdr) char control[CMSG_SPACE(sizeof(in_pktinfo))];
+        msghdr msg{};
+        msg.msg_name = &from;
+        msg.msg_namelen = sizeof from;
+        msg.msg_iov = &iov;
+        msg.msg_iovlen = 1;
+        msg.msg_control = arrival ? control : nullptr;
+        msg.msg_controllen = arrival ? sizeof control : 0;
         // MSG_TRUNC makes the kernel report the datagram's real length.
-        const ssize_t n = recvfrom(int(m_hSocket), buffer, capacity, MSG_DONTWAIT | MSG_TRUNC,
-                                   reinterpret_cast<sockaddr*>(&from), &fromLen);
+        const ssize_t n = recvmsg(int(m_hSocket), &msg, MSG_DONTWAIT | MSG_TRUNC);
         if (n >= 0) {
+            if (arrival && !(msg.msg_flags & MSG_CTRUNC)) {
+                for (cmsghdr* cm = CMSG_FIRSTHDR(&msg); cm; cm = CMSG_NXTHDR(&msg, cm)) {
+                    if (cm->cmsg_level != IPPROTO_IP || cm->cmsg_type != IP_PKTINFO)
+                        continue;
+                    in_pktinfo info{};
+                    std::memcpy(&info, CMSG_DATA(cm), sizeof info);
+                    arrival->nInterfaceIndex = unsigned(info.ipi_ifindex);
+                    arrival->localAddress = info.ipi_addr.s_addr;
+                }
+            }
             address = from.sin_addr.s_addr;
             port = ntohs(from.sin_port);
             if (std::size_t(n) > capacity) {

@@ -1,4 +1,5 @@
 #pragma once
+#include "discovery/DeviceRecord.h"
 #include "host/HostNetworkSource.h"
 
 #include <memory>
@@ -12,6 +13,11 @@ class CHostNetworkInfo {
 public:
     CHostNetworkInfo(); // this PC, from the platform's source
     explicit CHostNetworkInfo(std::shared_ptr<IHostNetworkSource> source);
+    // This PC's settings on the interface where a device was seen (its
+    // record's receivedOn), for the subnet test, the address proposal and
+    // the network fill of that device; the default route's interface, as
+    // CHostNetworkInfo(), when seenOn is unknown or has no address any more.
+    explicit CHostNetworkInfo(const HOST_INTERFACE& seenOn);
 
     bool GetIPAddress(std::string& strValue) const { return m_pSource->GetIPAddress(strValue); }
     bool GetSubnetMask(std::string& strValue) const { return m_pSource->GetSubnetMask(strValue); }
@@ -27,6 +33,11 @@ private:
 
 // The source of this PC's settings; the one place where the platform chooses.
 std::shared_ptr<IHostNetworkSource> CreateHostNetworkSource();
+// The same for the interface interfaceName ("": the default route's).
+std::shared_ptr<IHostNetworkSource> CreateHostNetworkSource(const std::string& interfaceName);
 
 // IsOnHostSubnet (AddressProposal.h) against this PC's address ("" when none).
 bool IsOnHostSubnet(const std::string& deviceIp);
+// The same for a device's record: its address against the PC's address on
+// the interface where it was seen (CHostNetworkInfo(record.receivedOn)).
+bool IsOnHostSubnet(const DEVICE_RECORD& device);

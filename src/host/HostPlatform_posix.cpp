@@ -37,6 +37,12 @@ std::shared_ptr<IHostNetworkSource> CreateHostNetworkSource() {
     return std::make_shared<CNativeNetworkSource>();
 }
 
+std::shared_ptr<IHostNetworkSource> CreateHostNetworkSource(const std::string& interfaceName) {
+    if (interfaceName.empty())
+        return CreateHostNetworkSource();
+    return std::make_shared<CNativeNetworkSource>(CNativeNetworkSource::PATHS{}, interfaceName);
+}
+
 std::string FindHostMailServer() {
     const std::string home = UserHomeDir();
     if (home.empty())

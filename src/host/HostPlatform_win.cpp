@@ -7,6 +7,13 @@ std::shared_ptr<IHostNetworkSource> CreateHostNetworkSource() {
     return std::make_shared<CRegistryNetworkSource>(CreateWindowsRegistry());
 }
 
+// The registry layouts know adapters by their service names, not by the
+// interface names of the discovery side: until those are matched, every
+// interface reads as the PC's one.
+std::shared_ptr<IHostNetworkSource> CreateHostNetworkSource(const std::string&) {
+    return CreateHostNetworkSource();
+}
+
 std::string FindHostMailServer() {
     const auto registry = CreateWindowsRegistry();
     std::string server = FindMailServer(*registry, REGROOT_CURRENT_USER, MAIL_PREFIX_OFFICE);

@@ -1,4 +1,5 @@
 #pragma once
+#include "discovery/HostInterfaces.h"
 #include "host/HostNetworkSource.h"
 
 #include <string>
@@ -22,6 +23,13 @@ public:
 
     CNativeNetworkSource() = default;
     explicit CNativeNetworkSource(PATHS paths) : m_paths(std::move(paths)) {}
+    // The settings of the interface interfaceName rather than the default
+    // route's: its address (the first outside 169.254.0.0/16, else the first)
+    // and mask, the gateway of a default route through it ("" when none goes
+    // there) and the PC's name server; all true. An interface that has no
+    // IPv4 address (any more) gives the default route's settings instead.
+    CNativeNetworkSource(PATHS paths, std::string interfaceName)
+        : m_paths(std::move(paths)), m_strInterface(std::move(interfaceName)) {}
 
     bool GetIPAddress(std::string& strValue) override;
     bool GetSubnetMask(std::string& strValue) override;
@@ -33,8 +41,13 @@ private:
         std::string strInterface;
         std::string strGateway; // "" when the route has none
     };
-    bool FindDefaultRoute(DEFAULT_ROUTE& route) const;
+    // The lowest-metric default route; only those through onInterface when
+    // that is not "".
+    bool FindDefaultRoute(DEFAULT_ROUTE& route, const std::string& onInterface = "") const;
     bool ReadInterfaceAddress(bool wantMask, std::string& strValue) const;
+    // The named interface, when one is named and it has an IPv4 address.
+    bool FindNamedInterface(HOST_INTERFACE& iface) const;
 
     PATHS m_paths;
+    std::string m_strInterface;
 };

@@ -64,7 +64,13 @@ std::string FirstIPv4NameServer(const std::string& path) {
 
 } // namespace
 
-bool CNativeNetworkSource::FindDefaultRoute(DEFAULT_ROUTE& route) const {
+bool CNativeNetworkSource::FindNamedInterface(HOST_INTERFACE& iface) const {
+    return !m_strInterface.empty() &&
+           FindInterfaceAddress(ListHostIPv4Addresses(), m_strInterface, iface);
+}
+
+bool CNativeNetworkSource::FindDefaultRoute(DEFAULT_ROUTE& route,
+                                            const std::string& onInterface) const {
     std::ifstream in(m_paths.strRouteFile);
     std::string line;
     if (!std::getline(in, line)) // column titles
@@ -81,7 +87,8 @@ bool CNativeNetworkSource::FindDefaultRoute(DEFAULT_ROUTE& route) const {
         if (!ParseRouteHex(destination, dest) || !ParseRouteHex(gateway, gw) ||
             !ParseRouteHex(mask, netmask) || !ParseRouteHex(flagsText, flags))
             continue;
-        if (dest != 0 || netmask != 0 || !(flags & RTF_UP))
+        if (dest != 0 || netmask != 0 || !(flags & RTF_UP) ||
+            (!onInterface.empty() && iface != onInterface))
             continue;
         unsigned long metric = 0;
         try {
@@ -101,6 +108,10 @@ bool CNativeNetworkSource::FindDefaultRoute(DEFAULT_ROUTE& route) const {
 }
 
 bool CNativeNetworkSource::ReadInterfaceAddress(bool wantMask, std::string& strValue) const {
+    if (HOST_INTERFACE named; FindNamedInterface(named)) {
+        strValue = InetText(wantMask ? named.netMask : named.ipAddress);
+        return true;
+    }
     DEFAULT_ROUTE route;
     if (!FindDefaultRoute(route))
         return false;
@@ -136,6 +147,10 @@ bool CNativeNetworkSource::GetSubnetMask(std::string& strValue) {
 
 bool CNativeNetworkSource::GetDefaultGateway(std::string& strValue) {
     DEFAULT_ROUTE route;
+    if (HOST_INTERFACE named; FindNamedInterface(named)) {
+        strValue = FindDefaultRoute(route, named.strName) ? route.strGateway : std::string();
+        return true;
+    }
     if (!FindDefaultRoute(route))
         return false;
     strValue = route.strGateway;
@@ -143,8 +158,9 @@ bool CNativeNetworkSource::GetDefaultGateway(std::string& strValue) {
 }
 
 bool CNativeNetworkSource::GetNameServer(std::string& strValue) {
+    // The resolver serves the whole PC, whichever interface is asked about.
     DEFAULT_ROUTE route;
-    if (!FindDefaultRoute(route))
+    if (HOST_INTERFACE named; !FindNamedInterface(named) && !FindDefaultRoute(route))
         return false;
     std::string server = FirstIPv4NameServer(m_paths.strResolvConf);
     if (IsLoopback(server)) {

@@ -17,6 +17,7 @@ enum class CtlKind {
     GroupBox,
     Progress,
     IPAddress, // CIPAddressCtrl: four fields 0-255
+    Icon,      // static showing a small icon resource (nImage)
     ListView,  // report list: columns, full rows, single selection, no sorting
 };
 

@@ -96,6 +96,21 @@ inline constexpr int IDC_AVV_LBL_SECONDA_PARTE = 1133;
 inline constexpr int IDC_INS_EDT_PASSWORD = 1159;
 inline constexpr int IDC_INS_LBL_PASSWORD = 1160;
 
+// Step11, apply (205).
+inline constexpr int IDC_WIZ11_LBL_AGGIORNAMENTO = 1122;
+inline constexpr int IDC_WIZ11_LBL_INVIO = 1123;
+inline constexpr int IDC_WIZ11_LBL_RIAVVIO = 1124;
+inline constexpr int IDC_WIZ11_LBL_STATO_RIAVVIO = 1125;
+inline constexpr int IDC_WIZ11_LBL_STATO_INVIO = 1126;
+inline constexpr int IDC_WIZ11_LBL_AVANZAMENTO = 1127;
+inline constexpr int IDC_WIZ11_PROGRESSO = 1128;
+inline constexpr int IDC_WIZ11_LBL_TERMINATA = 1131;
+inline constexpr int IDC_WIZ11_ICO_INVIO_OK = 1153;
+inline constexpr int IDC_WIZ11_ICO_INVIO_KO = 1154;
+inline constexpr int IDC_WIZ11_ICO_RIAVVIO_OK = 1155;
+inline constexpr int IDC_WIZ11_ICO_RIAVVIO_KO = 1156;
+inline constexpr int IDC_WIZ11_ICO_FINE_OK = 1157;
+inline constexpr int IDC_WIZ11_ICO_FINE_KO = 1158;
 // Step5, automatic or manual network parameters (197).
 inline constexpr int IDC_WIZ5_OPT_RILEVA_AUTOMATICAMENTE = 1075;
 inline constexpr int IDC_WIZ5_OPT_RILEVA_MANUALMENTE = 1076;

@@ -148,6 +148,12 @@ QWidget* CreateControl(QWidget* parent, const CONTROL_TEMPLATE& c) {
     }
     case CtlKind::IPAddress:
         return new CIPAddressCtrl(parent);
+    case CtlKind::Icon: {
+        auto* label = new QLabel(parent);
+        label->setPixmap(LoadIconResource(c.nImage).pixmap(16, 16));
+        label->setAlignment(Qt::AlignCenter);
+        return label;
+    }
     case CtlKind::ListView: {
         auto* list = new QTreeWidget(parent);
         list->setRootIsDecorated(false);

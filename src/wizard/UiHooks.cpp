@@ -70,6 +70,10 @@ int ShowMessageBox(QWidget* pParent, const QString& text, const QString& caption
         box.setStandardButtons(QMessageBox::Yes | QMessageBox::No);
         box.setDefaultButton(QMessageBox::Yes);
         break;
+    case MBX_RETRYCANCEL:
+        box.setStandardButtons(QMessageBox::Retry | QMessageBox::Cancel);
+        box.setDefaultButton(QMessageBox::Retry);
+        break;
     default:
         box.setStandardButtons(QMessageBox::Ok);
         break;
@@ -77,6 +81,8 @@ int ShowMessageBox(QWidget* pParent, const QString& text, const QString& caption
     switch (box.exec()) {
     case QMessageBox::Cancel:
         return IDCANCEL;
+    case QMessageBox::Retry:
+        return IDRETRY;
     case QMessageBox::Yes:
         return IDYES;
     case QMessageBox::No:

@@ -14,6 +14,7 @@ class QWidget;
 inline constexpr unsigned MBX_OK = 0x00;
 inline constexpr unsigned MBX_OKCANCEL = 0x01;
 inline constexpr unsigned MBX_YESNO = 0x04;
+inline constexpr unsigned MBX_RETRYCANCEL = 0x05;
 inline constexpr unsigned MBX_ICONERROR = 0x10;
 inline constexpr unsigned MBX_ICONQUESTION = 0x20;
 inline constexpr unsigned MBX_ICONWARNING = 0x30;
@@ -21,6 +22,7 @@ inline constexpr unsigned MBX_ICONINFORMATION = 0x40;
 inline constexpr unsigned MBX_BUTTONMASK = 0x0F;
 inline constexpr unsigned MBX_ICONMASK = 0xF0;
 
+inline constexpr int IDRETRY = 4;
 inline constexpr int IDYES = 6;
 inline constexpr int IDNO = 7;
 
@@ -42,7 +44,7 @@ using MessageBoxHook = std::function<int(const MessageBoxCall&)>;
 using ModalDialogHook = std::function<int(QDialog&)>;
 using SaveAsHook = std::function<QString(const SaveAsCall&)>;
 
-// Shows a modal message box; returns IDOK, IDCANCEL, IDYES or IDNO. On a
+// Shows a modal message box; returns IDOK, IDCANCEL, IDRETRY, IDYES or IDNO. On a
 // platform without a screen (offscreen) nobody could see or answer it: the
 // caption and text go to standard error as "caption: text" and the answer is
 // that of a box closed without a choice (IDOK for a lone OK, IDNO for Yes /

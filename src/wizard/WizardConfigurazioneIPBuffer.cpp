@@ -9,6 +9,7 @@
 #include "wizard/WizardPagePlaceholder.h"
 #include "wizard/dialogs/DlgIntestazione.h"
 #include "wizard/pages/Step10Summary.h"
+#include "wizard/pages/Step11Apply.h"
 #include "wizard/pages/Step1Connection.h"
 #include "wizard/pages/Step2aDeviceList.h"
 #include "wizard/pages/Step2bDeviceAddress.h"
@@ -103,8 +104,7 @@ void CWizardConfigurazioneIPBuffer::BuildPages() {
     AddPage(new CWizardIPBufferImpostazioneDNSStep9());
     AddPage(new CWizardIPBufferRiepilogoDeiDatiStep10());
     AddPage(new CWizardIPBufferConfigurazioneAlCentralinoStep6_7());
-    AddPage(new CWizardPagePlaceholder(IDD_WIZ11_SALVATAGGIO, IDS_WIZ11_INTESTAZIONE_TITOLO,
-                                       IDS_WIZ11_INTESTAZIONE_DESCRIZIONE));
+    AddPage(new CWizardIPBufferSalvataggioImpostazioniStep11());
 }
 
 void CWizardConfigurazioneIPBuffer::AddPage(CWizardPage* pPage) {

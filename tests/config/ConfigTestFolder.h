@@ -1,5 +1,6 @@
 #pragma once
 // A fresh private temporary folder for one test (through XDG_RUNTIME_DIR).
+#include "app/ComponentLibrary.h"
 #include "app/Language.h"
 #include "app/Paths.h"
 
@@ -37,6 +38,15 @@ protected:
             unsetenv("XDG_RUNTIME_DIR");
         std::error_code ec;
         std::filesystem::remove_all(m_strDir, ec);
+    }
+
+    // For suites that talk to devices: device addresses are reached
+    // directly, whatever proxy the environment names, and the component
+    // library the transfers rely on is bound.
+    static void PrepareDeviceTransfers() {
+        for (const char* v : {"http_proxy", "HTTP_PROXY", "all_proxy", "ALL_PROXY"})
+            unsetenv(v);
+        ASSERT_EQ(LoadComponentLibrary(), 0);
     }
 
     std::string PathOf(const std::string& name) const { return m_strDir + "/" + name; }

@@ -28,12 +28,7 @@ constexpr int WAIT_MS = 15000; // far beyond any answer of the simulator
 
 class TransferLan : public CConfigTestFolder {
 protected:
-    static void SetUpTestSuite() {
-        // Device addresses are reached directly, whatever the environment says.
-        for (const char* v : {"http_proxy", "HTTP_PROXY", "all_proxy", "ALL_PROXY"})
-            unsetenv(v);
-        ASSERT_EQ(LoadComponentLibrary(), 0);
-    }
+    static void SetUpTestSuite() { PrepareDeviceTransfers(); }
 
     void SetUp() override {
         CConfigTestFolder::SetUp();

@@ -78,7 +78,9 @@ private:
 class CTestNotify : public CTransferNotifyTarget {
 public:
     void ApplyFailed(int nStep) override { steps.push_back(nStep); }
+    void TransferEnded(int32_t code) override { ended.push_back(code); }
     std::vector<int> steps;
+    std::vector<int32_t> ended;
 };
 
 std::string Device(int n, const std::string& ip, const std::string& extra = "", int model = 53) {
@@ -90,11 +92,7 @@ std::string Device(int n, const std::string& ip, const std::string& extra = "", 
 
 class DeviceOpsTest : public CConfigTestFolder {
 protected:
-    static void SetUpTestSuite() {
-        for (const char* v : {"http_proxy", "HTTP_PROXY", "all_proxy", "ALL_PROXY"})
-            unsetenv(v);
-        ASSERT_EQ(LoadComponentLibrary(), 0);
-    }
+    static void SetUpTestSuite() { PrepareDeviceTransfers(); }
 
     void SetUp() override {
         CConfigTestFolder::SetUp();
@@ -121,9 +119,11 @@ protected:
     }
 
     // The boxes shown so far, by text key.
+    // A box whose text is key's (the no-device warning adds a line naming
+    // the interfaces searched).
     bool Shown(const char* key) const {
         for (const MessageBoxCall& box : m_ui.boxes)
-            if (box.strText == LoadText(key))
+            if (box.strText == LoadText(key) || box.strText.startsWith(LoadText(key) + "\n"))
                 return true;
         return false;
     }
@@ -146,7 +146,9 @@ TEST_F(DeviceOpsScan, NoDeviceWarnsAndLeavesTheListEmpty) {
     EXPECT_GE(clock.elapsed(), 3 * TimingMs(TIMING_DISCOVERY_WINDOW_MS) - 20);
     EXPECT_EQ(m_owner.Rows(), 0);
     ASSERT_EQ(m_ui.boxes.size(), 1u);
-    EXPECT_EQ(m_ui.boxes[0].strText, LoadText(IDS_CWINETHERCFGDLG_MSG_ERRORE_NO_BUFFER));
+    EXPECT_TRUE(Shown(IDS_CWINETHERCFGDLG_MSG_ERRORE_NO_BUFFER));
+    // and the line that names where the request went: the test LAN's port.
+    EXPECT_TRUE(m_ui.boxes[0].strText.contains("v0")) << m_ui.boxes[0].strText.toStdString();
     EXPECT_EQ(m_ui.boxes[0].strCaption, LoadText(IDS_CWINETHERCFGDLG_TITOLO_MSG_ERRORE));
     EXPECT_EQ(m_ui.boxes[0].nType, MBX_OK | MBX_ICONWARNING);
     EXPECT_EQ(m_ui.boxes[0].pParent, m_pCtl.get());
@@ -495,6 +497,7 @@ TEST_F(DeviceOpsTransfer, CancelledDownloadIsSilent) {
     EXPECT_EQ(m_pCtl->GetRetrievalResult(), HTTP_ERR_CANCELLED);
     EXPECT_FALSE(m_owner.m_bPasswordRequired);
     EXPECT_TRUE(notify.steps.empty());
+    EXPECT_EQ(notify.ended, std::vector<int32_t>{HTTP_ERR_CANCELLED});
     EXPECT_FALSE(m_pCtl->ReportRetrievalFault());
     EXPECT_TRUE(m_ui.boxes.empty());
 }
@@ -514,6 +517,8 @@ TEST_F(DeviceOpsTransfer, FailedUploadTellsTheApplyPage) {
     EXPECT_TRUE(m_owner.layouts.empty());
     ASSERT_TRUE(WaitDone()) << m_sim.Log();
     EXPECT_EQ(notify.steps, std::vector<int>{2});
+    // The end comes after the failure and once the queue is free.
+    EXPECT_EQ(notify.ended, std::vector<int32_t>{500});
     EXPECT_FALSE(m_owner.m_bPasswordRequired);
 }
 

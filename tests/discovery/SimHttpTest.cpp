@@ -243,4 +243,36 @@ TEST_F(SimHttp, Faults) {
     EXPECT_EQ(Send(post).status, 500);
 }
 
+// Faults that a retry gets past, and a device gone in the middle of an upload.
+TEST_F(SimHttp, CountedFaultsAndADroppedUpload) {
+    Start("[device]\nmac=00:00:00:00:00:01\nip=192.0.2.31\nhttp_status=500\nhttp_faults=post\n"
+          "http_fault_count=1\n"
+          "[device]\nmac=00:00:00:00:00:02\nip=192.0.2.32\nhttp_drop_after=1000\n"
+          "http_faults=post\n");
+    std::string body = "VERSION 1\r\n'|mngt|location' = 'Retried'\r\n";
+    Request post{Url("192.0.2.31", CGI_BIN_POST)};
+    post.post = &body;
+    EXPECT_EQ(Send({Url("192.0.2.31", CGI_BIN_GET), "wrong"}).status, 401); // not counted
+    EXPECT_EQ(Send(post).status, 500);
+    EXPECT_EQ(Send(post).status, 200);
+
+    // A large body comes after the go-ahead and is cut off on its way; a
+    // small one arrives whole and is left unanswered.
+    const std::string large = "VERSION 1\r\n" + std::string(64 * 1024, 'x');
+    const std::string small = "VERSION 1\r\n" + std::string(2000, 'y');
+    for (const std::string* b : {&large, &small}) {
+        Request dropped{Url("192.0.2.32", CGI_BIN_POST)};
+        dropped.post = b;
+        const Reply reply = Send(dropped);
+        EXPECT_NE(reply.code, CURLE_OK) << b->size();
+        EXPECT_EQ(reply.status, 0) << b->size();
+    }
+    // Nothing was taken: the device still serves its first file, and GET is
+    // not affected.
+    const Reply file = Send({Url("192.0.2.32", CGI_BIN_GET)});
+    EXPECT_EQ(file.status, 200);
+    EXPECT_EQ(file.body.find("xxx"), std::string::npos);
+    EXPECT_EQ(file.body.find("yyy"), std::string::npos);
+}
+
 } // namespace

@@ -8,12 +8,20 @@
 #include <filesystem>
 #include <fstream>
 #include <poll.h>
+#include <sched.h>
 #include <sstream>
 #include <sys/wait.h>
 #include <unistd.h>
 
 std::string SimExecutablePath() {
     return IPB_SIM_EXECUTABLE;
+}
+
+std::string TestLanDevicesBehind(const char* pcInterface) {
+    const std::string name =
+        std::string("IPB_TESTLAN_BEHIND_") + (std::string(pcInterface) == "w0" ? "W0" : "V0");
+    const char* path = std::getenv(name.c_str());
+    return path ? path : "";
 }
 
 CSimProcess::~CSimProcess() {
@@ -54,10 +62,18 @@ bool CSimProcess::Start(const std::string& deviceFile, const std::vector<std::st
     args.push_back("--ready-fd");
     args.push_back(std::to_string(ready[1]));
 
+    const int netns = m_strNetns.empty() ? -1 : open(m_strNetns.c_str(), O_RDONLY | O_CLOEXEC);
+    if (!m_strNetns.empty() && netns < 0) {
+        close(ready[0]);
+        close(ready[1]);
+        return false;
+    }
     const pid_t pid = fork();
     if (pid < 0)
         return false;
     if (pid == 0) {
+        if (netns >= 0 && setns(netns, CLONE_NEWNET) != 0)
+            _exit(126);
         fcntl(ready[1], F_SETFD, 0); // the one descriptor the simulator keeps
         const int log = open(m_strLogPath.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0600);
         if (log >= 0)
@@ -70,6 +86,8 @@ bool CSimProcess::Start(const std::string& deviceFile, const std::vector<std::st
         _exit(127);
     }
     close(ready[1]);
+    if (netns >= 0)
+        close(netns);
     m_pid = pid;
     pollfd p{ready[0], POLLIN, 0};
     char line[16] = {};

@@ -15,6 +15,10 @@ public:
     // simulator with --file on it and extraArgs, and returns once it listens.
     // False with the simulator's log in Log() when it did not come up.
     bool Start(const std::string& deviceFile, const std::vector<std::string>& extraArgs = {});
+    // Later Starts run the simulator in the network namespace of netnsPath
+    // (a /proc/PID/ns/net path; "" this process's own): in the two-interface
+    // test LAN, behind one of the PC's interfaces.
+    void SetNetworkNamespace(std::string netnsPath) { m_strNetns = std::move(netnsPath); }
     void Stop();
     // What the simulator wrote to standard error so far.
     std::string Log() const;
@@ -26,7 +30,12 @@ private:
     pid_t m_pid = -1;
     std::string m_strFolder;
     std::string m_strLogPath;
+    std::string m_strNetns;
 };
+
+// The device namespace behind the PC's interface v0 or w0 in the
+// two-interface test LAN; "" in the one-interface layout.
+std::string TestLanDevicesBehind(const char* pcInterface);
 
 // Path of ipbuffer-sim in the build's bin folder.
 std::string SimExecutablePath();

@@ -66,8 +66,8 @@ start_sim --file "$work/devices.ini"
 rc=$?
 [ $rc -eq 0 ] || fail "scan --json: exit $rc ($(cat "$work/err"))"
 expected='[
- {"name":"Sarvik IP Buffer","ip":"192.0.2.50","duplicate":true,"mac":"00:0A:1B:2C:3D:AB","model":53,"model_name":"Pellion Buffer","image":0},
- {"name":"Sarvik IP Buffer","ip":"198.51.100.7","duplicate":false,"mac":"00:0A:1B:2C:3D:02","model":53,"model_name":"Pellion Buffer","image":1}
+ {"name":"Sarvik IP Buffer","ip":"192.0.2.50","duplicate":true,"mac":"00:0A:1B:2C:3D:AB","model":53,"model_name":"Pellion Buffer","image":0,"interface":"v0"},
+ {"name":"Sarvik IP Buffer","ip":"198.51.100.7","duplicate":false,"mac":"00:0A:1B:2C:3D:02","model":53,"model_name":"Pellion Buffer","image":1,"interface":"v0"}
 ]'
 [ "$(cat "$work/out")" = "$expected" ] || fail "scan --json printed: $(cat "$work/out")"
 

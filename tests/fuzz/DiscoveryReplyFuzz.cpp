@@ -3,10 +3,11 @@
 // Properties: a datagram passes exactly when it is a status-free header
 // announcing the 16 record bytes that follow it; a record is stored only
 // when its datagram passed, once per physical address, at most 4096 of them,
-// with its fields as sent and a model code the table knows (else 0); codecs
-// round-trip.
+// with its fields as sent, the interface it arrived on and a model code the
+// table knows (else 0); codecs round-trip.
 //
-// Input: a flags byte (bit 0: start from a nearly full table), then
+// Input: a flags byte (bit 0: start from a nearly full table; bit 1: the
+// arrival interface is known; bits 4-7: its index), then
 // datagrams, each a 16-bit little-endian length and that many bytes.
 #include "FuzzInput.h"
 
@@ -57,6 +58,10 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, std::size_t size) {
     // before them stay empty, as the sweep's step only counts them.
     const int base = flags & 1 ? DISCOVERY_MAX_RECORDS - 1 - (flags >> 1) % 4 : 0;
     count = base;
+    // The interface replies arrive on, which a record keeps.
+    HOST_INTERFACE arrival;
+    arrival.strName = flags & 2 ? "eth1" : "";
+    arrival.nIndex = flags >> 4;
 
     while (!in.Empty()) {
         const std::string d = in.Take(in.Word() % (DISCOVERY_RECEIVE_SIZE + 1));
@@ -73,7 +78,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, std::size_t size) {
         if (rc != 0)
             continue;
         const int before = count;
-        CDeviceProtocol::StoreReply(p, table, count, known);
+        CDeviceProtocol::StoreReply(p, arrival, table, count, known);
         DEVICE_RECORD sent = DecodeDeviceRecord(p + DEVICE_MSG_HEADER_SIZE);
         uint8_t wire[DEVICE_RECORD_SIZE];
         EncodeDeviceRecord(sent, wire);
@@ -98,6 +103,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, std::size_t size) {
         // Compared field by field: a record may carry more than the wire gives.
         const DEVICE_RECORD& sent = it->second;
         FUZZ_CHECK(r.ipAddress == sent.ipAddress && r.netMask == sent.netMask);
+        FUZZ_CHECK(r.receivedOn == arrival);
         FUZZ_CHECK(r.modelCode == (IsKnownModelCode(sent.modelCode) ? sent.modelCode : 0));
         FUZZ_CHECK(CDeviceProtocol::IsKnownDevice(table, count, r));
     }

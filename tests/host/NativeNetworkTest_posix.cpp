@@ -36,13 +36,13 @@ protected:
     CHostTestFolder m_folder;
 
     READINGS Read(const std::string& routes, const std::string& resolv = "nameserver 192.0.2.53\n",
-                  const std::string& upstream = "") {
+                  const std::string& upstream = "", const std::string& interfaceName = "") {
         CNativeNetworkSource::PATHS paths;
         paths.strRouteFile = m_folder.Write("route", ROUTE_TITLES + routes);
         paths.strResolvConf = m_folder.Write("resolv.conf", resolv);
         paths.strUpstreamResolvConf = upstream.empty() ? (m_folder.Path() / "absent").string()
                                                        : m_folder.Write("upstream.conf", upstream);
-        CHostNetworkInfo info(std::make_shared<CNativeNetworkSource>(paths));
+        CHostNetworkInfo info(std::make_shared<CNativeNetworkSource>(paths, interfaceName));
         READINGS r{};
         r.ok[0] = info.GetIPAddress(r.value[0]);
         r.ok[1] = info.GetSubnetMask(r.value[1]);
@@ -113,6 +113,37 @@ TEST_F(NativeNetworkTest, WithoutUsableDefaultRouteThereAreNoSettings) {
     EXPECT_EQ(kept, "kept");
 }
 
+// The interface where a device was seen: lo stands in for a second port of
+// the PC, the default route leaving by another interface.
+TEST_F(NativeNetworkTest, NamedInterfaceGivesItsOwnAddressAndTheGatewayOfItsDefaultRoute) {
+    const std::string elsewhere = Route("nosuch0", "0.0.0.0", "10.0.0.1", "0003", 0, "0.0.0.0");
+    struct Case {
+        const char* name;
+        std::string routes;
+        const char* gateway;
+    } const cases[] = {
+        {"default route elsewhere", elsewhere, ""},
+        {"no default route at all", "", ""},
+        {"a default route of its own, of a higher metric",
+         elsewhere + Route("lo", "0.0.0.0", "127.0.0.254", "0003", 600, "0.0.0.0"), "127.0.0.254"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        const READINGS r = Read(c.routes, "nameserver 192.0.2.53\n", "", "lo");
+        for (bool ok : r.ok)
+            EXPECT_TRUE(ok);
+        EXPECT_EQ(r.value[0], "127.0.0.1");
+        EXPECT_EQ(r.value[1], "255.0.0.0");
+        EXPECT_EQ(r.value[2], c.gateway);
+        EXPECT_EQ(r.value[3], "192.0.2.53"); // the resolver serves the whole PC
+    }
+    // An interface that has gone reads as the default route's.
+    const READINGS gone = Read(Route("lo", "0.0.0.0", "192.168.2.1", "0003", 100, "0.0.0.0"),
+                               "nameserver 192.0.2.53\n", "", "nosuch1");
+    EXPECT_EQ(gone.value[0], "127.0.0.1");
+    EXPECT_EQ(gone.value[2], "192.168.2.1");
+}
+
 TEST_F(NativeNetworkTest, NameServerIsTheFirstIPv4One) {
     const std::string routes = Route("lo", "0.0.0.0", "192.168.2.1", "0003", 0, "0.0.0.0");
     struct {
@@ -159,6 +190,36 @@ TEST(HostTestLan, ReadsThePcsOwnSettings) {
     EXPECT_FALSE(info.UsesWin9xLayout());
     EXPECT_TRUE(IsOnHostSubnet("192.0.2.77"));
     EXPECT_FALSE(IsOnHostSubnet("198.51.100.7"));
+}
+
+// The two-interface test LAN: v0 192.0.2.1/24 holds the default route, w0
+// 198.51.100.1/24 none. A device seen on w0 is judged by w0's settings.
+TEST(HostTwoInterfaceLan, ADeviceSeenOnTheOtherInterfaceGetsThatInterfacesSettings) {
+    if (!std::getenv("IPB_TESTLAN_BEHIND_W0")) // set by tools/testlan/run --two-interfaces
+        GTEST_SKIP() << "runs only inside the two-interface test LAN";
+    DEVICE_RECORD device;
+    device.ipAddress = MakeNetworkAddress(198, 51, 100, 60);
+    device.receivedOn = {"w0", 0, MakeNetworkAddress(198, 51, 100, 1), 0};
+    const CHostNetworkInfo seen(device.receivedOn);
+    std::string ip, mask, gateway = "kept", dns;
+    EXPECT_TRUE(seen.GetIPAddress(ip));
+    EXPECT_TRUE(seen.GetSubnetMask(mask));
+    EXPECT_TRUE(seen.GetDefaultGateway(gateway));
+    EXPECT_TRUE(seen.GetNameServer(dns));
+    EXPECT_EQ(ip, "198.51.100.1");
+    EXPECT_EQ(mask, "255.255.255.0");
+    EXPECT_EQ(gateway, ""); // the default route leaves by v0
+    EXPECT_TRUE(IsOnHostSubnet(device));
+    EXPECT_FALSE(IsOnHostSubnet("198.51.100.60")); // by the default route's interface
+
+    // Seen on v0, or not seen at all (a typed address): the default route's.
+    for (const HOST_INTERFACE& iface : {HOST_INTERFACE{"v0", 0, 0, 0}, HOST_INTERFACE{}}) {
+        std::string other;
+        CHostNetworkInfo(iface).GetIPAddress(other);
+        EXPECT_EQ(other, "192.0.2.1") << iface.strName;
+        device.receivedOn = iface;
+        EXPECT_FALSE(IsOnHostSubnet(device)) << iface.strName;
+    }
 }
 
 } // namespace

@@ -86,6 +86,9 @@ size_t Count(const std::string& s, const std::string& what) {
 // left untold.
 const char* const kAddedKeys[] = {
     IDS_CWINETHERCFGDLG_MSG_CONFIGURAZIONE_NON_LETTA,
+    IDS_CWINETHERCFGDLG_MSG_RICERCA_INTERFACCE,
+    IDS_CWINETHERCFGDLG_MSG_RICERCA_NESSUNA_INTERFACCIA,
+    IDS_CWINETHERCFGDLG_MSG_RICERCA_SOLO_LINK_LOCAL,
 };
 
 TEST(LanguageFile, KeyConstantsAreTheProgramsKeysOnceEach) {
@@ -142,10 +145,17 @@ TEST(LanguageFile, TemplatesTakeNineAndFiveValues) {
         // No other conversion, which would take an argument that is not there.
         EXPECT_EQ(Count(summary, "%"), 9u);
         EXPECT_EQ(Count(serial, "%"), 5u);
+        // The no-device lines take the interfaces once.
+        const std::set<std::string> oneValue = {IDS_CWINETHERCFGDLG_MSG_RICERCA_INTERFACCE,
+                                                IDS_CWINETHERCFGDLG_MSG_RICERCA_SOLO_LINK_LOCAL};
+        for (const std::string& key : oneValue) {
+            EXPECT_EQ(Count(Text(section, key.c_str()), "%s"), 1u) << key;
+            EXPECT_EQ(Count(Text(section, key.c_str()), "%"), 1u) << key;
+        }
         // Every other text is shown as it is.
         for (const char* key : LANGUAGE_KEYS) {
             if (key != std::string(IDS_WIZ10_LBL_TAMPLATE_FILE_RIEPILOGO_CONFIG) &&
-                key != std::string(IDS_WIZ10_LBL_RIEPILOGO_PAR_SERIALE)) {
+                key != std::string(IDS_WIZ10_LBL_RIEPILOGO_PAR_SERIALE) && !oneValue.count(key)) {
                 EXPECT_EQ(Text(section, key).find('%'), std::string::npos) << key;
             }
         }
@@ -188,7 +198,8 @@ TEST(LanguageFile, EveryKeyTextInTheSourcesIsAKnownKey) {
         }
     }
     EXPECT_GT(files, 5);
-    EXPECT_GE(literals, 165) << "LanguageKeys.h itself holds every key as a text";
+    EXPECT_GE(literals, int(std::size(LANGUAGE_KEYS)))
+        << "LanguageKeys.h itself holds every key as a text";
 }
 
 } // namespace

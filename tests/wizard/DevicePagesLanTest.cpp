@@ -44,11 +44,7 @@ std::string Device(int n, const std::string& ip, const std::string& extra = "") 
 
 class DevicePages : public CConfigTestFolder {
 protected:
-    static void SetUpTestSuite() {
-        for (const char* v : {"http_proxy", "HTTP_PROXY", "all_proxy", "ALL_PROXY"})
-            unsetenv(v);
-        ASSERT_EQ(LoadComponentLibrary(), 0);
-    }
+    static void SetUpTestSuite() { PrepareDeviceTransfers(); }
     void SetUp() override {
         CConfigTestFolder::SetUp();
         SetTimingScale(SCALE);
@@ -146,7 +142,12 @@ class DevicePagesList : public DevicePages {};
 TEST_F(DevicePagesList, NoDeviceLeavesOnlyBack) {
     OpenList();
     EXPECT_EQ(List()->topLevelItemCount(), 0);
-    EXPECT_EQ(BoxTexts(), std::vector<QString>{LoadText(IDS_CWINETHERCFGDLG_MSG_ERRORE_NO_BUFFER)});
+    // The warning, and a line naming the port the request went out on.
+    ASSERT_EQ(BoxTexts().size(), 1u);
+    const QString text = BoxTexts()[0];
+    EXPECT_TRUE(text.startsWith(LoadText(IDS_CWINETHERCFGDLG_MSG_ERRORE_NO_BUFFER) + "\n"))
+        << text.toStdString();
+    EXPECT_TRUE(text.contains("v0")) << text.toStdString();
     EXPECT_EQ(m_pSheet->GetWizardButtons(), PSWIZB_BACK);
     EXPECT_TRUE(Enabled(IDCANCEL));
     EXPECT_TRUE(Step2a()->GetDlgItem(IDC_WIZ2_CMD_CERCA)->isEnabled());
@@ -232,7 +233,22 @@ TEST_F(DevicePagesNext, SilentDeviceOnTheSubnetStaysWithAnError) {
     StartSim(Device(1, "192.0.2.30"));
     OpenList();
     m_sim.Stop();
+    // In the pauses between the checks the window runs; a double click or the
+    // search button starts nothing then.
+    int nInputs = 0;
+    QTimer input;
+    QObject::connect(&input, &QTimer::timeout, [&] {
+        if (!Step2a()->GetController()->IsOperationRunning())
+            return;
+        ++nInputs;
+        ClickRow(0, true);
+        Step2a()->GetDlgItemAs<QPushButton>(IDC_WIZ2_CMD_CERCA)->click();
+    });
+    input.start(TimingMs(TIMING_CONNECT_PAUSE_MS) / 2);
     Click(ID_WIZNEXT);
+    input.stop();
+    EXPECT_GE(nInputs, 2);
+    EXPECT_EQ(List()->topLevelItemCount(), 1);
     EXPECT_EQ(m_pSheet->GetActiveIndex(), PAGE_STEP2A);
     EXPECT_EQ(BoxTexts(),
               std::vector<QString>{LoadText(IDS_CWINETHERCFGDLG_MSG_ERRORE_NO_COLLEGAMENTO)});
@@ -302,6 +318,20 @@ TEST_F(DevicePagesNext, AnsweringDeviceShowsItsIdentityAndMarksOnlyForANewRow) {
     Click(ID_WIZNEXT);
     ASSERT_TRUE(WaitForPage(PAGE_STEP4));
     EXPECT_EQ(Edit(PAGE_STEP4, IDC_WIZ4_EDT_NOME)->text(), "Front desk");
+}
+
+TEST_F(DevicePagesNext, EndingTheWizardWhileADownloadRunsIsSafe) {
+    StartSim(Device(1, "192.0.2.30", "http_delay_ms = 2000\n"));
+    OpenList();
+    Click(ID_WIZNEXT);
+    ASSERT_EQ(CNodrix::GetQueueLength(), 1u);
+    QTest::qWait(100);
+    m_pSheet.reset();
+    EXPECT_EQ(CNodrix::GetQueueLength(), 0u);
+    // The cancelled worker reports to nobody; a new sheet works as before.
+    QTest::qWait(300);
+    OpenList();
+    ASSERT_EQ(List()->topLevelItemCount(), 1);
 }
 
 TEST_F(DevicePagesNext, FailedDownloadIsToldThenStep4HasTheDefaults) {

@@ -3,6 +3,8 @@
 // choose them; and the shared state the apply page reads after a full walk.
 #include "QuestionPagesFixture.h"
 
+#include "app/Settings.h"
+
 namespace {
 
 struct ROUTE_CASE {
@@ -128,7 +130,9 @@ INSTANTIATE_TEST_SUITE_P(AllAnswers, RouteTest, ::testing::ValuesIn(AllRouteCase
 // The LAN path with every question answered by hand, the DNS page included.
 TEST_F(CQuestionPagesTest, FullWalkLeavesTheAnswersInTheSheetsQueries) {
     SetKind(CONN_LAN);
-    Goto(PAGE_STEP5);
+    Goto(PAGE_STEP4); // the identity from the working copy, the factory password
+    Next();
+    ASSERT_EQ(Active(), PAGE_STEP5);
     ClickRadio(PAGE_STEP5, IDC_WIZ5_OPT_RILEVA_MANUALMENTE);
     Next();
     ASSERT_EQ(Active(), PAGE_STEP6);
@@ -156,6 +160,13 @@ TEST_F(CQuestionPagesTest, FullWalkLeavesTheAnswersInTheSheetsQueries) {
     ASSERT_EQ(Active(), PAGE_STEP10);
     EXPECT_TRUE(ui.boxes.empty());
 
+    std::string name, location, password;
+    sheet.GetIdentity(name, location, password);
+    EXPECT_EQ(name, "Centralino");
+    EXPECT_EQ(location, "Sede");
+    EXPECT_EQ(password, GetFactoryPassword());
+    EXPECT_EQ(Value(IDC_WIZ10_VAL_NOME_SISTEMA), "Centralino");
+    EXPECT_EQ(Value(IDC_WIZ10_VAL_PASSWORD), LoadText(IDS_WIZ10_LBL_PWD_NON_IMPOSTATA));
     std::string ip, mask, gateway, dns1, dns2;
     sheet.GetNetworkSettings(ip, mask, gateway, dns1, dns2);
     EXPECT_EQ(ip, "192.168.1.20");

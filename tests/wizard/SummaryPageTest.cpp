@@ -3,6 +3,9 @@
 // mail page had been confirmed.
 #include "QuestionPagesFixture.h"
 
+#include "app/Settings.h"
+#include "wizard/pages/Step4Identity.h"
+
 namespace {
 
 TEST(SummaryFileName, KeepsTheSystemNameUpToACharacterAFileNameCannotHold) {
@@ -99,7 +102,7 @@ TEST_F(SummaryPageTest, SavesTheSummaryWithCrLfTheSameBytesTwice) {
     ReachSummaryWithoutAlarms();
     ClickSave();
     ASSERT_EQ(saveAs.size(), 1u);
-    // No system name yet: the default name alone.
+    // No system name: the default name alone.
     EXPECT_EQ(saveAs[0].strFileName, LoadText(IDS_WIZ10_FILE_CONFIGURAZIONE_DEFAULT) + ".txt");
     EXPECT_EQ(saveAs[0].strFilter, "File txt (*.txt)");
     const std::string first = ReadFile(path);
@@ -146,6 +149,30 @@ TEST_F(SummaryPageTest, SerialCodesShowTheirTexts) {
                            {"4800", "7", LoadText(IDS_WIZ10_LBL_PARITA_PARI).toStdString(), "2",
                             LoadText(IDS_WIZ10_LBL_HANDSHAKE_SOFTWARE).toStdString()});
     EXPECT_EQ(Value(IDC_WIZ10_VAL_SERIALE).toStdString(), expected);
+}
+
+// What the identity page confirmed: name, location, password.
+TEST_F(SummaryPageTest, IdentityShowsTheNameAndAMaskedPasswordAndNamesTheFile) {
+    auto* step4 =
+        dynamic_cast<CWizardIPBufferGestioneDelDispositiviStep4*>(sheet.GetPage(PAGE_STEP4));
+    ASSERT_NE(step4, nullptr);
+    step4->m_strName = "PBX: sede";
+    step4->m_strLocation = "Piano terra";
+    step4->m_strPassword = "s3cret";
+    AnswerSaveAs("");
+    ReachSummaryWithoutAlarms();
+    EXPECT_EQ(Value(IDC_WIZ10_VAL_NOME_SISTEMA), "PBX: sede");
+    EXPECT_EQ(Value(IDC_WIZ10_VAL_UBICAZIONE), "Piano terra");
+    EXPECT_EQ(Value(IDC_WIZ10_VAL_PASSWORD), "******");
+    EXPECT_EQ(Step10()->m_strSummary.find("s3cret"), std::string::npos);
+    ClickSave();
+    ASSERT_EQ(saveAs.size(), 1u);
+    EXPECT_EQ(saveAs[0].strFileName,
+              LoadText(IDS_WIZ10_FILE_CONFIGURAZIONE_DEFAULT) + " - PBX.txt");
+    // The factory password means no password.
+    step4->m_strPassword = GetFactoryPassword();
+    Step10()->EnterPage();
+    EXPECT_EQ(Value(IDC_WIZ10_VAL_PASSWORD), LoadText(IDS_WIZ10_LBL_PWD_NON_IMPOSTATA));
 }
 
 // Mail settings confirmed on the mail page, then alarms switched off: the

@@ -14,6 +14,7 @@ int RunHost(const std::vector<std::string>& args) {
     bool json = false;
     bool haveDevice = false;
     std::string deviceIp;
+    HOST_INTERFACE seenOn;
     for (std::size_t i = 0; i < args.size(); ++i) {
         if (args[i] == "--json") {
             json = true;
@@ -24,13 +25,17 @@ int RunHost(const std::vector<std::string>& args) {
             if (!IsDottedIPv4(deviceIp))
                 return CliUsageError("host", "'" + deviceIp + "' is not an IPv4 address");
             haveDevice = true;
+        } else if (args[i] == "--interface") {
+            if (i + 1 == args.size())
+                return CliUsageError("host", "--interface needs a name");
+            seenOn.strName = args[++i];
         } else {
             return CliUsageError("host", "unknown argument '" + args[i] + "'");
         }
     }
 
     // Read as the network page does: each into an empty text.
-    const CHostNetworkInfo info;
+    const CHostNetworkInfo info(seenOn);
     std::string ip, mask, gateway, dns;
     info.GetIPAddress(ip);
     info.GetSubnetMask(mask);
@@ -75,7 +80,7 @@ int RunHost(const std::vector<std::string>& args) {
 
 } // namespace
 
-IPB_CLI_COMMAND(host, "host", "host [--device-ip IP] [--json]",
+IPB_CLI_COMMAND(host, "host", "host [--device-ip IP] [--interface NAME] [--json]",
                 "Shows the PC's own network settings as the wizard reads them to propose the\n"
                 "device's parameters: the PC's IPv4 address, subnet mask, default gateway and\n"
                 "DNS server, and the outgoing mail server of the PC's mail accounts. Nothing is\n"
@@ -88,6 +93,12 @@ IPB_CLI_COMMAND(host, "host", "host [--device-ip IP] [--json]",
                 "or msmtp, in this order; on Windows from the registry's mail accounts.\n"
                 "\n"
                 "options:\n"
+                "  --interface NAME  the settings of the PC's interface NAME instead, as the\n"
+                "                  wizard uses them for a device seen there (\"scan\" names\n"
+                "                  it): its address and mask, the gateway of a default route\n"
+                "                  through it (none when the default route leaves elsewhere),\n"
+                "                  the same DNS server; an interface without an IPv4 address\n"
+                "                  shows the default route's settings\n"
                 "  --device-ip IP  also show the address the wizard would propose for a device\n"
                 "                  that now has the address IP: the PC's first three numbers\n"
                 "                  with the device's last one when the device is already in the\n"

@@ -3,6 +3,7 @@
 #include "CliJson.h"
 
 #include "app/ErrorText.h"
+#include "app/Language.h"
 #include "discovery/DeviceFormats.h"
 #include "discovery/DeviceList.h"
 #include "discovery/DeviceProtocol.h"
@@ -23,6 +24,7 @@ struct ScanLine {
     uint16_t model;
     std::string modelName;
     int image;
+    std::string iface; // the PC's interface the answer came in by; "" unknown
 };
 
 ScanLine FromRow(const DEVICE_LIST_ROW& row) {
@@ -32,7 +34,8 @@ ScanLine FromRow(const DEVICE_LIST_ROW& row) {
             row.macText,
             row.record->modelCode,
             GetModelName(*row.record),
-            row.image};
+            row.image,
+            row.record->receivedOn.strName};
 }
 
 // Every record, listed or not, by the same rules as the rows; a record that
@@ -53,26 +56,46 @@ void PrintJson(const std::vector<ScanLine>& lines) {
                   << ",\"duplicate\":" << (l.duplicate ? "true" : "false")
                   << ",\"mac\":" << CliJsonString(l.mac) << ",\"model\":" << l.model
                   << ",\"model_name\":" << CliJsonString(l.modelName) << ",\"image\":" << l.image
-                  << "}";
+                  << ",\"interface\":" << CliJsonString(l.iface) << "}";
     }
     std::cout << (lines.empty() ? "]\n" : "\n]\n");
 }
 
-void PrintTable(const std::vector<ScanLine>& lines, bool all) {
+// withInterface: a first column with the PC's interface, for a PC that
+// searched on more than one.
+void PrintTable(const std::vector<ScanLine>& lines, bool all, bool withInterface) {
     auto ipText = [](const ScanLine& l) {
         return l.duplicate ? l.ip + DEVICE_LIST_DUPLICATE_SUFFIX : l.ip;
     };
+    auto ifaceColumn = [withInterface](const std::string& text) {
+        if (withInterface)
+            std::printf("%-15s ", text.empty() ? "?" : text.c_str());
+    };
+    ifaceColumn("Interface");
     if (all) {
         std::printf("%-32s %-17s %5s  %s\n", "IP address", "Ethernet address", "Model",
                     "Model name");
-        for (const auto& l : lines)
+        for (const auto& l : lines) {
+            ifaceColumn(l.iface);
             std::printf("%-32s %-17s %5u  %s\n", ipText(l).c_str(), l.mac.c_str(),
                         unsigned(l.model), l.modelName.empty() ? "(unknown)" : l.modelName.c_str());
+        }
     } else {
         std::printf("%-18s %-32s %s\n", "Device", "IP address", "Ethernet address");
-        for (const auto& l : lines)
+        for (const auto& l : lines) {
+            ifaceColumn(l.iface);
             std::printf("%-18s %-32s %s\n", l.name.c_str(), ipText(l).c_str(), l.mac.c_str());
+        }
     }
+}
+
+// Where the search went, as the wizard's no-device warning says it, in the
+// language of the language file beside the program (nothing without one).
+void PrintNoDeviceReason(const CDeviceProtocol& protocol) {
+    CLanguage language;
+    language.m_bFatalIfMissing = false;
+    if (const std::string line = protocol.GetNoDeviceReason(language); !line.empty())
+        std::cerr << line << "\n";
 }
 
 int RunScan(const std::vector<std::string>& args) {
@@ -110,8 +133,10 @@ int RunScan(const std::vector<std::string>& args) {
         if (rc == DISCOVERY_RC_NO_SOCKET)
             break; // no network: further sweeps cannot do better
     }
-    if (rc != 0)
+    if (rc != 0) {
+        PrintNoDeviceReason(protocol);
         return SCAN_EXIT_NO_LIST;
+    }
 
     const std::span<const DeviceRecordPtr> records(table->data(), std::size_t(count));
     std::vector<ScanLine> lines;
@@ -122,10 +147,12 @@ int RunScan(const std::vector<std::string>& args) {
         for (const auto& row : BuildDeviceList(records))
             lines.push_back(FromRow(row));
     }
+    if (lines.empty())
+        PrintNoDeviceReason(protocol);
     if (json)
         PrintJson(lines);
     else
-        PrintTable(lines, all);
+        PrintTable(lines, all, protocol.GetSentInterfaces().size() > 1);
     return 0;
 }
 
@@ -133,10 +160,14 @@ int RunScan(const std::vector<std::string>& args) {
 
 IPB_CLI_COMMAND(scan, "scan", "scan [--sweeps N] [--all] [--json]",
                 "Searches the LAN for devices as the wizard does: discovery sweeps of 4.4 s\n"
-                "each, broadcast to UDP port 8375, and prints the device list of the last\n"
-                "sweep: the Sarvik IP Buffers (model 53) in ascending address order, an\n"
-                "address that more than one device reported marked \" (duplicate IP)\".\n"
-                "Each failed sweep is reported on standard error as \"error CODE: TEXT\".\n"
+                "each, broadcast to UDP port 8375 on every IPv4 interface of the PC that is\n"
+                "up, and prints the device list of the last sweep: the Sarvik IP Buffers\n"
+                "(model 53) in ascending address order, an address that more than one device\n"
+                "reported marked \" (duplicate IP)\". When the search went out on more than\n"
+                "one interface, a first column names the interface each device answered on.\n"
+                "Each failed sweep is reported on standard error as \"error CODE: TEXT\";\n"
+                "when nothing is listed, a line there also says which interfaces were searched\n"
+                "(or that none was up, or that one has only a link-local address).\n"
                 "\n"
                 "options:\n"
                 "  --sweeps N  number of sweeps (default 3, as the wizard)\n"
@@ -144,7 +175,8 @@ IPB_CLI_COMMAND(scan, "scan", "scan [--sweeps N] [--all] [--json]",
                 "              with its model code and model name\n"
                 "  --json      a JSON array of objects with the keys name, ip, duplicate\n"
                 "              (true/false), mac, model, model_name and image (1: usable\n"
-                "              address, 0: none or duplicated)\n"
+                "              address, 0: none or duplicated) and interface (the PC's\n"
+                "              interface the answer came in by)\n"
                 "\n"
                 "exit status: 0 when the last sweep found devices, 3 otherwise",
                 RunScan);

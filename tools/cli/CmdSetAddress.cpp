@@ -13,13 +13,20 @@ namespace {
 int RunSetAddress(const std::vector<std::string>& args) {
     std::vector<std::string> positional;
     bool passwordFromStdin = false;
-    for (const auto& arg : args) {
-        if (arg == "--password-stdin")
+    HOST_INTERFACE via;
+    for (std::size_t i = 0; i < args.size(); ++i) {
+        const std::string& arg = args[i];
+        if (arg == "--password-stdin") {
             passwordFromStdin = true;
-        else if (arg.size() > 1 && arg[0] == '-')
+        } else if (arg == "--interface") {
+            if (i + 1 == args.size())
+                return CliUsageError("set-address", "--interface needs a name");
+            via.strName = args[++i];
+        } else if (arg.size() > 1 && arg[0] == '-') {
             return CliUsageError("set-address", "unknown option '" + arg + "'");
-        else
+        } else {
             positional.push_back(arg);
+        }
     }
     if (positional.size() != 3)
         return CliUsageError("set-address", "needs MAC, IP and MASK");
@@ -32,10 +39,16 @@ int RunSetAddress(const std::vector<std::string>& args) {
     if (!ParseIpAddress(positional[2], request.record.netMask))
         return CliUsageError("set-address", "'" + positional[2] + "' is not a net mask");
     request.record.modelCode = ADDRESS_REQUEST_MODEL_CODE;
+    // A name that is not an interface the request can go out on would
+    // silently widen it to every interface.
+    if (via.IsKnown() &&
+        !FindHostInterface(SelectDiscoveryInterfaces(ListHostIPv4Addresses()), via.strName))
+        return CliUsageError("set-address", "no interface '" + via.strName +
+                                                "' is up with an IPv4 address and broadcast");
     request.password = passwordFromStdin ? CliReadPasswordStdin() : GetFactoryPassword();
 
     CDeviceProtocol protocol;
-    const int rc = protocol.SetAddress(request);
+    const int rc = protocol.SetAddress(request, via);
     if (rc != 0) {
         std::cerr << "error " << rc << ": " << GetErrorText(rc) << "\n";
         return 1;
@@ -45,11 +58,13 @@ int RunSetAddress(const std::vector<std::string>& args) {
 
 } // namespace
 
-IPB_CLI_COMMAND(set_address, "set-address", "set-address MAC IP MASK [--password-stdin]",
+IPB_CLI_COMMAND(set_address, "set-address",
+                "set-address MAC IP MASK [--password-stdin] [--interface NAME]",
                 "Gives the device with the Ethernet address MAC (e.g. 00:0A:1B:2C:3D:4E) the\n"
                 "IPv4 address IP and net mask MASK, as the wizard does for a device without a\n"
-                "usable address: one request broadcast to UDP port 8375, then up to 4 s of\n"
-                "silence for the answer. The device obeys only with its root password.\n"
+                "usable address: one request broadcast to UDP port 8375 (on every IPv4\n"
+                "interface of the PC that is up), then up to 4 s of silence for the answer.\n"
+                "The device obeys only with its root password.\n"
                 "Prints nothing on success; otherwise \"error CODE: TEXT\" on standard error\n"
                 "(5000: wrong password, 5: no answer).\n"
                 "\n"
@@ -58,6 +73,8 @@ IPB_CLI_COMMAND(set_address, "set-address", "set-address MAC IP MASK [--password
                 "                    standard input (only 31 characters travel); without it\n"
                 "                    the factory default password is used. A password is\n"
                 "                    never taken from the command line.\n"
+                "  --interface NAME  broadcast on the PC's interface NAME only (the one\n"
+                "                    \"scan\" listed the device on)\n"
                 "\n"
                 "exit status: 0 when the device confirmed, 1 otherwise",
                 RunSetAddress);

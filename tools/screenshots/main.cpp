@@ -7,7 +7,10 @@
 // changed) and removes it when done.
 #include "QuestionPages.h"
 #include "app/Paths.h"
+#include "resources/LanguageKeys.h"
+#include "resources/Resource.h"
 #include "resources/TemplateBuilder.h"
+#include "wizard/Texts.h"
 #include "wizard/WizardConfigurazioneIPBuffer.h"
 #include "wizard/WizardPage.h"
 #include "wizard/WizardPagePlaceholder.h"
@@ -16,6 +19,7 @@
 #include "wizard/dialogs/DlgBenvenuto.h"
 #include "wizard/dialogs/DlgBufferLogin.h"
 #include "wizard/dialogs/DlgInserimentoPassword.h"
+#include "wizard/pages/Step11Apply.h"
 #include "wizard/pages/Step2aDeviceList.h"
 
 #include "devops/WinEtherCfgDlg.h"
@@ -27,11 +31,13 @@
 #include <QFile>
 #include <QFontMetrics>
 #include <QLabel>
+#include <QProgressBar>
 #include <QPushButton>
 #include <QRadioButton>
 #include <QStyle>
 #include <QStyleOptionButton>
 #include <QTextStream>
+#include <algorithm>
 #include <climits>
 #include <cstdio>
 #include <cstdlib>
@@ -128,9 +134,15 @@ public:
             }
             if (auto* list = dynamic_cast<CWizardIPBufferStepSelezionaDispositivoStep2a*>(page))
                 FillDeviceList(*list);
-            Shoot(sheet, QStringLiteral("page%1_%2")
-                             .arg(i, 2, 10, QLatin1Char('0'))
-                             .arg(QString::fromLatin1(page->metaObject()->className())));
+            const QString name = QStringLiteral("page%1_%2")
+                                     .arg(i, 2, 10, QLatin1Char('0'))
+                                     .arg(QString::fromLatin1(page->metaObject()->className()));
+            if (auto* apply = dynamic_cast<CWizardIPBufferSalvataggioImpostazioniStep11*>(page)) {
+                apply->StopClock();
+                ShootApplyStates(sheet, *apply, name);
+            } else {
+                Shoot(sheet, name);
+            }
         }
         ShootQuestionPages(sheet, [&](int nPage, const QString& layout) {
             QString name =
@@ -146,6 +158,42 @@ public:
     bool Failed() const { return m_bFailed; }
 
 private:
+    // The apply page in each of its states, as its clock leaves it.
+    void ShootApplyStates(CWizardConfigurazioneIPBuffer& sheet,
+                          CWizardIPBufferSalvataggioImpostazioniStep11& page, const QString& name) {
+        auto* bar = page.GetDlgItemAs<QProgressBar>(IDC_WIZ11_PROGRESSO);
+        auto status = [&](int nId, const char* key) {
+            SetDlgItemText(&page, nId, key ? LoadText(key) : QString());
+        };
+        auto show = [&](std::initializer_list<int> ids) {
+            for (int nId : {IDC_WIZ11_ICO_INVIO_OK, IDC_WIZ11_ICO_INVIO_KO,
+                            IDC_WIZ11_ICO_RIAVVIO_OK, IDC_WIZ11_ICO_RIAVVIO_KO,
+                            IDC_WIZ11_ICO_FINE_OK, IDC_WIZ11_ICO_FINE_KO, IDC_WIZ11_LBL_TERMINATA})
+                page.GetDlgItem(nId)->setVisible(std::find(ids.begin(), ids.end(), nId) !=
+                                                 ids.end());
+        };
+        status(IDC_WIZ11_LBL_STATO_INVIO, IDS_WIZ11_LBL_STATO_IN_CORSO);
+        bar->setValue(30);
+        show({});
+        Shoot(sheet, name + QStringLiteral("_sending"));
+        status(IDC_WIZ11_LBL_STATO_INVIO, IDS_WIZ11_LBL_STATO_COMPLETATO);
+        status(IDC_WIZ11_LBL_STATO_RIAVVIO, IDS_WIZ11_LBL_STATO_IN_CORSO);
+        bar->setValue(100);
+        show({IDC_WIZ11_ICO_INVIO_OK});
+        Shoot(sheet, name + QStringLiteral("_restarting"));
+        status(IDC_WIZ11_LBL_STATO_RIAVVIO, IDS_WIZ11_LBL_STATO_COMPLETATO);
+        bar->hide();
+        show({IDC_WIZ11_ICO_INVIO_OK, IDC_WIZ11_ICO_RIAVVIO_OK, IDC_WIZ11_ICO_FINE_OK,
+              IDC_WIZ11_LBL_TERMINATA});
+        Shoot(sheet, name + QStringLiteral("_done"));
+        status(IDC_WIZ11_LBL_STATO_INVIO, IDS_WIZ11_LBL_STATO_FALLITO);
+        status(IDC_WIZ11_LBL_STATO_RIAVVIO, IDS_WIZ11_LBL_STATO_NON_ESEGUITO);
+        bar->setValue(20);
+        bar->show();
+        show({IDC_WIZ11_ICO_INVIO_KO, IDC_WIZ11_ICO_RIAVVIO_KO});
+        Shoot(sheet, name + QStringLiteral("_failed"));
+    }
+
     // The device list as a scan leaves it, without touching any network: a
     // device without an address, two with one.
     static void FillDeviceList(CWizardIPBufferStepSelezionaDispositivoStep2a& page) {

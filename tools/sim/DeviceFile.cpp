@@ -102,9 +102,9 @@ bool SimParseMac(const std::string& text, std::array<uint8_t, 6>& mac) {
     return true;
 }
 
-void AddQuickDevices(int count, uint16_t model, const std::string& password,
+void AddQuickDevices(int first, int count, uint16_t model, const std::string& password,
                      std::vector<SimDevice>& devices) {
-    for (int i = 0; i < count; ++i) {
+    for (int i = first; i < first + count; ++i) {
         SimDevice d;
         d.mac = {0x02, 0x00, 0x00, 0x53, uint8_t(i >> 8), uint8_t(i)};
         d.model = model;
@@ -263,6 +263,14 @@ bool LoadDeviceFile(const std::string& path, const std::string& defaultPassword,
             if (!SimParseUnsigned(value, 1u << 30, n))
                 return fail("bad http_cut_after '" + value + "'");
             d.httpFaults.cutAfter = std::size_t(n);
+        } else if (key == "http_drop_after") {
+            if (!SimParseUnsigned(value, 1u << 30, n))
+                return fail("bad http_drop_after '" + value + "'");
+            d.httpFaults.dropAfter = std::size_t(n);
+        } else if (key == "http_fault_count") {
+            if (!SimParseUnsigned(value, 1000000, n))
+                return fail("bad http_fault_count '" + value + "'");
+            d.httpFaults.remaining = int(n);
         } else if (key == "http_pause_after") {
             if (!SimParseUnsigned(value, 1u << 30, n))
                 return fail("bad http_pause_after '" + value + "'");

@@ -13,8 +13,9 @@ bool LoadDeviceFile(const std::string& path, const std::string& defaultPassword,
 
 // count devices of model, MACs 02:00:00:53:HH:LL and addresses 192.0.2.10
 // upwards, then 198.51.100.10 upwards, then 10.0.0.10 upwards (not local:
-// such devices answer discovery but serve no HTTP).
-void AddQuickDevices(int count, uint16_t model, const std::string& password,
+// such devices answer discovery but serve no HTTP), numbered from first: the
+// first devices of the series are left to another simulator.
+void AddQuickDevices(int first, int count, uint16_t model, const std::string& password,
                      std::vector<SimDevice>& devices);
 
 // Strict text readers shared by the file and the command line.

@@ -168,8 +168,18 @@ bool IsServedPath(const SimDevice& device, const std::string& method, const std:
 }
 
 bool FaultScope(const SimHttpFaults& f, const std::string& method) {
-    return f.scope == SimHttpScope::Both || (f.scope == SimHttpScope::Get && method == "GET") ||
-           (f.scope == SimHttpScope::Post && method == "POST");
+    return f.remaining != 0 &&
+           (f.scope == SimHttpScope::Both || (f.scope == SimHttpScope::Get && method == "GET") ||
+            (f.scope == SimHttpScope::Post && method == "POST"));
+}
+
+// Whether the faults apply to this request, counting it against their limit.
+bool TakeFaults(SimHttpFaults& f, const std::string& method) {
+    if (!FaultScope(f, method))
+        return false;
+    if (f.remaining > 0)
+        --f.remaining;
+    return true;
 }
 
 // What the log tells of a request besides its line: the client's name and the
@@ -204,6 +214,8 @@ struct CHttpSide::Connection {
     bool closeAfter = false;
     bool restartAfter = false;
     bool continueSent = false;
+    bool faulty = false;      // the device's HTTP faults apply to the current request
+    bool faultsTaken = false; // faulty was decided at the go-ahead
     CSimLoop::TimerId writeTimer = 0; // the answer is delayed or its body paused
     std::string logLine;
     std::string requestNotes; // the request's user agent and content type, for the log
@@ -396,13 +408,18 @@ void CHttpSide::Process(Connection& c) {
                 return;
             }
             c.continueSent = true;
+            c.faulty = TakeFaults(c.device->httpFaults, method);
             const std::string go = "HTTP/1.1 100 Continue\r\n\r\n";
             [[maybe_unused]] const auto n = send(c.fd, go.data(), go.size(), MSG_NOSIGNAL);
         }
+        const SimHttpFaults& f = c.device->httpFaults;
+        if (c.continueSent && c.faulty && f.dropAfter && c.in.size() - bodyStart >= *f.dropAfter)
+            Drop(c);
         return;
     }
     const std::string body = c.in.substr(bodyStart, length);
     c.in.erase(0, bodyStart + length);
+    c.faultsTaken = c.continueSent;
     c.continueSent = false;
     const bool clientCloses =
         headers.count("connection") && Lower(headers["connection"]) == "close";
@@ -472,7 +489,14 @@ void CHttpSide::Dispatch(Connection& c, const std::string& method, const std::st
         Respond(c, 401, "Authorization required\r\n", c.closeAfter, false, Challenge(device));
         return;
     }
-    const bool faulty = FaultScope(device.httpFaults, method);
+    if (!c.faultsTaken)
+        c.faulty = TakeFaults(device.httpFaults, method);
+    c.faultsTaken = false;
+    const bool faulty = c.faulty;
+    if (faulty && device.httpFaults.dropAfter && body.size() >= *device.httpFaults.dropAfter) {
+        Drop(c);
+        return;
+    }
     if (faulty && device.httpFaults.status) {
         Respond(c, *device.httpFaults.status, device.httpFaults.statusBody, c.closeAfter, true);
         return;
@@ -504,6 +528,14 @@ void CHttpSide::Dispatch(Connection& c, const std::string& method, const std::st
     Respond(c, 200, "Configuration accepted\r\n", true, true);
 }
 
+void CHttpSide::Drop(Connection& c) {
+    if (!m_bQuiet)
+        std::fprintf(stderr, "http %s %s <- %s %s -> dropped after %zu bytes%s\n",
+                     c.device->name.c_str(), SimFormatIp(c.device->ip).c_str(), c.peer.c_str(),
+                     c.logLine.c_str(), c.in.size(), c.requestNotes.c_str());
+    Close(c.fd);
+}
+
 void CHttpSide::Respond(Connection& c, int status, const std::string& body, bool close,
                         bool faultsApply, const std::string& extraHeaders) {
     const SimHttpFaults& f = c.device->httpFaults;
@@ -520,8 +552,7 @@ void CHttpSide::Respond(Connection& c, int status, const std::string& body, bool
     int delay = 0;
     bool raw = false;
     if (faultsApply) {
-        const std::string method = c.logLine.substr(0, c.logLine.find(' '));
-        if (FaultScope(f, method)) {
+        if (c.faulty) {
             if (f.raw) {
                 c.out = *f.raw;
                 c.closeAfter = true;

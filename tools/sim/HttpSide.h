@@ -39,6 +39,8 @@ private:
                     const std::map<std::string, std::string>& headers) const;
     void Respond(Connection& c, int status, const std::string& body, bool close,
                  bool faultsApply = false, const std::string& extraHeaders = "");
+    // Closes the connection without an answer (a device gone mid-request).
+    void Drop(Connection& c);
     void StartWriting(Connection& c);
     void StartWritingAfter(Connection& c, int ms);
     void Flush(Connection& c);

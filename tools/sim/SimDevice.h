@@ -24,12 +24,16 @@ enum class SimHttpScope { Both, Get, Post };
 struct SimHttpFaults {
     std::optional<int> status;                       // answers this status (after authentication)
     std::string statusBody = "Simulated status\r\n"; // the body of that answer
+    // The connection is closed unanswered once this many bytes of a request
+    // body have arrived; the request is not obeyed.
+    std::optional<std::size_t> dropAfter;
     std::optional<std::string> raw;        // these bytes instead of an HTTP answer, then closes
     int delayMs = 0;                       // the answer starts this much later
     std::optional<std::size_t> cutAfter;   // the connection is cut after this many body bytes
     std::optional<std::size_t> pauseAfter; // the body stops after this many bytes...
     int pauseMs = 0;                       // ...for this long, then goes on
     SimHttpScope scope = SimHttpScope::Both;
+    int remaining = -1; // requests the faults still apply to; -1: every one
 };
 
 struct SimDevice {

@@ -17,14 +17,16 @@
 namespace {
 
 const char* const USAGE =
-    "usage: ipbuffer-sim [--devices N] [--model CODE] [--file DEVICEFILE]... [--quiet]\n"
-    "                    [--restart-ms MS] [--ready-fd FD]\n"
+    "usage: ipbuffer-sim [--devices N] [--first-device K] [--model CODE] [--file DEVICEFILE]...\n"
+    "                    [--quiet] [--restart-ms MS] [--ready-fd FD]\n"
     "\n"
     "Plays devices on the test LAN (tools/testlan/run): answers discovery and\n"
     "set-address requests on UDP port 8375 and serves each device's configuration\n"
     "file over HTTP on its own address, port 80.\n"
     "  --devices N     N devices of model CODE (default 53), MACs 02:00:00:53:00:00 up,\n"
     "                  addresses 192.0.2.10 up (then 198.51.100.10 up, then 10.0.0.10 up)\n"
+    "  --first-device K  number the --devices devices from K: MACs and addresses as if\n"
+    "                  K devices came before them (a second simulator then adds others)\n"
     "  --model CODE    model code of the --devices devices\n"
     "  --file PATH     devices of a device file (format: tools/sim/README.md)\n"
     "  --quiet         no line per datagram or request on standard error\n"
@@ -42,6 +44,7 @@ int Usage(const std::string& message) {
 
 int main(int argc, char** argv) {
     int quickCount = 0;
+    int quickFirst = 0;
     uint16_t quickModel = 53;
     std::vector<std::string> files;
     bool quiet = false;
@@ -67,6 +70,10 @@ int main(int argc, char** argv) {
             if (!value(v) || !SimParseUnsigned(v, 65536, n))
                 return Usage("--devices needs a count (0 to 65536)");
             quickCount = int(n);
+        } else if (arg == "--first-device") {
+            if (!value(v) || !SimParseUnsigned(v, 65536, n))
+                return Usage("--first-device needs a number (0 to 65536)");
+            quickFirst = int(n);
         } else if (arg == "--model") {
             if (!value(v) || !SimParseUnsigned(v, 0xFFFF, n))
                 return Usage("--model needs a code (0 to 65535)");
@@ -106,7 +113,9 @@ int main(int argc, char** argv) {
             return 1;
         }
     }
-    AddQuickDevices(quickCount, quickModel, factoryPassword, devices);
+    if (quickFirst + quickCount > 65536)
+        return Usage("--first-device and --devices go past 65536 devices");
+    AddQuickDevices(quickFirst, quickCount, quickModel, factoryPassword, devices);
     // A device without a file of its own starts from the default one, with
     // its own address and password in it.
     for (auto& d : devices) {

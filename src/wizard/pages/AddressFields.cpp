@@ -1,7 +1,9 @@
 #include "wizard/pages/AddressFields.h"
 
+#include "config/Nodrix.h"
 #include "controls/IPAddressCtrl.h"
 #include "host/AddressProposal.h"
+#include "host/HostNetworkInfo.h"
 
 void SetAddressText(CIPAddressCtrl* ctrl, const std::string& text) {
     ctrl->SetAddress(PackDottedAddress(ParseDottedAddress(text)));
@@ -18,4 +20,10 @@ std::string GetAddressText(const CIPAddressCtrl* ctrl) {
 bool IsAddressComplete(const CIPAddressCtrl* ctrl) {
     std::uint32_t address = 0;
     return ctrl->GetAddress(address) == CIPAddressCtrl::FIELD_COUNT && (address & 0xFFu) != 0;
+}
+
+CHostNetworkInfo HostNetworkForDevice(const CNodrix* device, const CHostNetworkInfo& pcDefault) {
+    if (device && device->m_pDevice && device->m_pDevice->receivedOn.IsKnown())
+        return CHostNetworkInfo(device->m_pDevice->receivedOn);
+    return pcDefault;
 }

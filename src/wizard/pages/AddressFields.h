@@ -4,7 +4,9 @@
 #include <cstdint>
 #include <string>
 
+class CHostNetworkInfo;
 class CIPAddressCtrl;
+class CNodrix;
 
 // Shows text, read as the address fields read it ("" shows 0.0.0.0).
 void SetAddressText(CIPAddressCtrl* ctrl, const std::string& text);
@@ -15,3 +17,8 @@ std::string GetAddressText(const CIPAddressCtrl* ctrl);
 // The address rule of the network page: four non-blank fields and a fourth
 // field other than 0.
 bool IsAddressComplete(const CIPAddressCtrl* ctrl);
+
+// The PC's settings that proposals for device start from: on a PC with
+// several ports, those of the port where the device answered the scan;
+// otherwise pcDefault.
+CHostNetworkInfo HostNetworkForDevice(const CNodrix* device, const CHostNetworkInfo& pcDefault);

@@ -25,12 +25,10 @@ const char* const COLUMN_KEYS[3] = {IDS_WIZ2_INTESTAZIONE_DISPOSITIVO,
 } // namespace
 
 CWizardIPBufferStepSelezionaDispositivoStep2a::CWizardIPBufferStepSelezionaDispositivoStep2a()
-    : CWizardPage(IDD_WIZ2A_SELEZIONA_DISPOSITIVO) {
+    : CDeviceSelectionPage(IDD_WIZ2A_SELEZIONA_DISPOSITIVO) {
     m_scanTimer.setSingleShot(true);
     connect(&m_scanTimer, &QTimer::timeout, this,
             &CWizardIPBufferStepSelezionaDispositivoStep2a::OnScanTimer);
-    connect(&m_pollTimer, &QTimer::timeout, this,
-            &CWizardIPBufferStepSelezionaDispositivoStep2a::OnPollTimer);
 }
 
 // The rows (with their transfer objects) go with the list; the controller
@@ -108,10 +106,6 @@ void CWizardIPBufferStepSelezionaDispositivoStep2a::SetBusyLayout(bool bBusy) {
     SelectRow(m_nSelIndex);
 }
 
-void CWizardIPBufferStepSelezionaDispositivoStep2a::EndSheetBusy() {
-    m_pSheet->EndBusy();
-}
-
 bool CWizardIPBufferStepSelezionaDispositivoStep2a::IsOperationRunning() const {
     return m_pController && (m_pController->IsOperationRunning() || m_pController->IsBusy());
 }
@@ -186,22 +180,6 @@ void CWizardIPBufferStepSelezionaDispositivoStep2a::OnWizardNext() {
         GoToPage(PAGE_STEP4);
     } else {
         m_pollTimer.start(TimingMs(TIMING_DEVICE_POLL_MS));
-    }
-}
-
-void CWizardIPBufferStepSelezionaDispositivoStep2a::OnPollTimer() {
-    if (!m_bRetrievalDone)
-        return;
-    m_bRetrievalDone = false;
-    m_pollTimer.stop();
-    m_pController->SetWaitVisible(true);
-    m_pSheet->EndBusy();
-    EnableDlgItem(m_pSheet, IDCANCEL, true);
-    if (m_bPasswordRequired) {
-        GoToPage(PAGE_STEP3);
-    } else {
-        m_pController->ReportRetrievalFault();
-        GoToPage(PAGE_STEP4);
     }
 }
 

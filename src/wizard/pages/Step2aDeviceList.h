@@ -1,6 +1,5 @@
 #pragma once
-#include "devops/DeviceOpsOwner.h"
-#include "wizard/WizardPage.h"
+#include "wizard/pages/DeviceSelectionPage.h"
 
 #include <QPixmap>
 #include <QTimer>
@@ -8,14 +7,13 @@
 #include <memory>
 
 class CNodrix;
-class CWinEtherCfgDlg;
 class QTreeWidget;
 class QTreeWidgetItem;
 
 // Step2a: the devices found on the LAN, in a list. The first scan starts by
 // itself shortly after the first display; Next checks the chosen device and
 // downloads its configuration, then the poll moves on to Step3 or Step4.
-class CWizardIPBufferStepSelezionaDispositivoStep2a : public CWizardPage, public CDeviceOpsOwner {
+class CWizardIPBufferStepSelezionaDispositivoStep2a : public CDeviceSelectionPage {
     Q_OBJECT
 public:
     CWizardIPBufferStepSelezionaDispositivoStep2a();
@@ -28,16 +26,12 @@ public:
     void OnWizardBack() override;
 
     // CDeviceOpsOwner
-    QWidget* GetOwnerWidget() override { return this; }
     QTreeWidget* GetDeviceList() const override { return m_pList; }
     QIcon GetRowImage(int nImage) const override;
     void SetBusyLayout(bool bBusy) override;
-    void EndSheetBusy() override;
 
-    CWinEtherCfgDlg* GetController() const { return m_pController.get(); }
     // The chosen row's transfer object, as read on the last Next.
     CNodrix* GetSelectedDevice() const { return m_pSelectedDevice.get(); }
-    bool IsPolling() const { return m_pollTimer.isActive(); }
     // The first scan is still to come.
     bool IsFirstScanPending() const { return m_scanTimer.isActive(); }
     // For tools that show the page without a network: no first scan.
@@ -50,18 +44,15 @@ protected:
 
 private:
     void OnScanTimer();
-    void OnPollTimer();
     void OnSearch();
     void SelectRow(int nRow);
     // A scan, check or download runs: input that would start another waits.
     bool IsOperationRunning() const;
 
-    std::unique_ptr<CWinEtherCfgDlg> m_pController;
     QVector<QPixmap> m_images;
     std::shared_ptr<CNodrix> m_pSelectedDevice;
     // The device the later pages were last prepared for; only compared.
     std::weak_ptr<CNodrix> m_pLastDevice;
     QTreeWidget* m_pList = nullptr;
     QTimer m_scanTimer;
-    QTimer m_pollTimer;
 };

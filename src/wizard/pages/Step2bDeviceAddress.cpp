@@ -9,15 +9,7 @@
 #include "wizard/WizardConfigurazioneIPBuffer.h"
 
 CWizardIPBufferStepSelezionaIndirizzoIPStep2b::CWizardIPBufferStepSelezionaIndirizzoIPStep2b()
-    : CWizardPage(IDD_WIZ2B_SELEZIONA_INDIRIZZO_IP) {
-    connect(&m_pollTimer, &QTimer::timeout, this,
-            &CWizardIPBufferStepSelezionaIndirizzoIPStep2b::OnPollTimer);
-}
-
-CWizardIPBufferStepSelezionaIndirizzoIPStep2b::~CWizardIPBufferStepSelezionaIndirizzoIPStep2b() {
-    m_pollTimer.stop();
-    m_pController.reset();
-}
+    : CDeviceSelectionPage(IDD_WIZ2B_SELEZIONA_INDIRIZZO_IP) {}
 
 void CWizardIPBufferStepSelezionaIndirizzoIPStep2b::OnInitDialog() {
     EnterPage();
@@ -36,10 +28,6 @@ void CWizardIPBufferStepSelezionaIndirizzoIPStep2b::EnterPage() {
 void CWizardIPBufferStepSelezionaIndirizzoIPStep2b::LoadTexts() {
     SetHeaderTexts(IDS_WIZ2_INTESTAZIONE_TITOLO, IDS_WIZ2B_INTESTAZIONE_DESCRIZIONE);
     SetItemText(IDC_WIZ2B_LBL_INDIRIZZO, IDS_WIZ2B_LBL_INDIRIZZOIP);
-}
-
-void CWizardIPBufferStepSelezionaIndirizzoIPStep2b::EndSheetBusy() {
-    m_pSheet->EndBusy();
 }
 
 void CWizardIPBufferStepSelezionaIndirizzoIPStep2b::OnWizardNext() {
@@ -75,22 +63,6 @@ void CWizardIPBufferStepSelezionaIndirizzoIPStep2b::OnWizardNext() {
     m_pSheet->SetWizardButtons(PSWIZB_BACK | PSWIZB_NEXT);
     EnableDlgItem(m_pSheet, IDCANCEL, true);
     m_pController->SetWaitVisible(true);
-}
-
-void CWizardIPBufferStepSelezionaIndirizzoIPStep2b::OnPollTimer() {
-    if (!m_bRetrievalDone)
-        return;
-    m_bRetrievalDone = false;
-    m_pSheet->EndBusy();
-    m_pollTimer.stop();
-    m_pController->SetWaitVisible(true);
-    EnableDlgItem(m_pSheet, IDCANCEL, true);
-    if (m_bPasswordRequired) {
-        GoToPage(PAGE_STEP3);
-    } else {
-        m_pController->ReportRetrievalFault();
-        GoToPage(PAGE_STEP4);
-    }
 }
 
 void CWizardIPBufferStepSelezionaIndirizzoIPStep2b::OnWizardBack() {

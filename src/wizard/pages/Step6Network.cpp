@@ -100,10 +100,12 @@ void CWizardIPBufferConfigurazioneReteStep6::OnTimer() {
 
 void CWizardIPBufferConfigurazioneReteStep6::AutoFill() {
     std::string ip, gateway, mask, dns;
-    m_hostNetwork.GetIPAddress(ip);
-    m_hostNetwork.GetDefaultGateway(gateway);
-    m_hostNetwork.GetSubnetMask(mask);
-    m_hostNetwork.GetNameServer(dns);
+    const CHostNetworkInfo host =
+        HostNetworkForDevice(m_pSheet->GetSelectedDevice(), m_hostNetwork);
+    host.GetIPAddress(ip);
+    host.GetDefaultGateway(gateway);
+    host.GetSubnetMask(mask);
+    host.GetNameServer(dns);
     SetAddressText(Address(IDC_WIZ6_IP_SUBNET_MASK), mask);
     SetAddressText(Address(IDC_WIZ6_IP_GATEWAY), gateway);
     SetAddressText(Address(IDC_WIZ6_IP_DNS), dns);

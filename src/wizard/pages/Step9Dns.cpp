@@ -19,7 +19,7 @@ void CWizardIPBufferImpostazioneDNSStep9::EnterPage() {
         auto* primary = GetDlgItemAs<CIPAddressCtrl>(IDC_WIZ9_IP_DNS_PRIMARIO);
         if (m_pSheet->GetAlarmMode() == 1) {
             std::string dns;
-            m_hostNetwork.GetNameServer(dns);
+            HostNetworkForDevice(m_pSheet->GetSelectedDevice(), m_hostNetwork).GetNameServer(dns);
             SetAddressText(primary, dns);
         } else {
             primary->ClearAddress();

@@ -1,0 +1,35 @@
+#pragma once
+#include "devops/DeviceOpsOwner.h"
+#include "wizard/WizardPage.h"
+
+#include <QTimer>
+#include <memory>
+
+class CWinEtherCfgDlg;
+
+// What the two device pages share: the controller that talks to the chosen
+// device, and the poll that moves on once its download has ended.
+class CDeviceSelectionPage : public CWizardPage, public CDeviceOpsOwner {
+    Q_OBJECT
+public:
+    explicit CDeviceSelectionPage(int nTemplateId);
+    // The controller cancels its transfers before the rows that hold their
+    // objects go.
+    ~CDeviceSelectionPage() override;
+
+    // CDeviceOpsOwner
+    QWidget* GetOwnerWidget() override { return this; }
+    void EndSheetBusy() override;
+
+    CWinEtherCfgDlg* GetController() const { return m_pController.get(); }
+    bool IsPolling() const { return m_pollTimer.isActive(); }
+
+protected:
+    // Once the download has ended: the sheet is free again, and the route is
+    // Step3 when the device wants its own password, else Step4 (after telling
+    // of a download that brought no configuration).
+    void OnPollTimer();
+
+    std::unique_ptr<CWinEtherCfgDlg> m_pController;
+    QTimer m_pollTimer;
+};

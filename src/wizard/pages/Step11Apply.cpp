@@ -1,0 +1,325 @@
+#include "wizard/pages/Step11Apply.h"
+
+#include "app/Timing.h"
+#include "config/ConfigStore.h"
+#include "config/Nodrix.h"
+#include "devops/WinEtherCfgDlg.h"
+#include "resources/LanguageKeys.h"
+#include "resources/Resource.h"
+#include "wizard/Texts.h"
+#include "wizard/UiHooks.h"
+#include "wizard/WizardConfigurazioneIPBuffer.h"
+#include "wizard/dialogs/DlgAvvisoUscita.h"
+#include "wizard/dialogs/DlgInserimentoPassword.h"
+
+#include <QProgressBar>
+
+namespace {
+
+// Timer ids of the page, as its clock and steps know them.
+constexpr int TIMER_CLOCK = 0;
+constexpr int TIMER_START = 4;
+constexpr int TIMER_SEND = 5;
+constexpr int TIMER_RESTART = 6;
+
+constexpr int kIcons[] = {IDC_WIZ11_ICO_INVIO_OK,   IDC_WIZ11_ICO_INVIO_KO,
+                          IDC_WIZ11_ICO_RIAVVIO_OK, IDC_WIZ11_ICO_RIAVVIO_KO,
+                          IDC_WIZ11_ICO_FINE_OK,    IDC_WIZ11_ICO_FINE_KO};
+
+// The file forms of the serial codes the serial-line page keeps.
+std::string ParityText(const std::string& code) {
+    if (code == "0")
+        return "none";
+    if (code == "1")
+        return "odd";
+    if (code == "2")
+        return "even";
+    return code;
+}
+
+std::string StopBitsText(const std::string& code) {
+    return code == "0" ? "1" : "2";
+}
+
+std::string FlowText(const std::string& code) {
+    if (code == "1")
+        return "none";
+    if (code == "2")
+        return "software";
+    if (code == "3")
+        return "hardware";
+    return code;
+}
+
+} // namespace
+
+CWizardIPBufferSalvataggioImpostazioniStep11::CWizardIPBufferSalvataggioImpostazioniStep11()
+    : CWizardPage(IDD_WIZ11_SALVATAGGIO) {
+    const std::pair<QTimer*, int> timers[] = {
+        {&m_tClock, TIMER_CLOCK},
+        {&m_tStart, TIMER_START},
+        {&m_tSend, TIMER_SEND},
+        {&m_tRestart, TIMER_RESTART},
+    };
+    for (auto [timer, id] : timers) {
+        timer->setSingleShot(id != TIMER_CLOCK);
+        timer->setTimerType(Qt::PreciseTimer);
+        const int nId = id;
+        connect(timer, &QTimer::timeout, this, [this, nId] { OnTimer(nId); });
+    }
+}
+
+void CWizardIPBufferSalvataggioImpostazioniStep11::OnInitDialog() {
+    m_pProgress = GetDlgItemAs<QProgressBar>(IDC_WIZ11_PROGRESSO);
+    StartApply();
+}
+
+void CWizardIPBufferSalvataggioImpostazioniStep11::LoadTexts() {
+    SetHeaderTexts(IDS_WIZ11_INTESTAZIONE_TITOLO, IDS_WIZ11_INTESTAZIONE_DESCRIZIONE);
+    SetItemText(IDC_WIZ11_LBL_AGGIORNAMENTO, IDS_WIZ11_LBL_AGGIORNAMENTO_CONFIGURAZIONE);
+    SetItemText(IDC_WIZ11_LBL_INVIO, IDS_WIZ11_LBL_INVIO_CONFIGURAZIONE);
+    SetItemText(IDC_WIZ11_LBL_RIAVVIO, IDS_WIZ11_LBL_RIAVVIO_BUFFER);
+    SetItemText(IDC_WIZ11_LBL_AVANZAMENTO, IDS_WIZ11_LBL_STATO_AVANZAMENTO);
+    SetItemText(IDC_WIZ11_LBL_TERMINATA, IDS_WIZ11_LBL_CONFIGURAZIONE_TERMINATA);
+}
+
+void CWizardIPBufferSalvataggioImpostazioniStep11::StartApply() {
+    m_pSheet->SetWizardButtons(PSWIZB_DISABLEDFINISH);
+    EnableDlgItem(m_pSheet, IDCANCEL, false);
+    if (CWinEtherCfgDlg* ctl = m_pSheet->GetDeviceController())
+        ctl->SetNotifyTarget(this);
+    LoadTexts();
+    m_pSheet->BeginBusy();
+    for (int nId : kIcons)
+        GetDlgItem(nId)->hide();
+    GetDlgItem(IDC_WIZ11_LBL_TERMINATA)->hide();
+    m_pProgress->show();
+    m_pProgress->setRange(0, CLOCK_TICKS);
+    m_pProgress->setValue(0);
+    StopTimers();
+    m_nStage = STAGE::Idle;
+    m_bFetchRunning = m_bSendDue = m_bUploadRunning = m_bClockEnded = false;
+    m_tStart.start(TimingMs(TIMING_APPLY_START_MS));
+}
+
+void CWizardIPBufferSalvataggioImpostazioniStep11::RunApply() {
+    CWinEtherCfgDlg* ctl = m_pSheet->GetDeviceController();
+    if (!ctl) {
+        ApplyFailed(APPLY_FAILED_SEND);
+        return;
+    }
+    ctl->SetWaitVisible(false);
+    if (!m_pSheet->m_bDefaultConfig) {
+        m_tClock.start(TimingMs(TIMING_APPLY_TICK_MS));
+        SetStatus(IDC_WIZ11_LBL_STATO_INVIO, IDS_WIZ11_LBL_STATO_IN_CORSO);
+        SendFinalConfig();
+        return;
+    }
+    for (;;) {
+        uint32_t address = 0, mask = 0;
+        m_pSheet->GetAddressAndMask(address, mask);
+        SetStatus(IDC_WIZ11_LBL_STATO_INVIO, IDS_WIZ11_LBL_STATO_IN_CORSO);
+        m_tClock.start(TimingMs(TIMING_APPLY_TICK_MS));
+        m_nStage = STAGE::Assigning;
+        const int rc =
+            ctl->AssignAddress(address, mask, m_pSheet->GetSelectedDevice(), m_strAccessPassword);
+        if (m_nStage != STAGE::Assigning)
+            return; // the page was left or failed meanwhile
+        if (rc == 0) {
+            // The password the device took for its address is its own: the
+            // upload needs it too.
+            CNodrix* item = m_pSheet->GetSelectedDevice();
+            if (item && !m_strAccessPassword.empty())
+                item->m_strPassword = m_strAccessPassword;
+            m_nStage = STAGE::Restarting;
+            m_tRestart.start(TimingMs(TIMING_APPLY_RESTART_WAIT_MS));
+            return;
+        }
+        if (rc != 5000) {
+            ApplyFailed(APPLY_FAILED_ADDRESS);
+            return;
+        }
+        // The device wants its own password for the new address.
+        m_tClock.stop();
+        CDlgInserimentoPassword dlg(this);
+        if (dlg.DoModal() != IDOK) {
+            ApplyFailed(APPLY_FAILED_ADDRESS);
+            return;
+        }
+        m_strAccessPassword = dlg.GetPassword();
+        m_pProgress->setValue(std::max(0, m_pProgress->value() - 1));
+    }
+}
+
+void CWizardIPBufferSalvataggioImpostazioniStep11::OnTimer(int nId) {
+    m_pSheet->SetWizardButtons(m_nStage == STAGE::Done ? PSWIZB_FINISH : PSWIZB_DISABLEDFINISH);
+    switch (nId) {
+    case TIMER_START:
+        RunApply();
+        break;
+    case TIMER_RESTART: {
+        CNodrix* item = m_pSheet->GetSelectedDevice();
+        uint32_t address = 0, mask = 0;
+        m_pSheet->GetAddressAndMask(address, mask);
+        m_nStage = STAGE::Fetching;
+        CWinEtherCfgDlg* ctl = m_pSheet->GetDeviceController();
+        // The password the device took for its address opens its web side too.
+        m_bFetchRunning = ctl && ctl->RetrieveByAddress(address, m_strAccessPassword);
+        if (item && item->m_pDevice) {
+            // The upload goes to the new address.
+            item->m_pDevice->ipAddress = HostToNetworkAddress(address);
+            item->m_pDevice->netMask = HostToNetworkAddress(mask);
+        }
+        m_tSend.start(TimingMs(TIMING_APPLY_FETCH_MS));
+        break;
+    }
+    case TIMER_SEND:
+        // The configuration fetched from the new address is the base of the
+        // final one: send only once its download has ended.
+        if (m_bFetchRunning)
+            m_bSendDue = true;
+        else
+            SendFinalConfig();
+        break;
+    default:
+        OnClockTick();
+        break;
+    }
+}
+
+void CWizardIPBufferSalvataggioImpostazioniStep11::OnClockTick() {
+    const int nBefore = m_pProgress->value();
+    m_pProgress->setValue(std::min(nBefore + 1, CLOCK_TICKS));
+    if (nBefore == FIRST_STEP_TICK) {
+        SetStatus(IDC_WIZ11_LBL_STATO_INVIO, IDS_WIZ11_LBL_STATO_COMPLETATO);
+        GetDlgItem(IDC_WIZ11_ICO_INVIO_OK)->show();
+        SetStatus(IDC_WIZ11_LBL_STATO_RIAVVIO, IDS_WIZ11_LBL_STATO_IN_CORSO);
+    } else if (nBefore >= CLOCK_TICKS - 1) {
+        m_tClock.stop();
+        // Done only once the device has taken the configuration; until then
+        // the bar stays full and the restart stays in progress.
+        m_bClockEnded = true;
+        if (m_nStage == STAGE::Sending && !m_bUploadRunning)
+            ShowDone();
+    }
+}
+
+void CWizardIPBufferSalvataggioImpostazioniStep11::SendFinalConfig() {
+    m_bSendDue = false;
+    m_nStage = STAGE::Sending;
+    if (!BuildFinalConfig()) {
+        ApplyFailed(APPLY_FAILED_SEND);
+        return;
+    }
+    CWinEtherCfgDlg* ctl = m_pSheet->GetDeviceController();
+    m_bUploadRunning = true;
+    if (!ctl ||
+        ctl->UploadConfiguration(m_pSheet->GetSelectedDevice(), CConfigStore().GetPath()) == 0) {
+        m_bUploadRunning = false;
+        ApplyFailed(APPLY_FAILED_SEND);
+    }
+}
+
+void CWizardIPBufferSalvataggioImpostazioniStep11::TransferEnded(int32_t nCode) {
+    if (m_bFetchRunning) {
+        // Whatever the download brought (the default configuration when it
+        // failed; a failure was reported already) is the base to send.
+        m_bFetchRunning = false;
+        if (m_nStage == STAGE::Fetching && m_bSendDue)
+            SendFinalConfig();
+        return;
+    }
+    if (!m_bUploadRunning || m_nStage != STAGE::Sending)
+        return;
+    m_bUploadRunning = false;
+    if (nCode == 0) {
+        if (m_bClockEnded)
+            ShowDone();
+    } else if (nCode == 401 || nCode == 12014 || nCode == 12017) {
+        // Refused or cancelled: the controller reports no failure of its own.
+        ApplyFailed(APPLY_FAILED_SEND);
+    }
+}
+
+void CWizardIPBufferSalvataggioImpostazioniStep11::ShowDone() {
+    m_nStage = STAGE::Done;
+    SetStatus(IDC_WIZ11_LBL_STATO_RIAVVIO, IDS_WIZ11_LBL_STATO_COMPLETATO);
+    m_tClock.stop();
+    m_pSheet->SetWizardButtons(PSWIZB_FINISH);
+    GetDlgItem(IDC_WIZ11_LBL_TERMINATA)->show();
+    m_pProgress->hide();
+    GetDlgItem(IDC_WIZ11_ICO_RIAVVIO_OK)->show();
+    GetDlgItem(IDC_WIZ11_ICO_FINE_OK)->show();
+    m_pSheet->EndBusy();
+}
+
+bool CWizardIPBufferSalvataggioImpostazioniStep11::BuildFinalConfig() {
+    CConfigStore store;
+    if (!store.Load(store.GetPath()))
+        return false;
+    std::string name, location, password;
+    m_pSheet->GetIdentity(name, location, password);
+    store.SetIdentity(name, location, password);
+    std::string ip, mask, gateway, dns1, dns2;
+    m_pSheet->GetNetworkSettings(ip, mask, gateway, dns1, dns2);
+    store.SetNetwork(ip, mask, gateway, dns1, dns2);
+    std::string speed, dataBits, parity, stopBits, flow;
+    m_pSheet->GetSerialSettings(speed, dataBits, parity, stopBits, flow);
+    store.SetSerial(speed, dataBits, ParityText(parity), StopBitsText(stopBits), FlowText(flow));
+    std::string sender, recipient, server;
+    m_pSheet->GetMailSettings(sender, recipient, server);
+    store.SetMail(sender, recipient, server);
+    return store.Save();
+}
+
+void CWizardIPBufferSalvataggioImpostazioniStep11::ApplyFailed(int nReason) {
+    if (m_nStage == STAGE::Failed)
+        return;
+    m_nStage = STAGE::Failed;
+    StopTimers();
+    m_bFetchRunning = m_bSendDue = m_bUploadRunning = false;
+    m_pSheet->EndBusy();
+    const QString inProgress = LoadText(IDS_WIZ11_LBL_STATO_IN_CORSO);
+    const bool bFirst = GetDlgItemText(this, IDC_WIZ11_LBL_STATO_INVIO) == inProgress;
+    const bool bSecond = GetDlgItemText(this, IDC_WIZ11_LBL_STATO_RIAVVIO) == inProgress;
+    if (bFirst) {
+        SetStatus(IDC_WIZ11_LBL_STATO_INVIO, IDS_WIZ11_LBL_STATO_FALLITO);
+        SetStatus(IDC_WIZ11_LBL_STATO_RIAVVIO, IDS_WIZ11_LBL_STATO_NON_ESEGUITO);
+        GetDlgItem(IDC_WIZ11_ICO_INVIO_KO)->show();
+        GetDlgItem(IDC_WIZ11_ICO_RIAVVIO_KO)->show();
+    }
+    if (bSecond) {
+        SetStatus(IDC_WIZ11_LBL_STATO_RIAVVIO, IDS_WIZ11_LBL_STATO_FALLITO);
+        GetDlgItem(IDC_WIZ11_ICO_RIAVVIO_KO)->show();
+    }
+    const QString text =
+        LoadText(IDS_WIZ11_MSG_MANCATO_AGGIORNAMENTO_PART1) +
+        LoadText(nReason == APPLY_FAILED_ADDRESS ? IDS_WIZ11_MSG_ERRORE_IMPOSTAZIONE_IP
+                                                 : IDS_WIZ11_MSG_ERRORE_INVIO_CONFIGURAZIONE) +
+        QStringLiteral("\n\n") + LoadText(IDS_WIZ11_MSG_MANCATO_AGGIORNAMENTO_PART2);
+    if (ShowMessageBox(this, text, LoadText(IDS_WIZ11_MSG_TITOLO_ALLERT),
+                       MBX_RETRYCANCEL | MBX_ICONWARNING) == IDRETRY) {
+        SetDlgItemText(this, IDC_WIZ11_LBL_STATO_INVIO, QString());
+        SetDlgItemText(this, IDC_WIZ11_LBL_STATO_RIAVVIO, QString());
+        StartApply();
+    } else {
+        m_pSheet->EndDialog(0);
+    }
+}
+
+bool CWizardIPBufferSalvataggioImpostazioniStep11::OnQueryCancel() {
+    return CWizardPage::OnQueryCancel();
+}
+
+void CWizardIPBufferSalvataggioImpostazioniStep11::OnWizardBack() {
+    GoToPage(PAGE_STEP10);
+}
+
+void CWizardIPBufferSalvataggioImpostazioniStep11::SetStatus(int nId, const char* key) {
+    SetItemText(nId, key);
+}
+
+void CWizardIPBufferSalvataggioImpostazioniStep11::StopTimers() {
+    for (QTimer* t : {&m_tClock, &m_tStart, &m_tSend, &m_tRestart})
+        t->stop();
+}

@@ -1,0 +1,749 @@
+// The whole wizard against ipbuffer-sim in the test LAN, on the offscreen
+// platform and the scaled clock: from the connection kind to Finish, then the
+// file the simulated device stored, key by key, against the answers given and
+// the summary shown.
+#include "ConfigTestFolder.h"
+#include "SimProcess.h"
+#include "WizardTestSupport.h"
+
+#include "app/ComponentLibrary.h"
+#include "app/Settings.h"
+#include "app/Timing.h"
+#include "config/ConfigKey.h"
+#include "config/ConfigStore.h"
+#include "config/Nodrix.h"
+#include "controls/IPAddressCtrl.h"
+#include "devops/TransferNotifyTarget.h"
+#include "devops/WinEtherCfgDlg.h"
+#include "discovery/DeviceFormats.h"
+#include "resources/LanguageKeys.h"
+#include "resources/Resource.h"
+#include "wizard/Texts.h"
+#include "wizard/WizardConfigurazioneIPBuffer.h"
+#include "wizard/dialogs/DlgInserimentoPassword.h"
+#include "wizard/pages/Step11Apply.h"
+#include "wizard/pages/Step2aDeviceList.h"
+#include "wizard/pages/Step6Network.h"
+
+#include <QLineEdit>
+#include <QProgressBar>
+#include <QRadioButton>
+#include <QTest>
+#include <QTreeWidget>
+#include <gtest/gtest.h>
+
+#include <cstdio>
+#include <map>
+#include <utility>
+#include <vector>
+
+namespace {
+
+constexpr double SCALE = 0.05;
+constexpr int WAIT_MS = 30000;
+// The apply clock and, with an address assignment, the device's restart.
+constexpr int APPLY_WAIT_MS = 60000;
+
+const char* const kKeptLine = "'|apps|custom|keep' = 'yes'";
+
+// What the user answers on the way through the pages.
+struct ANSWERS {
+    std::string name = "Switchboard";
+    std::string location = "Second floor";
+    bool bAutoNetwork = true;
+    // Manual network: "" leaves the field as the page filled it.
+    std::string ip, mask, gateway;
+    int nAlarmMode = 0; // 0 off, 1 detected, 2 by hand
+    std::string recipient, server, sender;
+    std::string dns1, dns2; // Step9, when the server is given by name
+};
+
+class WizardLan : public CConfigTestFolder {
+protected:
+    static void SetUpTestSuite() { PrepareDeviceTransfers(); }
+    void SetUp() override {
+        CConfigTestFolder::SetUp();
+        const char* home = std::getenv("HOME");
+        m_strOldHome = home ? home : "";
+        // No mail program of the machine's user takes part.
+        std::filesystem::create_directory(PathOf("home"));
+        setenv("HOME", PathOf("home").c_str(), 1);
+        SetTimingScale(SCALE);
+    }
+    void TearDown() override {
+        if (HasFailure()) {
+            std::fprintf(stderr, "--- simulator log ---\n%s", m_sim.Log().c_str());
+            for (const MessageBoxCall& b : m_ui.boxes)
+                std::fprintf(stderr, "--- box: %s\n", qPrintable(b.strText));
+            if (m_pSheet)
+                std::fprintf(stderr, "--- on page %d\n", m_pSheet->GetActiveIndex());
+        }
+        m_pSheet.reset();
+        CancelAllJobs();
+        QTest::qWait(50);
+        SetTimingScale(1.0);
+        setenv("HOME", m_strOldHome.c_str(), 1);
+        CConfigTestFolder::TearDown();
+    }
+
+    // A device serving the default configuration with its own address, and
+    // a line the wizard does not know; what it accepts goes to stored.txt.
+    std::string Device(int n, const std::string& ip, const std::string& extra = "") {
+        return DeviceOf(m_sim, n, ip, extra);
+    }
+    std::string DeviceOf(CSimProcess& sim, int n, const std::string& ip,
+                         const std::string& extra = "") {
+        const std::string file = "device" + std::to_string(n) + ".txt";
+        CConfigStore defaults(sim.Folder() + "/" + file);
+        EXPECT_TRUE(defaults.WriteDefault());
+        EXPECT_TRUE(defaults.Load(defaults.GetPath()));
+        defaults.SetNetwork(ip, "255.255.255.0", defaults.GetValue(CFG_GATEWAY),
+                            defaults.GetValue(CFG_DNS1), defaults.GetValue(CFG_DNS2));
+        EXPECT_TRUE(defaults.Save());
+        std::string text = ReadFile(defaults.GetPath());
+        text += std::string(kKeptLine) + "\r\n";
+        std::ofstream(sim.Folder() + "/" + file, std::ios::binary | std::ios::trunc) << text;
+        char mac[32];
+        std::snprintf(mac, sizeof mac, "02:00:00:00:00:%02X", n);
+        return "[device d" + std::to_string(n) + "]\nmac = " + mac + "\nip = " + ip +
+               "\nconfig = " + file + "\nupload_file = stored" + std::to_string(n) + ".txt\n" +
+               extra;
+    }
+    void StartSim(const std::string& devices) {
+        ASSERT_TRUE(m_sim.Start(devices, {"--restart-ms", "300"})) << m_sim.Log();
+    }
+    std::string Stored(int n) { return StoredOf(m_sim, n); }
+    static std::string StoredOf(CSimProcess& sim, int n) {
+        return sim.Folder() + "/stored" + std::to_string(n) + ".txt";
+    }
+
+    template <class T> T* Page(int n) const { return dynamic_cast<T*>(m_pSheet->GetPage(n)); }
+    CWizardPage* Page(int n) const { return m_pSheet->GetPage(n); }
+    CWizardIPBufferSalvataggioImpostazioniStep11* Step11() const {
+        return Page<CWizardIPBufferSalvataggioImpostazioniStep11>(PAGE_STEP11);
+    }
+    void Click(int nButton) { QTest::mouseClick(Button(*m_pSheet, nButton), Qt::LeftButton); }
+    bool Enabled(int nButton) const { return Button(*m_pSheet, nButton)->isEnabled(); }
+    bool Visible(int nButton) const {
+        return Button(*m_pSheet, nButton)->isVisibleTo(Page(PAGE_STEP11));
+    }
+    bool WaitForPage(int nIndex, int nMs = WAIT_MS) {
+        return QTest::qWaitFor([&] { return m_pSheet->GetActiveIndex() == nIndex; }, nMs);
+    }
+    void Radio(int nPage, int nId) {
+        auto* radio = Page(nPage)->GetDlgItemAs<QRadioButton>(nId);
+        ASSERT_NE(radio, nullptr) << nId;
+        QTest::mouseClick(radio, Qt::LeftButton);
+    }
+    // Replaces an edit's text as the user does: select all, type.
+    void TypeInto(int nPage, int nId, const std::string& text) {
+        auto* edit = Page(nPage)->GetDlgItemAs<QLineEdit>(nId);
+        ASSERT_NE(edit, nullptr) << nId;
+        edit->setFocus();
+        edit->selectAll();
+        QTest::keyClick(edit, Qt::Key_Delete);
+        QTest::keyClicks(edit, QString::fromStdString(text));
+    }
+    // An address typed field by field; the dots move to the next field.
+    void TypeAddress(int nPage, int nId, const std::string& text) {
+        auto* ip = Page(nPage)->GetDlgItemAs<CIPAddressCtrl>(nId);
+        ASSERT_NE(ip, nullptr) << nId;
+        ip->ClearAddress();
+        ip->SetFieldFocus(0);
+        for (char c : text)
+            QTest::keyClick(ip->focusWidget() ? ip->focusWidget() : ip->GetFieldEdit(0), c);
+        uint32_t value = 0;
+        EXPECT_EQ(ip->GetAddress(value), 4) << text;
+        EXPECT_EQ(FormatIpAddress(HostToNetworkAddress(value)), text);
+    }
+    QString Text(int nPage, int nId) const { return GetDlgItemText(Page(nPage), nId); }
+
+    // Step1 to the page after the device's download.
+    void OpenSheet(int nRadio) {
+        m_pSheet = std::make_unique<CWizardConfigurazioneIPBuffer>();
+        m_pSheet->BuildPages();
+        m_pSheet->OnInitDialog();
+        ShowActive(*m_pSheet);
+        Radio(PAGE_STEP1, nRadio);
+        Click(ID_WIZNEXT);
+    }
+    void PickFromList(const QString& ipText) {
+        OpenSheet(IDC_WIZ1_OPT_LAN);
+        ASSERT_EQ(m_pSheet->GetActiveIndex(), PAGE_STEP2A);
+        auto* step2a = Page<CWizardIPBufferStepSelezionaDispositivoStep2a>(PAGE_STEP2A);
+        auto* list = step2a->GetDlgItemAs<QTreeWidget>(IDC_WIZ2_LST_DISPOSITIVI);
+        ASSERT_TRUE(QTest::qWaitFor(
+            [&] {
+                return !step2a->IsFirstScanPending() &&
+                       !step2a->GetController()->IsOperationRunning() &&
+                       list->topLevelItemCount() > 0;
+            },
+            WAIT_MS));
+        int nRow = -1;
+        for (int r = 0; r < list->topLevelItemCount(); ++r)
+            if (list->topLevelItem(r)->text(1) == ipText)
+                nRow = r;
+        ASSERT_GE(nRow, 0) << ipText.toStdString();
+        const QRect rc = list->visualItemRect(list->topLevelItem(nRow));
+        QTest::mouseClick(list->viewport(), Qt::LeftButton, {}, rc.center());
+        Click(ID_WIZNEXT);
+    }
+    void TypedAddress(const std::string& ip) {
+        OpenSheet(IDC_WIZ1_OPT_NON_LAN);
+        ASSERT_EQ(m_pSheet->GetActiveIndex(), PAGE_STEP2B);
+        TypeAddress(PAGE_STEP2B, IDC_WIZ2B_IP_INDIRIZZO, ip);
+        Click(ID_WIZNEXT);
+    }
+    void EnterAccessPassword(const std::string& password) {
+        ASSERT_TRUE(WaitForPage(PAGE_STEP3));
+        TypeInto(PAGE_STEP3, IDC_WIZ3_EDT_PASSWORD, password);
+        Click(ID_WIZNEXT);
+    }
+
+    // Step4 to the summary, as the answers say.
+    void Answer(const ANSWERS& a) {
+        ASSERT_TRUE(WaitForPage(PAGE_STEP4));
+        TypeInto(PAGE_STEP4, IDC_WIZ4_EDT_NOME, a.name);
+        TypeInto(PAGE_STEP4, IDC_WIZ4_EDT_UBICAZIONE, a.location);
+        Click(ID_WIZNEXT);
+        if (m_pSheet->GetConnectionKind() == CONN_LAN) {
+            ASSERT_EQ(m_pSheet->GetActiveIndex(), PAGE_STEP5);
+            Radio(PAGE_STEP5, a.bAutoNetwork ? IDC_WIZ5_OPT_RILEVA_AUTOMATICAMENTE
+                                             : IDC_WIZ5_OPT_RILEVA_MANUALMENTE);
+            Click(ID_WIZNEXT);
+        }
+        ASSERT_EQ(m_pSheet->GetActiveIndex(), PAGE_STEP6);
+        if (a.bAutoNetwork)
+            ASSERT_TRUE(QTest::qWaitFor(
+                [&] { return Page<CWizardIPBufferConfigurazioneReteStep6>(PAGE_STEP6)->m_bFilled; },
+                WAIT_MS));
+        if (!a.ip.empty())
+            TypeAddress(PAGE_STEP6, IDC_WIZ6_IP_INDIRIZZO, a.ip);
+        if (!a.mask.empty())
+            TypeAddress(PAGE_STEP6, IDC_WIZ6_IP_SUBNET_MASK, a.mask);
+        if (!a.gateway.empty())
+            TypeAddress(PAGE_STEP6, IDC_WIZ6_IP_GATEWAY, a.gateway);
+        ASSERT_TRUE(QTest::qWaitFor([&] { return Enabled(ID_WIZNEXT); }, WAIT_MS));
+        Click(ID_WIZNEXT);
+        ASSERT_EQ(m_pSheet->GetActiveIndex(), PAGE_STEP6_7);
+        Click(ID_WIZNEXT);
+        ASSERT_EQ(m_pSheet->GetActiveIndex(), PAGE_STEP7);
+        if (a.nAlarmMode == 0) {
+            Radio(PAGE_STEP7, IDC_WIZ7_OPT_DISABILITA_ALLARMI);
+        } else {
+            Radio(PAGE_STEP7, IDC_WIZ7_OPT_ABILITA_ALLARMI);
+            // Off the LAN the page offers only send and do not send.
+            if (m_pSheet->GetConnectionKind() == CONN_LAN)
+                Radio(PAGE_STEP7, a.nAlarmMode == 1 ? IDC_WIZ7_OPT_RILEVA_AUTOMATICAMENTE
+                                                    : IDC_WIZ7_OPT_INSERISCI_MANUALMENTE);
+        }
+        Click(ID_WIZNEXT);
+        if (a.nAlarmMode != 0) {
+            ASSERT_EQ(m_pSheet->GetActiveIndex(), PAGE_STEP8);
+            if (!a.recipient.empty())
+                TypeInto(PAGE_STEP8, IDC_WIZ8_EDT_INVIA_A, a.recipient);
+            if (!a.server.empty())
+                TypeInto(PAGE_STEP8, IDC_WIZ8_EDT_SERVER_POSTA, a.server);
+            if (!a.sender.empty())
+                TypeInto(PAGE_STEP8, IDC_WIZ8_EDT_MITTENTE, a.sender);
+            ASSERT_TRUE(Enabled(ID_WIZNEXT));
+            Click(ID_WIZNEXT);
+            if (!a.dns1.empty()) {
+                ASSERT_EQ(m_pSheet->GetActiveIndex(), PAGE_STEP9);
+                TypeAddress(PAGE_STEP9, IDC_WIZ9_IP_DNS_PRIMARIO, a.dns1);
+                if (!a.dns2.empty())
+                    TypeAddress(PAGE_STEP9, IDC_WIZ9_IP_DNS_SECONDARIO, a.dns2);
+                Click(ID_WIZNEXT);
+            }
+        }
+        ASSERT_EQ(m_pSheet->GetActiveIndex(), PAGE_STEP10);
+        for (int nId :
+             {IDC_WIZ10_VAL_NOME_SISTEMA, IDC_WIZ10_VAL_UBICAZIONE, IDC_WIZ10_VAL_INDIRIZZO_IP,
+              IDC_WIZ10_VAL_SUBNET_MASK, IDC_WIZ10_VAL_GATEWAY, IDC_WIZ10_VAL_MAIL_SERVER,
+              IDC_WIZ10_VAL_MAIL_DESTINATARIO})
+            m_summary[nId] = Text(PAGE_STEP10, nId).toStdString();
+        Click(ID_WIZNEXT);
+        ASSERT_EQ(m_pSheet->GetActiveIndex(), PAGE_STEP11);
+    }
+
+    // Finish enabled, the procedure shown done, the sheet still open.
+    bool WaitForDone() {
+        return QTest::qWaitFor([&] { return Visible(ID_WIZFINISH) && Enabled(ID_WIZFINISH); },
+                               APPLY_WAIT_MS);
+    }
+    void ExpectShownDone() {
+        EXPECT_EQ(Text(PAGE_STEP11, IDC_WIZ11_LBL_STATO_INVIO),
+                  LoadText(IDS_WIZ11_LBL_STATO_COMPLETATO));
+        EXPECT_EQ(Text(PAGE_STEP11, IDC_WIZ11_LBL_STATO_RIAVVIO),
+                  LoadText(IDS_WIZ11_LBL_STATO_COMPLETATO));
+        EXPECT_TRUE(
+            Page(PAGE_STEP11)->GetDlgItem(IDC_WIZ11_LBL_TERMINATA)->isVisibleTo(Page(PAGE_STEP11)));
+        EXPECT_TRUE(
+            Page(PAGE_STEP11)->GetDlgItem(IDC_WIZ11_ICO_FINE_OK)->isVisibleTo(Page(PAGE_STEP11)));
+        EXPECT_FALSE(
+            Page(PAGE_STEP11)->GetDlgItem(IDC_WIZ11_ICO_INVIO_KO)->isVisibleTo(Page(PAGE_STEP11)));
+        EXPECT_FALSE(m_pSheet->m_bBusy);
+        EXPECT_FALSE(Enabled(IDCANCEL));
+    }
+    void ExpectNothingShownDone() {
+        EXPECT_FALSE(Enabled(ID_WIZFINISH));
+        EXPECT_FALSE(
+            Page(PAGE_STEP11)->GetDlgItem(IDC_WIZ11_LBL_TERMINATA)->isVisibleTo(Page(PAGE_STEP11)));
+        EXPECT_FALSE(
+            Page(PAGE_STEP11)->GetDlgItem(IDC_WIZ11_ICO_FINE_OK)->isVisibleTo(Page(PAGE_STEP11)));
+        EXPECT_FALSE(Page(PAGE_STEP11)
+                         ->GetDlgItem(IDC_WIZ11_ICO_RIAVVIO_OK)
+                         ->isVisibleTo(Page(PAGE_STEP11)));
+        EXPECT_NE(Text(PAGE_STEP11, IDC_WIZ11_LBL_STATO_RIAVVIO),
+                  LoadText(IDS_WIZ11_LBL_STATO_COMPLETATO));
+    }
+
+    // The apply page's message for a failure to send.
+    static QString SendFailedText() {
+        return LoadText(IDS_WIZ11_MSG_MANCATO_AGGIORNAMENTO_PART1) +
+               LoadText(IDS_WIZ11_MSG_ERRORE_INVIO_CONFIGURAZIONE) + "\n\n" +
+               LoadText(IDS_WIZ11_MSG_MANCATO_AGGIORNAMENTO_PART2);
+    }
+
+    // The summary's text for a value: "-" stands for an empty one.
+    static std::string Shown(const std::string& value) { return value.empty() ? "-" : value; }
+
+    // The stored file holds every answer, as the summary showed it, and the
+    // line the wizard does not know.
+    void ExpectStored(int nDevice, const ANSWERS& a) { ExpectStoredOf(m_sim, nDevice, a); }
+    void ExpectStoredOf(CSimProcess& sim, int nDevice, const ANSWERS& a) {
+        const std::string path = StoredOf(sim, nDevice);
+        const std::string text = ReadFile(path);
+        ASSERT_FALSE(text.empty()) << "nothing was uploaded";
+        EXPECT_NE(text.find(std::string(kKeptLine) + "\r\n"), std::string::npos);
+        CConfigStore stored(path);
+        ASSERT_TRUE(stored.Load(path));
+        std::string ip, mask, gateway, dns1, dns2, sender, recipient, server;
+        m_pSheet->GetNetworkSettings(ip, mask, gateway, dns1, dns2);
+        m_pSheet->GetMailSettings(sender, recipient, server);
+
+        EXPECT_EQ(stored.GetValue(CFG_SYSNAME), a.name);
+        EXPECT_EQ(stored.GetValue(CFG_LOCATION), a.location);
+        EXPECT_EQ(m_summary[IDC_WIZ10_VAL_NOME_SISTEMA], a.name);
+        EXPECT_EQ(m_summary[IDC_WIZ10_VAL_UBICAZIONE], a.location);
+        std::string name, location, password;
+        m_pSheet->GetIdentity(name, location, password);
+        EXPECT_EQ(stored.GetValue(CFG_PASSWORD), password);
+
+        EXPECT_EQ(Shown(stored.GetValue(CFG_IP)), m_summary[IDC_WIZ10_VAL_INDIRIZZO_IP]);
+        EXPECT_EQ(Shown(stored.GetValue(CFG_NETMASK)), m_summary[IDC_WIZ10_VAL_SUBNET_MASK]);
+        if (!a.ip.empty())
+            EXPECT_EQ(stored.GetValue(CFG_IP), a.ip);
+        if (!a.mask.empty())
+            EXPECT_EQ(stored.GetValue(CFG_NETMASK), a.mask);
+        // No gateway: the default route goes.
+        if (gateway.empty() || gateway == "0.0.0.0")
+            EXPECT_EQ(stored.GetValue(CFG_GATEWAY), "");
+        else
+            EXPECT_EQ(stored.GetValue(CFG_GATEWAY), m_summary[IDC_WIZ10_VAL_GATEWAY]);
+        if (!a.gateway.empty())
+            EXPECT_EQ(stored.GetValue(CFG_GATEWAY), a.gateway);
+        EXPECT_EQ(stored.GetValue(CFG_DNS1), dns1);
+        EXPECT_EQ(stored.GetValue(CFG_DNS2), dns2);
+        if (!a.dns1.empty()) {
+            EXPECT_EQ(dns1, a.dns1);
+            EXPECT_EQ(dns2, a.dns2.empty() ? "0.0.0.0" : a.dns2);
+        }
+
+        EXPECT_EQ(stored.GetValue(CFG_MAIL_SERVER), server);
+        EXPECT_EQ(stored.GetValue(CFG_MAIL_TO), recipient);
+        EXPECT_EQ(stored.GetValue(CFG_MAIL_FROM), sender);
+        EXPECT_EQ(Shown(server), m_summary[IDC_WIZ10_VAL_MAIL_SERVER]);
+        EXPECT_EQ(Shown(recipient), m_summary[IDC_WIZ10_VAL_MAIL_DESTINATARIO]);
+        if (a.nAlarmMode == 0) {
+            EXPECT_EQ(server, "");
+            EXPECT_EQ(recipient, "");
+        }
+        if (a.nAlarmMode == 2) {
+            EXPECT_EQ(server, a.server);
+            EXPECT_EQ(recipient, a.recipient);
+        }
+
+        // The serial line as the device had it (the default configuration's).
+        CConfigStore before(sim.Folder() + "/device" + std::to_string(nDevice) + ".txt");
+        ASSERT_TRUE(before.Load(before.GetPath()));
+        for (int key : {CFG_SPEED, CFG_DATABIT, CFG_PARITY, CFG_STOPBIT, CFG_FLOW})
+            EXPECT_EQ(stored.GetValue(key), before.GetValue(key)) << GetConfigKeyName(key);
+    }
+
+    CUiRecorder m_ui;
+    CSimProcess m_sim;
+    std::unique_ptr<CWizardConfigurazioneIPBuffer> m_pSheet;
+    std::map<int, std::string> m_summary;
+    std::string m_strOldHome;
+};
+
+class WizardLanPaths : public WizardLan {};
+
+// 1. The LAN, the factory password, automatic network, alarms off.
+TEST_F(WizardLanPaths, LanAutomaticNetworkAlarmsOff) {
+    StartSim(Device(1, "192.0.2.30"));
+    PickFromList("192.0.2.30");
+    ANSWERS a;
+    Answer(a);
+    ASSERT_FALSE(HasFatalFailure());
+    ASSERT_TRUE(WaitForDone()) << m_sim.Log();
+    ExpectShownDone();
+    ExpectStored(1, a);
+    EXPECT_TRUE(m_ui.boxes.empty());
+    Click(ID_WIZFINISH);
+    EXPECT_EQ(m_pSheet->result(), ID_WIZFINISH);
+}
+
+// 2. A device with a password of its own, manual network, mail by hand with
+// a server by name, so the DNS page asks for a name server.
+TEST_F(WizardLanPaths, PasswordManualNetworkMailByHandThroughDns) {
+    StartSim(Device(1, "192.0.2.31", "password = secret\n"));
+    PickFromList("192.0.2.31");
+    EnterAccessPassword("secret");
+    ANSWERS a;
+    a.bAutoNetwork = false;
+    a.ip = "192.0.2.81";
+    a.mask = "255.255.255.0";
+    a.gateway = "192.0.2.254";
+    a.nAlarmMode = 2;
+    a.recipient = "alarms@example.com";
+    a.server = "smtp.example.com";
+    a.sender = "pbx@example.com";
+    a.dns1 = "192.0.2.53";
+    a.dns2 = "192.0.2.54";
+    Answer(a);
+    ASSERT_FALSE(HasFatalFailure());
+    ASSERT_TRUE(WaitForDone()) << m_sim.Log();
+    ExpectShownDone();
+    ExpectStored(1, a);
+}
+
+// 3. A typed address; off the LAN the mail parameters are entered by hand,
+// here with a numeric server, so no name server is asked for.
+TEST_F(WizardLanPaths, TypedAddressMailByHand) {
+    StartSim(Device(1, "198.51.100.40"));
+    TypedAddress("198.51.100.40");
+    ANSWERS a;
+    a.nAlarmMode = 2;
+    a.recipient = "desk@example.com";
+    a.server = "198.51.100.25";
+    a.sender = "pbx@example.com";
+    Answer(a);
+    ASSERT_FALSE(HasFatalFailure());
+    EXPECT_EQ(m_pSheet->GetAlarmMode(), 2);
+    ASSERT_TRUE(WaitForDone()) << m_sim.Log();
+    ExpectShownDone();
+    ExpectStored(1, a);
+}
+
+// 3b. On the LAN, the mail server detected from the PC's mail accounts.
+TEST_F(WizardLanPaths, LanMailDetected) {
+    setenv("HOME", IPB_HOST_FIXTURES "/home", 1);
+    StartSim(Device(1, "192.0.2.34"));
+    PickFromList("192.0.2.34");
+    ANSWERS a;
+    a.nAlarmMode = 1;
+    a.recipient = "desk@example.com";
+    Answer(a);
+    ASSERT_FALSE(HasFatalFailure());
+    std::string sender, recipient, server;
+    m_pSheet->GetMailSettings(sender, recipient, server);
+    EXPECT_EQ(server, "mail.example.org"); // the fixture's default account
+    EXPECT_EQ(sender, GetDefaultSender());
+    ASSERT_TRUE(WaitForDone()) << m_sim.Log();
+    ExpectShownDone();
+    ExpectStored(1, a);
+}
+
+class WizardLanAddress : public WizardLan {};
+
+// 4. A device without an address: assigned by its MAC, restarted there, its
+// configuration fetched from the new address and uploaded to it.
+TEST_F(WizardLanAddress, AssignedByMacThenConfigured) {
+    StartSim(Device(1, "0.0.0.0"));
+    PickFromList("0.0.0.0");
+    ANSWERS a;
+    a.bAutoNetwork = false;
+    a.ip = "192.0.2.82";
+    a.mask = "255.255.255.0";
+    Answer(a);
+    ASSERT_FALSE(HasFatalFailure());
+    EXPECT_TRUE(m_pSheet->m_bDefaultConfig);
+    ASSERT_TRUE(WaitForDone()) << m_sim.Log();
+    ExpectShownDone();
+    ExpectStored(1, a);
+    // The configuration was fetched from the new address before the upload.
+    std::istringstream log(m_sim.Log());
+    bool bFetched = false, bFetchedFirst = false;
+    for (std::string line; std::getline(log, line);) {
+        if (line.find(" 192.0.2.82 <- ") == std::string::npos ||
+            line.find("-> 200") == std::string::npos)
+            continue;
+        if (line.find(" GET ") != std::string::npos)
+            bFetched = true;
+        else if (line.find(" POST ") != std::string::npos)
+            bFetchedFirst = bFetched;
+    }
+    EXPECT_TRUE(bFetchedFirst) << m_sim.Log();
+}
+
+// The fetch from the new address outlasts the pause before the upload: the
+// upload waits for it, so the device's own lines are not lost.
+TEST_F(WizardLanAddress, SlowFetchIsWaitedFor) {
+    StartSim(Device(1, "0.0.0.0", "http_faults = get\nhttp_delay_ms = 1000\n"));
+    PickFromList("0.0.0.0");
+    ANSWERS a;
+    a.bAutoNetwork = false;
+    a.ip = "192.0.2.84";
+    a.mask = "255.255.255.0";
+    Answer(a);
+    ASSERT_FALSE(HasFatalFailure());
+    ASSERT_TRUE(WaitForDone()) << m_sim.Log();
+    ExpectStored(1, a);
+}
+
+// 5. The device refuses the address for the wrong access password; the
+// right one typed in the password dialog goes on from one step back.
+TEST_F(WizardLanAddress, WrongThenRightAccessPassword) {
+    StartSim(Device(1, "0.0.0.0", "password = secret\n"));
+    int nDialogs = 0;
+    int nPosAtDialog = -1;
+    m_ui.modalAnswer = [&](QDialog& dlg) {
+        if (!dynamic_cast<CDlgInserimentoPassword*>(&dlg))
+            return IDCANCEL;
+        ++nDialogs;
+        nPosAtDialog = Page(PAGE_STEP11)->GetDlgItemAs<QProgressBar>(IDC_WIZ11_PROGRESSO)->value();
+        auto* edit = dlg.findChild<QLineEdit*>(QString::number(IDC_INS_EDT_PASSWORD));
+        QTest::keyClicks(edit, "secret");
+        QTest::mouseClick(Button(dlg, IDOK), Qt::LeftButton);
+        return dlg.result();
+    };
+    PickFromList("0.0.0.0");
+    ANSWERS a;
+    a.bAutoNetwork = false;
+    a.ip = "192.0.2.83";
+    a.mask = "255.255.255.0";
+    Answer(a);
+    ASSERT_FALSE(HasFatalFailure());
+    ASSERT_TRUE(WaitForDone()) << m_sim.Log();
+    EXPECT_EQ(nDialogs, 1);
+    EXPECT_GE(nPosAtDialog, 0);
+    EXPECT_EQ(Step11()->m_strAccessPassword, "secret");
+    ExpectShownDone();
+    ExpectStored(1, a);
+}
+
+class WizardLanFailures : public WizardLan {};
+
+// 6. The device refuses the upload once: the failure message, then Retry
+// sends it again and the procedure completes.
+TEST_F(WizardLanFailures, RefusedUploadThenRetry) {
+    StartSim(
+        Device(1, "192.0.2.32", "http_faults = post\nhttp_status = 500\nhttp_fault_count = 1\n"));
+    std::vector<QString> statusAtFailure;
+    m_ui.nBoxAnswer = IDRETRY;
+    PickFromList("192.0.2.32");
+    ANSWERS a;
+    Answer(a);
+    ASSERT_FALSE(HasFatalFailure());
+    ASSERT_TRUE(WaitForDone()) << m_sim.Log();
+    ASSERT_EQ(m_ui.boxes.size(), 1u);
+    const MessageBoxCall& box = m_ui.boxes[0];
+    EXPECT_EQ(box.strCaption, LoadText(IDS_WIZ11_MSG_TITOLO_ALLERT));
+    EXPECT_EQ(box.strText, SendFailedText());
+    EXPECT_EQ(box.nType & MBX_BUTTONMASK, MBX_RETRYCANCEL);
+    ExpectShownDone();
+    ExpectStored(1, a);
+}
+
+// 7. The device stops answering in the middle of the upload: a failure, and
+// nothing is shown as done; Cancel in the message ends the wizard.
+TEST_F(WizardLanFailures, DeviceGoneDuringTheUpload) {
+    StartSim(Device(1, "192.0.2.33", "http_faults = post\nhttp_drop_after = 0\n"));
+    m_ui.nBoxAnswer = IDCANCEL;
+    PickFromList("192.0.2.33");
+    ANSWERS a;
+    Answer(a);
+    ASSERT_FALSE(HasFatalFailure());
+    ASSERT_TRUE(QTest::qWaitFor([&] { return !m_ui.boxes.empty(); }, APPLY_WAIT_MS)) << m_sim.Log();
+    EXPECT_EQ(m_ui.boxes[0].strCaption, LoadText(IDS_WIZ11_MSG_TITOLO_ALLERT));
+    ExpectNothingShownDone();
+    EXPECT_EQ(Text(PAGE_STEP11, IDC_WIZ11_LBL_STATO_INVIO), LoadText(IDS_WIZ11_LBL_STATO_FALLITO));
+    EXPECT_EQ(Text(PAGE_STEP11, IDC_WIZ11_LBL_STATO_RIAVVIO),
+              LoadText(IDS_WIZ11_LBL_STATO_NON_ESEGUITO));
+    EXPECT_TRUE(
+        Page(PAGE_STEP11)->GetDlgItem(IDC_WIZ11_ICO_INVIO_KO)->isVisibleTo(Page(PAGE_STEP11)));
+    EXPECT_TRUE(
+        Page(PAGE_STEP11)->GetDlgItem(IDC_WIZ11_ICO_RIAVVIO_KO)->isVisibleTo(Page(PAGE_STEP11)));
+    EXPECT_FALSE(m_pSheet->m_bBusy);
+    // The wizard ended as cancelled; the device kept its file.
+    EXPECT_EQ(m_pSheet->result(), 0);
+    EXPECT_FALSE(std::filesystem::exists(Stored(1)));
+    // The clock stays stopped.
+    QTest::qWait(TimingMs(5000));
+    ExpectNothingShownDone();
+}
+
+// The edited configuration cannot be written (a full disk): nothing is sent,
+// neither the edited file nor the unedited one, and the failure is told.
+TEST_F(WizardLanFailures, UnsavedConfigurationIsNotSent) {
+    StartSim(Device(1, "192.0.2.36"));
+    m_ui.nBoxAnswer = IDCANCEL;
+    PickFromList("192.0.2.36");
+    ANSWERS a;
+    Answer(a);
+    ASSERT_FALSE(HasFatalFailure());
+    WithFullDisk(
+        [&] { ASSERT_TRUE(QTest::qWaitFor([&] { return !m_ui.boxes.empty(); }, APPLY_WAIT_MS)); });
+    EXPECT_EQ(m_ui.boxes[0].strText, SendFailedText());
+    EXPECT_EQ(Text(PAGE_STEP11, IDC_WIZ11_LBL_STATO_INVIO), LoadText(IDS_WIZ11_LBL_STATO_FALLITO));
+    ExpectNothingShownDone();
+    QTest::qWait(TimingMs(3000));
+    EXPECT_FALSE(std::filesystem::exists(Stored(1)));
+    EXPECT_EQ(m_sim.Log().find("POST"), std::string::npos);
+}
+
+// Holds the controller's reports back from the apply page until released, as
+// an upload that ends after the clock would.
+class CHeldReports : public CTransferNotifyTarget {
+public:
+    explicit CHeldReports(CTransferNotifyTarget* pPage) : m_pPage(pPage) {}
+    void ApplyFailed(int nStep) override { m_held.push_back({true, nStep}); }
+    void TransferEnded(int32_t code) override { m_held.push_back({false, code}); }
+    bool Empty() const { return m_held.empty(); }
+    void Release() {
+        for (auto [bFailed, value] : std::exchange(m_held, {}))
+            bFailed ? m_pPage->ApplyFailed(value) : m_pPage->TransferEnded(value);
+    }
+
+private:
+    CTransferNotifyTarget* m_pPage;
+    std::vector<std::pair<bool, int>> m_held;
+};
+
+class WizardLanClock : public WizardLan {
+protected:
+    // Into the apply page with the controller's reports held back.
+    void ApplyWithHeldReports(CHeldReports*& pHeld, const std::string& extra) {
+        StartSim(Device(1, "192.0.2.35", extra));
+        PickFromList("192.0.2.35");
+        Answer(ANSWERS());
+        ASSERT_FALSE(HasFatalFailure());
+        m_pHeld = std::make_unique<CHeldReports>(Step11());
+        pHeld = m_pHeld.get();
+        m_pSheet->GetDeviceController()->SetNotifyTarget(pHeld);
+        // The clock reaches its end while the upload's report is still away.
+        auto* bar = Page(PAGE_STEP11)->GetDlgItemAs<QProgressBar>(IDC_WIZ11_PROGRESSO);
+        ASSERT_TRUE(QTest::qWaitFor([&] { return bar->value() == bar->maximum(); }, APPLY_WAIT_MS));
+        QTest::qWait(TimingMs(3000));
+        ASSERT_FALSE(pHeld->Empty()) << m_sim.Log();
+        EXPECT_EQ(bar->value(), 144);
+        EXPECT_TRUE(bar->isVisibleTo(Page(PAGE_STEP11)));
+        EXPECT_EQ(Text(PAGE_STEP11, IDC_WIZ11_LBL_STATO_INVIO),
+                  LoadText(IDS_WIZ11_LBL_STATO_COMPLETATO));
+        EXPECT_EQ(Text(PAGE_STEP11, IDC_WIZ11_LBL_STATO_RIAVVIO),
+                  LoadText(IDS_WIZ11_LBL_STATO_IN_CORSO));
+        ExpectNothingShownDone();
+        EXPECT_TRUE(m_pSheet->m_bBusy);
+    }
+    std::unique_ptr<CHeldReports> m_pHeld;
+};
+
+// The clock alone does not say done: the upload's own success does.
+TEST_F(WizardLanClock, DoneOnlyOnceTheUploadReportedSuccess) {
+    CHeldReports* held = nullptr;
+    ApplyWithHeldReports(held, "");
+    ASSERT_FALSE(HasFatalFailure());
+    held->Release();
+    ExpectShownDone();
+    EXPECT_TRUE(Enabled(ID_WIZFINISH));
+    EXPECT_TRUE(m_ui.boxes.empty());
+}
+
+// A failure that arrives after the clock's end is a failure of the restart
+// step, with nothing shown as done.
+TEST_F(WizardLanClock, FailureAfterTheClockShowsTheRestartFailed) {
+    CHeldReports* held = nullptr;
+    m_ui.nBoxAnswer = IDCANCEL;
+    ApplyWithHeldReports(held, "http_faults = post\nhttp_status = 500\n");
+    ASSERT_FALSE(HasFatalFailure());
+    held->Release();
+    ASSERT_EQ(m_ui.boxes.size(), 1u);
+    EXPECT_EQ(Text(PAGE_STEP11, IDC_WIZ11_LBL_STATO_INVIO),
+              LoadText(IDS_WIZ11_LBL_STATO_COMPLETATO));
+    EXPECT_EQ(Text(PAGE_STEP11, IDC_WIZ11_LBL_STATO_RIAVVIO),
+              LoadText(IDS_WIZ11_LBL_STATO_FALLITO));
+    EXPECT_TRUE(
+        Page(PAGE_STEP11)->GetDlgItem(IDC_WIZ11_ICO_RIAVVIO_KO)->isVisibleTo(Page(PAGE_STEP11)));
+    ExpectNothingShownDone();
+}
+
+// A PC with two ports, the default route on v0: a device cabled to w0 is
+// listed, checked, proposed an address and configured on w0's subnet.
+class WizardLanTwoInterfaces : public WizardLan {
+protected:
+    void SetUp() override {
+        if (TestLanDevicesBehind("w0").empty())
+            GTEST_SKIP() << "needs tools/testlan/run --two-interfaces";
+        WizardLan::SetUp();
+        m_sim.SetNetworkNamespace(TestLanDevicesBehind("v0"));
+        m_behindW0.SetNetworkNamespace(TestLanDevicesBehind("w0"));
+    }
+    void TearDown() override {
+        if (HasFailure())
+            std::fprintf(stderr, "--- behind w0 ---\n%s", m_behindW0.Log().c_str());
+        WizardLan::TearDown();
+    }
+    void StartBoth(const std::string& v0, const std::string& w0) {
+        ASSERT_TRUE(m_sim.Start(v0, {"--restart-ms", "300"})) << m_sim.Log();
+        ASSERT_TRUE(m_behindW0.Start(w0, {"--restart-ms", "300"})) << m_behindW0.Log();
+    }
+    CSimProcess m_behindW0;
+};
+
+TEST_F(WizardLanTwoInterfaces, DeviceBehindTheSecondPort) {
+    StartBoth(Device(1, "192.0.2.50"), DeviceOf(m_behindW0, 2, "198.51.100.60"));
+    PickFromList("198.51.100.60");
+    ANSWERS a;
+    ASSERT_TRUE(WaitForPage(PAGE_STEP4)) << m_behindW0.Log();
+    Answer(a);
+    ASSERT_FALSE(HasFatalFailure());
+    // The automatic fill came from w0: its subnet, no gateway there.
+    std::string ip, mask, gateway, dns1, dns2;
+    m_pSheet->GetNetworkSettings(ip, mask, gateway, dns1, dns2);
+    EXPECT_EQ(ip, "198.51.100.60");
+    EXPECT_EQ(mask, "255.255.255.0");
+    EXPECT_EQ(gateway, "0.0.0.0");
+    ASSERT_TRUE(WaitForDone()) << m_behindW0.Log();
+    ExpectShownDone();
+    ExpectStoredOf(m_behindW0, 2, a);
+    EXPECT_TRUE(m_ui.boxes.empty());
+}
+
+TEST_F(WizardLanTwoInterfaces, DeviceWithoutAddressBehindTheSecondPortIsAddressedThere) {
+    StartBoth(Device(1, "192.0.2.50"), DeviceOf(m_behindW0, 3, "0.0.0.0"));
+    PickFromList("0.0.0.0");
+    ANSWERS a;
+    a.bAutoNetwork = false;
+    a.ip = "198.51.100.85";
+    a.mask = "255.255.255.0";
+    Answer(a);
+    ASSERT_FALSE(HasFatalFailure());
+    ASSERT_TRUE(WaitForDone()) << m_behindW0.Log();
+    ExpectShownDone();
+    ExpectStoredOf(m_behindW0, 3, a);
+}
+
+TEST_F(WizardLanTwoInterfaces, NoDeviceNamesThePortsSearched) {
+    StartBoth("", "");
+    OpenSheet(IDC_WIZ1_OPT_LAN);
+    ASSERT_TRUE(QTest::qWaitFor([&] { return !m_ui.boxes.empty(); }, WAIT_MS));
+    const QString text = m_ui.boxes[0].strText;
+    EXPECT_TRUE(text.startsWith(LoadText(IDS_CWINETHERCFGDLG_MSG_ERRORE_NO_BUFFER) + "\n"))
+        << text.toStdString();
+    EXPECT_TRUE(text.contains("v0")) << text.toStdString();
+    EXPECT_TRUE(text.contains("w0")) << text.toStdString();
+}
+
+} // namespace
