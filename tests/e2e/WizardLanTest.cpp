@@ -213,10 +213,11 @@ protected:
             Click(ID_WIZNEXT);
         }
         ASSERT_EQ(m_pSheet->GetActiveIndex(), PAGE_STEP6);
-        if (a.bAutoNetwork)
+        if (a.bAutoNetwork) {
             ASSERT_TRUE(QTest::qWaitFor(
                 [&] { return Page<CWizardIPBufferConfigurazioneReteStep6>(PAGE_STEP6)->m_bFilled; },
                 WAIT_MS));
+        }
         if (!a.ip.empty())
             TypeAddress(PAGE_STEP6, IDC_WIZ6_IP_INDIRIZZO, a.ip);
         if (!a.mask.empty())
@@ -332,17 +333,20 @@ protected:
 
         EXPECT_EQ(Shown(stored.GetValue(CFG_IP)), m_summary[IDC_WIZ10_VAL_INDIRIZZO_IP]);
         EXPECT_EQ(Shown(stored.GetValue(CFG_NETMASK)), m_summary[IDC_WIZ10_VAL_SUBNET_MASK]);
-        if (!a.ip.empty())
+        if (!a.ip.empty()) {
             EXPECT_EQ(stored.GetValue(CFG_IP), a.ip);
-        if (!a.mask.empty())
+        }
+        if (!a.mask.empty()) {
             EXPECT_EQ(stored.GetValue(CFG_NETMASK), a.mask);
+        }
         // No gateway: the default route goes.
         if (gateway.empty() || gateway == "0.0.0.0")
             EXPECT_EQ(stored.GetValue(CFG_GATEWAY), "");
         else
             EXPECT_EQ(stored.GetValue(CFG_GATEWAY), m_summary[IDC_WIZ10_VAL_GATEWAY]);
-        if (!a.gateway.empty())
+        if (!a.gateway.empty()) {
             EXPECT_EQ(stored.GetValue(CFG_GATEWAY), a.gateway);
+        }
         EXPECT_EQ(stored.GetValue(CFG_DNS1), dns1);
         EXPECT_EQ(stored.GetValue(CFG_DNS2), dns2);
         if (!a.dns1.empty()) {

@@ -19,8 +19,9 @@ protected:
             Goto(PAGE_STEP6);
         }
         ASSERT_EQ(Active(), PAGE_STEP6);
-        if (bAutoNetwork)
+        if (bAutoNetwork) {
             ASSERT_TRUE(WaitForAutoFill());
+        }
         Next();
         Next();
         ASSERT_EQ(Active(), PAGE_STEP7);

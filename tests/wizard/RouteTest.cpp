@@ -61,8 +61,9 @@ protected:
                                                   : IDC_WIZ5_OPT_RILEVA_MANUALMENTE);
             break;
         case PAGE_STEP6:
-            if (c.bAutoNetwork)
+            if (c.bAutoNetwork) {
                 ASSERT_TRUE(WaitForAutoFill());
+            }
             break;
         case PAGE_STEP7:
             if (c.nAlarmChoice == 0) {

@@ -109,8 +109,9 @@ TEST_F(SummaryPageTest, SavesTheSummaryWithCrLfTheSameBytesTwice) {
     EXPECT_EQ(first, SummaryFileBytes(Step10()->m_strSummary));
     EXPECT_NE(first.find("\r\n"), std::string::npos);
     for (std::size_t i = 0; i < first.size(); ++i)
-        if (first[i] == '\n')
+        if (first[i] == '\n') {
             ASSERT_TRUE(i > 0 && first[i - 1] == '\r') << "bare line feed at " << i;
+        }
     EXPECT_EQ(Step10()->m_strSummary.find('\r'), std::string::npos);
     ClickSave();
     EXPECT_EQ(ReadFile(path), first);
