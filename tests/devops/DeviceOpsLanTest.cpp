@@ -2,8 +2,7 @@
 // the offscreen platform and the scaled clock: scans and the device list,
 // busy periods, checks and the three outcomes of the list's Next, downloads
 // and their completions, and objects that go while a transfer runs.
-#include "ConfigTestFolder.h"
-#include "SimProcess.h"
+#include "DeviceLanTest.h"
 #include "WizardTestSupport.h"
 
 #include "app/ComponentLibrary.h"
@@ -90,35 +89,25 @@ std::string Device(int n, const std::string& ip, const std::string& extra = "", 
            "\nmodel = " + std::to_string(model) + "\n" + extra;
 }
 
-class DeviceOpsTest : public CConfigTestFolder {
+class DeviceOpsTest : public CDeviceLanTest {
 protected:
-    static void SetUpTestSuite() { PrepareDeviceTransfers(); }
+    DeviceOpsTest() : CDeviceLanTest(SCALE) {}
 
     void SetUp() override {
-        CConfigTestFolder::SetUp();
-        SetTimingScale(SCALE);
+        CDeviceLanTest::SetUp();
         m_pCtl = std::make_unique<CWinEtherCfgDlg>();
         m_pCtl->AttachOwner(&m_owner, false);
     }
 
     void TearDown() override {
         m_pCtl.reset();
-        CancelAllJobs();
-        // Completions of cancelled transfers, with nobody left to take them.
-        QTest::qWait(50);
-        SetTimingScale(1.0);
-        CConfigTestFolder::TearDown();
-    }
-
-    void StartSim(const std::string& devices) {
-        ASSERT_TRUE(m_sim.Start(devices, {"--restart-ms", "300"})) << m_sim.Log();
+        CDeviceLanTest::TearDown();
     }
 
     bool WaitDone(int timeoutMs = WAIT_MS) {
         return QTest::qWaitFor([this] { return m_owner.m_bRetrievalDone; }, timeoutMs);
     }
 
-    // The boxes shown so far, by text key.
     // A box whose text is key's (the no-device warning adds a line naming
     // the interfaces searched).
     bool Shown(const char* key) const {
@@ -129,7 +118,6 @@ protected:
     }
 
     CUiRecorder m_ui;
-    CSimProcess m_sim;
     CTestOwner m_owner;
     std::unique_ptr<CWinEtherCfgDlg> m_pCtl;
 };

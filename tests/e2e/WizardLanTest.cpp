@@ -2,8 +2,7 @@
 // platform and the scaled clock: from the connection kind to Finish, then the
 // file the simulated device stored, key by key, against the answers given and
 // the summary shown.
-#include "ConfigTestFolder.h"
-#include "SimProcess.h"
+#include "DeviceLanTest.h"
 #include "WizardTestSupport.h"
 
 #include "app/ComponentLibrary.h"
@@ -58,17 +57,27 @@ struct ANSWERS {
     std::string dns1, dns2; // Step9, when the server is given by name
 };
 
-class WizardLan : public CConfigTestFolder {
+// The answers with a device address typed on the network page (mask /24),
+// everything else as the pages propose.
+ANSWERS ManualNetwork(const std::string& ip) {
+    ANSWERS a;
+    a.bAutoNetwork = false;
+    a.ip = ip;
+    a.mask = "255.255.255.0";
+    return a;
+}
+
+class WizardLan : public CDeviceLanTest {
 protected:
-    static void SetUpTestSuite() { PrepareDeviceTransfers(); }
+    WizardLan() : CDeviceLanTest(SCALE) {}
+
     void SetUp() override {
-        CConfigTestFolder::SetUp();
+        CDeviceLanTest::SetUp();
         const char* home = std::getenv("HOME");
         m_strOldHome = home ? home : "";
         // No mail program of the machine's user takes part.
         std::filesystem::create_directory(PathOf("home"));
         setenv("HOME", PathOf("home").c_str(), 1);
-        SetTimingScale(SCALE);
     }
     void TearDown() override {
         if (HasFailure()) {
@@ -79,11 +88,8 @@ protected:
                 std::fprintf(stderr, "--- on page %d\n", m_pSheet->GetActiveIndex());
         }
         m_pSheet.reset();
-        CancelAllJobs();
-        QTest::qWait(50);
-        SetTimingScale(1.0);
         setenv("HOME", m_strOldHome.c_str(), 1);
-        CConfigTestFolder::TearDown();
+        CDeviceLanTest::TearDown();
     }
 
     // A device serving the default configuration with its own address, and
@@ -108,9 +114,6 @@ protected:
         return "[device d" + std::to_string(n) + "]\nmac = " + mac + "\nip = " + ip +
                "\nconfig = " + file + "\nupload_file = stored" + std::to_string(n) + ".txt\n" +
                extra;
-    }
-    void StartSim(const std::string& devices) {
-        ASSERT_TRUE(m_sim.Start(devices, {"--restart-ms", "300"})) << m_sim.Log();
     }
     std::string Stored(int n) { return StoredOf(m_sim, n); }
     static std::string StoredOf(CSimProcess& sim, int n) {
@@ -376,7 +379,6 @@ protected:
     }
 
     CUiRecorder m_ui;
-    CSimProcess m_sim;
     std::unique_ptr<CWizardConfigurazioneIPBuffer> m_pSheet;
     std::map<int, std::string> m_summary;
     std::string m_strOldHome;
@@ -467,10 +469,7 @@ class WizardLanAddress : public WizardLan {};
 TEST_F(WizardLanAddress, AssignedByMacThenConfigured) {
     StartSim(Device(1, "0.0.0.0"));
     PickFromList("0.0.0.0");
-    ANSWERS a;
-    a.bAutoNetwork = false;
-    a.ip = "192.0.2.82";
-    a.mask = "255.255.255.0";
+    const ANSWERS a = ManualNetwork("192.0.2.82");
     Answer(a);
     ASSERT_FALSE(HasFatalFailure());
     EXPECT_TRUE(m_pSheet->m_bDefaultConfig);
@@ -497,10 +496,7 @@ TEST_F(WizardLanAddress, AssignedByMacThenConfigured) {
 TEST_F(WizardLanAddress, SlowFetchIsWaitedFor) {
     StartSim(Device(1, "0.0.0.0", "http_faults = get\nhttp_delay_ms = 1000\n"));
     PickFromList("0.0.0.0");
-    ANSWERS a;
-    a.bAutoNetwork = false;
-    a.ip = "192.0.2.84";
-    a.mask = "255.255.255.0";
+    const ANSWERS a = ManualNetwork("192.0.2.84");
     Answer(a);
     ASSERT_FALSE(HasFatalFailure());
     ASSERT_TRUE(WaitForDone()) << m_sim.Log();
@@ -524,10 +520,7 @@ TEST_F(WizardLanAddress, WrongThenRightAccessPassword) {
         return dlg.result();
     };
     PickFromList("0.0.0.0");
-    ANSWERS a;
-    a.bAutoNetwork = false;
-    a.ip = "192.0.2.83";
-    a.mask = "255.255.255.0";
+    const ANSWERS a = ManualNetwork("192.0.2.83");
     Answer(a);
     ASSERT_FALSE(HasFatalFailure());
     ASSERT_TRUE(WaitForDone()) << m_sim.Log();
@@ -728,10 +721,7 @@ TEST_F(WizardLanTwoInterfaces, DeviceBehindTheSecondPort) {
 TEST_F(WizardLanTwoInterfaces, DeviceWithoutAddressBehindTheSecondPortIsAddressedThere) {
     StartBoth(Device(1, "192.0.2.50"), DeviceOf(m_behindW0, 3, "0.0.0.0"));
     PickFromList("0.0.0.0");
-    ANSWERS a;
-    a.bAutoNetwork = false;
-    a.ip = "198.51.100.85";
-    a.mask = "255.255.255.0";
+    const ANSWERS a = ManualNetwork("198.51.100.85");
     Answer(a);
     ASSERT_FALSE(HasFatalFailure());
     ASSERT_TRUE(WaitForDone()) << m_behindW0.Log();

@@ -1,8 +1,7 @@
 // The device pages in the sheet against ipbuffer-sim in the test LAN, on the
 // offscreen platform and the scaled clock: Step2a's scan, list and Next with
 // its routes, Step2b's address, Step3's password and Step4's identity.
-#include "ConfigTestFolder.h"
-#include "SimProcess.h"
+#include "DeviceLanTest.h"
 #include "WizardTestSupport.h"
 
 #include "app/ComponentLibrary.h"
@@ -42,25 +41,15 @@ std::string Device(int n, const std::string& ip, const std::string& extra = "") 
     return "[device d" + std::to_string(n) + "]\nmac = " + mac + "\nip = " + ip + "\n" + extra;
 }
 
-class DevicePages : public CConfigTestFolder {
+class DevicePages : public CDeviceLanTest {
 protected:
-    static void SetUpTestSuite() { PrepareDeviceTransfers(); }
-    void SetUp() override {
-        CConfigTestFolder::SetUp();
-        SetTimingScale(SCALE);
-    }
+    DevicePages() : CDeviceLanTest(SCALE) {}
+
     void TearDown() override {
         m_pSheet.reset();
-        CancelAllJobs();
-        QTest::qWait(50);
-        SetTimingScale(1.0);
-        CConfigTestFolder::TearDown();
+        CDeviceLanTest::TearDown();
     }
 
-    // Files of the simulated devices go beside the device file.
-    void StartSim(const std::string& devices) {
-        ASSERT_TRUE(m_sim.Start(devices, {"--restart-ms", "300"})) << m_sim.Log();
-    }
     void DeviceConfig(const std::string& name, const std::string& sysname,
                       const std::string& location) {
         std::ofstream(m_sim.Folder() + "/" + name, std::ios::binary)
@@ -131,7 +120,6 @@ protected:
     bool Enabled(int nButton) const { return Button(*m_pSheet, nButton)->isEnabled(); }
 
     CUiRecorder m_ui;
-    CSimProcess m_sim;
     std::unique_ptr<CWizardConfigurazioneIPBuffer> m_pSheet;
 };
 

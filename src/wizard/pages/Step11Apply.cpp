@@ -9,7 +9,6 @@
 #include "wizard/Texts.h"
 #include "wizard/UiHooks.h"
 #include "wizard/WizardConfigurazioneIPBuffer.h"
-#include "wizard/dialogs/DlgAvvisoUscita.h"
 #include "wizard/dialogs/DlgInserimentoPassword.h"
 
 #include <QProgressBar>
@@ -111,14 +110,14 @@ void CWizardIPBufferSalvataggioImpostazioniStep11::RunApply() {
     ctl->SetWaitVisible(false);
     if (!m_pSheet->m_bDefaultConfig) {
         m_tClock.start(TimingMs(TIMING_APPLY_TICK_MS));
-        SetStatus(IDC_WIZ11_LBL_STATO_INVIO, IDS_WIZ11_LBL_STATO_IN_CORSO);
+        SetItemText(IDC_WIZ11_LBL_STATO_INVIO, IDS_WIZ11_LBL_STATO_IN_CORSO);
         SendFinalConfig();
         return;
     }
     for (;;) {
         uint32_t address = 0, mask = 0;
         m_pSheet->GetAddressAndMask(address, mask);
-        SetStatus(IDC_WIZ11_LBL_STATO_INVIO, IDS_WIZ11_LBL_STATO_IN_CORSO);
+        SetItemText(IDC_WIZ11_LBL_STATO_INVIO, IDS_WIZ11_LBL_STATO_IN_CORSO);
         m_tClock.start(TimingMs(TIMING_APPLY_TICK_MS));
         m_nStage = STAGE::Assigning;
         const int rc =
@@ -191,9 +190,9 @@ void CWizardIPBufferSalvataggioImpostazioniStep11::OnClockTick() {
     const int nBefore = m_pProgress->value();
     m_pProgress->setValue(std::min(nBefore + 1, CLOCK_TICKS));
     if (nBefore == FIRST_STEP_TICK) {
-        SetStatus(IDC_WIZ11_LBL_STATO_INVIO, IDS_WIZ11_LBL_STATO_COMPLETATO);
+        SetItemText(IDC_WIZ11_LBL_STATO_INVIO, IDS_WIZ11_LBL_STATO_COMPLETATO);
         GetDlgItem(IDC_WIZ11_ICO_INVIO_OK)->show();
-        SetStatus(IDC_WIZ11_LBL_STATO_RIAVVIO, IDS_WIZ11_LBL_STATO_IN_CORSO);
+        SetItemText(IDC_WIZ11_LBL_STATO_RIAVVIO, IDS_WIZ11_LBL_STATO_IN_CORSO);
     } else if (nBefore >= CLOCK_TICKS - 1) {
         m_tClock.stop();
         // Done only once the device has taken the configuration; until then
@@ -243,7 +242,7 @@ void CWizardIPBufferSalvataggioImpostazioniStep11::TransferEnded(int32_t nCode) 
 
 void CWizardIPBufferSalvataggioImpostazioniStep11::ShowDone() {
     m_nStage = STAGE::Done;
-    SetStatus(IDC_WIZ11_LBL_STATO_RIAVVIO, IDS_WIZ11_LBL_STATO_COMPLETATO);
+    SetItemText(IDC_WIZ11_LBL_STATO_RIAVVIO, IDS_WIZ11_LBL_STATO_COMPLETATO);
     m_tClock.stop();
     m_pSheet->SetWizardButtons(PSWIZB_FINISH);
     GetDlgItem(IDC_WIZ11_LBL_TERMINATA)->show();
@@ -283,13 +282,13 @@ void CWizardIPBufferSalvataggioImpostazioniStep11::ApplyFailed(int nReason) {
     const bool bFirst = GetDlgItemText(this, IDC_WIZ11_LBL_STATO_INVIO) == inProgress;
     const bool bSecond = GetDlgItemText(this, IDC_WIZ11_LBL_STATO_RIAVVIO) == inProgress;
     if (bFirst) {
-        SetStatus(IDC_WIZ11_LBL_STATO_INVIO, IDS_WIZ11_LBL_STATO_FALLITO);
-        SetStatus(IDC_WIZ11_LBL_STATO_RIAVVIO, IDS_WIZ11_LBL_STATO_NON_ESEGUITO);
+        SetItemText(IDC_WIZ11_LBL_STATO_INVIO, IDS_WIZ11_LBL_STATO_FALLITO);
+        SetItemText(IDC_WIZ11_LBL_STATO_RIAVVIO, IDS_WIZ11_LBL_STATO_NON_ESEGUITO);
         GetDlgItem(IDC_WIZ11_ICO_INVIO_KO)->show();
         GetDlgItem(IDC_WIZ11_ICO_RIAVVIO_KO)->show();
     }
     if (bSecond) {
-        SetStatus(IDC_WIZ11_LBL_STATO_RIAVVIO, IDS_WIZ11_LBL_STATO_FALLITO);
+        SetItemText(IDC_WIZ11_LBL_STATO_RIAVVIO, IDS_WIZ11_LBL_STATO_FALLITO);
         GetDlgItem(IDC_WIZ11_ICO_RIAVVIO_KO)->show();
     }
     const QString text =
@@ -307,16 +306,8 @@ void CWizardIPBufferSalvataggioImpostazioniStep11::ApplyFailed(int nReason) {
     }
 }
 
-bool CWizardIPBufferSalvataggioImpostazioniStep11::OnQueryCancel() {
-    return CWizardPage::OnQueryCancel();
-}
-
 void CWizardIPBufferSalvataggioImpostazioniStep11::OnWizardBack() {
     GoToPage(PAGE_STEP10);
-}
-
-void CWizardIPBufferSalvataggioImpostazioniStep11::SetStatus(int nId, const char* key) {
-    SetItemText(nId, key);
 }
 
 void CWizardIPBufferSalvataggioImpostazioniStep11::StopTimers() {

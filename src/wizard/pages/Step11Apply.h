@@ -28,7 +28,6 @@ public:
     void OnInitDialog() override;
     void EnterPage() override { StartApply(); }
     void LoadTexts() override;
-    bool OnQueryCancel() override;
     void OnWizardBack() override;
 
     void StartApply();
@@ -53,7 +52,6 @@ private:
     // either are reported as failures to send.
     void SendFinalConfig();
     void ShowDone();
-    void SetStatus(int nId, const char* key);
     void StopTimers();
 
     QProgressBar* m_pProgress = nullptr;
