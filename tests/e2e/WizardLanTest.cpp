@@ -393,6 +393,9 @@ TEST_F(WizardLanPaths, LanAutomaticNetworkAlarmsOff) {
     ANSWERS a;
     Answer(a);
     ASSERT_FALSE(HasFatalFailure());
+    // Neither step has begun yet: both statuses are empty.
+    EXPECT_EQ(Text(PAGE_STEP11, IDC_WIZ11_LBL_STATO_INVIO), "");
+    EXPECT_EQ(Text(PAGE_STEP11, IDC_WIZ11_LBL_STATO_RIAVVIO), "");
     ASSERT_TRUE(WaitForDone()) << m_sim.Log();
     ExpectShownDone();
     ExpectStored(1, a);

@@ -92,6 +92,10 @@ void CWizardIPBufferSalvataggioImpostazioniStep11::StartApply() {
     for (int nId : kIcons)
         GetDlgItem(nId)->hide();
     GetDlgItem(IDC_WIZ11_LBL_TERMINATA)->hide();
+    // A step's status is empty until the step begins (never the template's
+    // placeholder), and empty again for a retry.
+    SetDlgItemText(this, IDC_WIZ11_LBL_STATO_INVIO, QString());
+    SetDlgItemText(this, IDC_WIZ11_LBL_STATO_RIAVVIO, QString());
     m_pProgress->show();
     m_pProgress->setRange(0, CLOCK_TICKS);
     m_pProgress->setValue(0);
@@ -298,8 +302,6 @@ void CWizardIPBufferSalvataggioImpostazioniStep11::ApplyFailed(int nReason) {
         QStringLiteral("\n\n") + LoadText(IDS_WIZ11_MSG_MANCATO_AGGIORNAMENTO_PART2);
     if (ShowMessageBox(this, text, LoadText(IDS_WIZ11_MSG_TITOLO_ALLERT),
                        MBX_RETRYCANCEL | MBX_ICONWARNING) == IDRETRY) {
-        SetDlgItemText(this, IDC_WIZ11_LBL_STATO_INVIO, QString());
-        SetDlgItemText(this, IDC_WIZ11_LBL_STATO_RIAVVIO, QString());
         StartApply();
     } else {
         m_pSheet->EndDialog(0);
