@@ -229,7 +229,11 @@ TEST(NoRoutableInterfaceLan, OnlyALinkLocalAddressIsSaidAndTheRequestStillLeaves
     // 169.254.7.1. The request leaves by that port all the same.
     EXPECT_TRUE(InOwnNamespace(
         "ip link add l0 type veth peer name l1 && ip addr add 169.254.7.1/16 dev l0 && "
-        "ip link set l0 up && ip link set l1 up",
+        "ip link set l0 up && ip link set l1 up && "
+        // The carrier comes a moment after the peer is up; the sweep counts
+        // only ports that have it.
+        "for i in $(seq 100); do ip -o link show l0 | grep -q ' state UP ' && break; "
+        "sleep 0.05; done",
         [] {
             return SweepGives(DISCOVERY_RC_TIMEOUT, 1,
                               "L'interfaccia l0 (169.254.7.1) ha solo un indirizzo link-local");
