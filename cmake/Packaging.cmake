@@ -48,7 +48,9 @@ set(CPACK_STRIP_FILES ON)
 set(CPACK_DEBIAN_FILE_NAME DEB-DEFAULT)
 set(CPACK_DEBIAN_PACKAGE_SECTION net)
 set(CPACK_DEBIAN_PACKAGE_PRIORITY optional)
-# The libraries the programs link (libcurl, Qt, the C++ runtime), as dpkg-shlibdeps finds them.
+# The libraries the programs link (Qt, the C++ runtime), as dpkg-shlibdeps
+# finds them, and libcurl, which they load by name at their first HTTP request.
 set(CPACK_DEBIAN_PACKAGE_SHLIBDEPS ON)
+set(CPACK_DEBIAN_PACKAGE_DEPENDS "libcurl4 (>= 7.85.0)")
 set(CPACK_DEBIAN_PACKAGE_RECOMMENDS "iproute2, util-linux")
 include(CPack)

@@ -9,6 +9,10 @@ void* OpenSharedModule(const std::string& path) {
     return dlopen(path.c_str(), RTLD_NOW | RTLD_LOCAL);
 }
 
+void* OpenSystemModule(const char* fileName) {
+    return dlopen(fileName, RTLD_NOW | RTLD_LOCAL);
+}
+
 void* FindModuleSymbol(void* module, const char* name) {
     return dlsym(module, name);
 }

@@ -1,13 +1,12 @@
 #include "config/HttpRequest.h"
 
 #include "app/Timing.h"
+#include "config/CurlLibrary.h"
 
 #include <cctype>
 #include <chrono>
 #include <cstdlib>
 #include <cstring>
-#include <curl/curl.h>
-#include <mutex>
 
 namespace {
 
@@ -106,34 +105,31 @@ CURL_ERROR_MAP MapCurlError(CURLcode rc) {
     }
 }
 
-std::once_flag g_curlInit;
-
 constexpr long HTTP_BUFFER_SIZE = 256 * 1024;
 
 } // namespace
 
-CHttpSession::CHttpSession() {
-    // Once per process, from the thread that makes the first session.
-    std::call_once(g_curlInit, [] { curl_global_init(CURL_GLOBAL_DEFAULT); });
-    m_pMulti = curl_multi_init();
+CHttpSession::CHttpSession() : m_pCurl(LoadCurlLibrary(m_strStartError)) {
+    if (m_pCurl)
+        m_pMulti = m_pCurl->multi_init();
 }
 
 CHttpSession::~CHttpSession() {
     if (m_pMulti)
-        curl_multi_cleanup(Multi(m_pMulti));
+        m_pCurl->multi_cleanup(Multi(m_pMulti));
 }
 
 CHttpRequest::CHttpRequest(CHttpSession& session) : m_session(session) {}
 
 CHttpRequest::~CHttpRequest() {
     if (m_pEasy)
-        curl_easy_cleanup(Easy(m_pEasy));
+        m_session.GetLibrary()->easy_cleanup(Easy(m_pEasy));
 }
 
 void CHttpRequest::Close() {
     m_bClosed = true;
     if (m_session.GetHandle())
-        curl_multi_wakeup(Multi(m_session.GetHandle()));
+        m_session.GetLibrary()->multi_wakeup(Multi(m_session.GetHandle()));
 }
 
 void CHttpRequest::NoteActivity() {
@@ -162,7 +158,7 @@ void CHttpRequest::OnHeaderLine(const char* line, std::size_t size) {
 bool CHttpRequest::OnBody(const char* data, std::size_t size) {
     NoteActivity();
     long status = 0;
-    curl_easy_getinfo(Easy(m_pEasy), CURLINFO_RESPONSE_CODE, &status);
+    m_session.GetLibrary()->easy_getinfo(Easy(m_pEasy), CURLINFO_RESPONSE_CODE, &status);
     return !m_pSink || !*m_pSink || (*m_pSink)(status, data, size);
 }
 
@@ -190,10 +186,14 @@ int32_t CHttpRequest::PerformOnce(const HTTP_REQUEST_PARAMS& params, const HttpB
     m_strError.clear();
     CURLM* multi = Multi(m_session.GetHandle());
     if (!multi)
-        return Fail(HTTP_ERR_INTERNAL, "The HTTP client could not be started");
+        return Fail(HTTP_ERR_INTERNAL, "The HTTP client could not be started" +
+                                           (m_session.GetStartError().empty()
+                                                ? std::string()
+                                                : " (" + m_session.GetStartError() + ")"));
+    const CURL_LIBRARY& api = *m_session.GetLibrary();
     if (m_pEasy)
-        curl_easy_cleanup(Easy(m_pEasy));
-    m_pEasy = curl_easy_init();
+        api.easy_cleanup(Easy(m_pEasy));
+    m_pEasy = api.easy_init();
     CURL* easy = Easy(m_pEasy);
     if (!easy)
         return Fail(HTTP_ERR_INTERNAL, "The HTTP client could not be started");
@@ -202,11 +202,11 @@ int32_t CHttpRequest::PerformOnce(const HTTP_REQUEST_PARAMS& params, const HttpB
     char detail[CURL_ERROR_SIZE] = "";
     PROGRESS progress{this};
     curl_slist* headers = nullptr;
-    curl_easy_setopt(easy, CURLOPT_ERRORBUFFER, detail);
-    curl_easy_setopt(easy, CURLOPT_URL, params.strUrl.c_str());
-    curl_easy_setopt(easy, CURLOPT_PROTOCOLS_STR, "http");
-    curl_easy_setopt(easy, CURLOPT_NOSIGNAL, 1L);
-    curl_easy_setopt(easy, CURLOPT_USERAGENT, params.strUserAgent.c_str());
+    api.easy_setopt(easy, CURLOPT_ERRORBUFFER, detail);
+    api.easy_setopt(easy, CURLOPT_URL, params.strUrl.c_str());
+    api.easy_setopt(easy, CURLOPT_PROTOCOLS_STR, "http");
+    api.easy_setopt(easy, CURLOPT_NOSIGNAL, 1L);
+    api.easy_setopt(easy, CURLOPT_USERAGENT, params.strUserAgent.c_str());
     // The scheme of the device's last challenge: Basic credentials go with
     // the first request; Digest, or a device not heard yet, needs a challenge
     // first, and an upload then holds its body back until the device has
@@ -215,42 +215,42 @@ int32_t CHttpRequest::PerformOnce(const HTTP_REQUEST_PARAMS& params, const HttpB
         const long auth = scheme == HTTP_AUTH_BASIC    ? CURLAUTH_BASIC
                           : scheme == HTTP_AUTH_DIGEST ? CURLAUTH_DIGEST
                                                        : CURLAUTH_BASIC | CURLAUTH_DIGEST;
-        curl_easy_setopt(easy, CURLOPT_HTTPAUTH, auth);
-        curl_easy_setopt(easy, CURLOPT_USERNAME, params.strUser.c_str());
-        curl_easy_setopt(easy, CURLOPT_PASSWORD, params.strPassword.c_str());
+        api.easy_setopt(easy, CURLOPT_HTTPAUTH, auth);
+        api.easy_setopt(easy, CURLOPT_USERNAME, params.strUser.c_str());
+        api.easy_setopt(easy, CURLOPT_PASSWORD, params.strPassword.c_str());
     }
     m_nHeaderStatus = 0;
     m_nChallenge = HTTP_AUTH_UNKNOWN;
-    curl_easy_setopt(easy, CURLOPT_CONNECTTIMEOUT_MS,
-                     static_cast<long>(TimingMs(TIMING_HTTP_CONNECT_MS)));
+    api.easy_setopt(easy, CURLOPT_CONNECTTIMEOUT_MS,
+                    static_cast<long>(TimingMs(TIMING_HTTP_CONNECT_MS)));
     // Larger reads than the default 16 KiB: a 1 MiB file in a handful of calls.
-    curl_easy_setopt(easy, CURLOPT_BUFFERSIZE, HTTP_BUFFER_SIZE);
-    curl_easy_setopt(easy, CURLOPT_WRITEFUNCTION, OnWrite);
-    curl_easy_setopt(easy, CURLOPT_WRITEDATA, this);
-    curl_easy_setopt(easy, CURLOPT_HEADERFUNCTION, OnHeader);
-    curl_easy_setopt(easy, CURLOPT_HEADERDATA, this);
-    curl_easy_setopt(easy, CURLOPT_NOPROGRESS, 0L);
-    curl_easy_setopt(easy, CURLOPT_XFERINFOFUNCTION, OnProgress);
-    curl_easy_setopt(easy, CURLOPT_XFERINFODATA, &progress);
-    curl_easy_setopt(easy, CURLOPT_PREREQFUNCTION, OnConnected);
-    curl_easy_setopt(easy, CURLOPT_PREREQDATA, this);
+    api.easy_setopt(easy, CURLOPT_BUFFERSIZE, HTTP_BUFFER_SIZE);
+    api.easy_setopt(easy, CURLOPT_WRITEFUNCTION, OnWrite);
+    api.easy_setopt(easy, CURLOPT_WRITEDATA, this);
+    api.easy_setopt(easy, CURLOPT_HEADERFUNCTION, OnHeader);
+    api.easy_setopt(easy, CURLOPT_HEADERDATA, this);
+    api.easy_setopt(easy, CURLOPT_NOPROGRESS, 0L);
+    api.easy_setopt(easy, CURLOPT_XFERINFOFUNCTION, OnProgress);
+    api.easy_setopt(easy, CURLOPT_XFERINFODATA, &progress);
+    api.easy_setopt(easy, CURLOPT_PREREQFUNCTION, OnConnected);
+    api.easy_setopt(easy, CURLOPT_PREREQDATA, this);
     if (params.bPost) {
         // The file's text as the whole body, without a content type.
-        headers = curl_slist_append(headers, "Content-Type:");
-        headers = curl_slist_append(headers, !params.strUser.empty() && scheme != HTTP_AUTH_BASIC
-                                                 ? "Expect: 100-continue"
-                                                 : "Expect:");
-        curl_easy_setopt(easy, CURLOPT_HTTPHEADER, headers);
-        curl_easy_setopt(easy, CURLOPT_POST, 1L);
-        curl_easy_setopt(easy, CURLOPT_POSTFIELDSIZE_LARGE,
-                         static_cast<curl_off_t>(params.strBody.size()));
-        curl_easy_setopt(easy, CURLOPT_POSTFIELDS, params.strBody.data());
+        headers = api.slist_append(headers, "Content-Type:");
+        headers = api.slist_append(headers, !params.strUser.empty() && scheme != HTTP_AUTH_BASIC
+                                                ? "Expect: 100-continue"
+                                                : "Expect:");
+        api.easy_setopt(easy, CURLOPT_HTTPHEADER, headers);
+        api.easy_setopt(easy, CURLOPT_POST, 1L);
+        api.easy_setopt(easy, CURLOPT_POSTFIELDSIZE_LARGE,
+                        static_cast<curl_off_t>(params.strBody.size()));
+        api.easy_setopt(easy, CURLOPT_POSTFIELDS, params.strBody.data());
     }
 
     m_nLastActivityMs = 0;
     const int64_t stallMs = TimingMs(TIMING_HTTP_STALL_MS);
     enum { RUNNING, DONE, CANCELLED, STALLED, BROKEN } state = RUNNING;
-    if (curl_multi_add_handle(multi, easy) != CURLM_OK)
+    if (api.multi_add_handle(multi, easy) != CURLM_OK)
         state = BROKEN;
     while (state == RUNNING) {
         if (m_bClosed) {
@@ -258,7 +258,7 @@ int32_t CHttpRequest::PerformOnce(const HTTP_REQUEST_PARAMS& params, const HttpB
             break;
         }
         int running = 0;
-        if (curl_multi_perform(multi, &running) != CURLM_OK) {
+        if (api.multi_perform(multi, &running) != CURLM_OK) {
             state = BROKEN;
             break;
         }
@@ -276,18 +276,18 @@ int32_t CHttpRequest::PerformOnce(const HTTP_REQUEST_PARAMS& params, const HttpB
             if (left < waitMs)
                 waitMs = static_cast<int>(left);
         }
-        curl_multi_poll(multi, nullptr, 0, waitMs, nullptr);
+        api.multi_poll(multi, nullptr, 0, waitMs, nullptr);
     }
 
     CURLcode rc = CURLE_OK;
     if (state == DONE) {
         int left = 0;
-        while (CURLMsg* msg = curl_multi_info_read(multi, &left))
+        while (CURLMsg* msg = api.multi_info_read(multi, &left))
             if (msg->msg == CURLMSG_DONE && msg->easy_handle == easy)
                 rc = msg->data.result;
     }
-    curl_multi_remove_handle(multi, easy);
-    curl_slist_free_all(headers);
+    api.multi_remove_handle(multi, easy);
+    api.slist_free_all(headers);
     m_pSink = nullptr;
     // Remembered for the session's next request, also when this one failed.
     if (m_nChallenge != HTTP_AUTH_UNKNOWN)
@@ -305,7 +305,7 @@ int32_t CHttpRequest::PerformOnce(const HTTP_REQUEST_PARAMS& params, const HttpB
         break;
     }
     if (rc == CURLE_OK) {
-        curl_easy_getinfo(easy, CURLINFO_RESPONSE_CODE, &m_nStatus);
+        api.easy_getinfo(easy, CURLINFO_RESPONSE_CODE, &m_nStatus);
         return 0;
     }
     if (m_bClosed)
@@ -317,6 +317,6 @@ int32_t CHttpRequest::PerformOnce(const HTTP_REQUEST_PARAMS& params, const HttpB
     if (detail[0])
         text += std::string(" (") + detail + ")";
     else
-        text += std::string(" (") + curl_easy_strerror(rc) + ")";
+        text += std::string(" (") + api.easy_strerror(rc) + ")";
     return Fail(mapped.nCode, text);
 }

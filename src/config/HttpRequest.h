@@ -25,6 +25,8 @@ enum HttpAuthScheme : int {
     HTTP_AUTH_DIGEST = 2,
 };
 
+struct CURL_LIBRARY;
+
 // The connection cache of one transfer object: requests made through the same
 // session reuse an open connection to the device, and the scheme of the
 // device's last challenge. Used by one request at a time.
@@ -36,11 +38,16 @@ public:
     CHttpSession& operator=(const CHttpSession&) = delete;
 
     void* GetHandle() const { return m_pMulti; }
+    // Null, with GetStartError, when the client library could not be loaded.
+    const CURL_LIBRARY* GetLibrary() const { return m_pCurl; }
+    const std::string& GetStartError() const { return m_strStartError; }
 
     HttpAuthScheme GetChallengeScheme() const { return m_nScheme.load(); }
     void SetChallengeScheme(HttpAuthScheme scheme) { m_nScheme = scheme; }
 
 private:
+    const CURL_LIBRARY* m_pCurl = nullptr;
+    std::string m_strStartError;
     void* m_pMulti = nullptr;
     // Atomic: the session's requests run on successive worker threads.
     std::atomic<HttpAuthScheme> m_nScheme{HTTP_AUTH_UNKNOWN};

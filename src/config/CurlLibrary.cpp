@@ -1,0 +1,67 @@
+#include "config/CurlLibrary.h"
+
+#include "app/SharedModule.h"
+
+#include <mutex>
+
+namespace {
+
+struct LOADED {
+    CURL_LIBRARY api{};
+    bool bLoaded = false;
+    std::string strError;
+};
+
+LOADED Load() {
+    LOADED loaded;
+    // Never closed: its threads and handles live as long as the process.
+    void* module = OpenSystemModule(IPB_CURL_LIBRARY);
+    if (!module) {
+        loaded.strError = std::string(IPB_CURL_LIBRARY) + " cannot be loaded";
+        return loaded;
+    }
+    bool complete = true;
+    auto find = [&](auto& slot, const char* name) {
+        slot = reinterpret_cast<std::remove_reference_t<decltype(slot)>>(
+            FindModuleSymbol(module, name));
+        complete = complete && slot;
+    };
+    CURL_LIBRARY& api = loaded.api;
+    find(api.global_init, "curl_global_init");
+    find(api.multi_init, "curl_multi_init");
+    find(api.multi_cleanup, "curl_multi_cleanup");
+    find(api.multi_wakeup, "curl_multi_wakeup");
+    find(api.multi_add_handle, "curl_multi_add_handle");
+    find(api.multi_remove_handle, "curl_multi_remove_handle");
+    find(api.multi_perform, "curl_multi_perform");
+    find(api.multi_poll, "curl_multi_poll");
+    find(api.multi_info_read, "curl_multi_info_read");
+    find(api.easy_init, "curl_easy_init");
+    find(api.easy_cleanup, "curl_easy_cleanup");
+    find(api.easy_setopt, "curl_easy_setopt");
+    find(api.easy_getinfo, "curl_easy_getinfo");
+    find(api.easy_strerror, "curl_easy_strerror");
+    find(api.slist_append, "curl_slist_append");
+    find(api.slist_free_all, "curl_slist_free_all");
+    if (!complete) {
+        loaded.strError = std::string(IPB_CURL_LIBRARY) + " is too old (curl 7.85 or later needed)";
+        return loaded;
+    }
+    if (api.global_init(CURL_GLOBAL_DEFAULT) != CURLE_OK) {
+        loaded.strError = std::string(IPB_CURL_LIBRARY) + " could not be initialised";
+        return loaded;
+    }
+    loaded.bLoaded = true;
+    return loaded;
+}
+
+} // namespace
+
+const CURL_LIBRARY* LoadCurlLibrary(std::string& error) {
+    static const LOADED loaded = Load(); // once, thread-safe
+    if (!loaded.bLoaded) {
+        error = loaded.strError;
+        return nullptr;
+    }
+    return &loaded.api;
+}
