@@ -4,10 +4,13 @@
 // and a 1 MiB file, Basic and Digest devices. Prints the median wall time of
 // each and the ratio (goal: 1.1x curl or better).
 //
-// curl is told the device's scheme (--basic sends its credentials with the
-// first request, --digest probes with an empty body), while ipbuffer-cli
-// learns it from the device as the wizard does; curl does not flush the file
-// it writes, ipbuffer-cli does (it replaces FILE whole).
+// Both ways of knowing the device's scheme: told (ipbuffer-cli --auth SCHEME
+// against curl --basic or --digest), and learnt from the device's first
+// challenge, as the wizard does (against curl --anyauth). curl does not flush
+// the file it writes, ipbuffer-cli does (it replaces FILE whole, never leaving
+// a half-written or, after a power cut, empty file in its place): downloads
+// are also compared with curl followed by the same flush of its file, timed
+// by the benchmark right after curl ends; that is the goal's baseline there.
 #include "SimProcess.h"
 
 #include "app/Settings.h"
@@ -79,6 +82,18 @@ bool WaitForListener(const std::string& ip) {
     return false;
 }
 
+// Flushes the file at path to the disk, as ipbuffer-cli does before it puts
+// the file in place; its time in ms.
+double FlushTimed(const std::string& path) {
+    const auto t0 = std::chrono::steady_clock::now();
+    const int fd = open(path.c_str(), O_RDONLY);
+    if (fd >= 0) {
+        fsync(fd);
+        close(fd);
+    }
+    return std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - t0).count();
+}
+
 double Median(std::vector<double> v) {
     std::sort(v.begin(), v.end());
     return v.empty() ? 0 : v[v.size() / 2];
@@ -99,7 +114,7 @@ int main(int argc, char** argv) {
         std::fprintf(stderr, "%s: %s\n", argv[0], TEST_LAN_REFUSAL);
         return 1;
     }
-    const int rounds = argc > 1 ? std::max(3, std::atoi(argv[1])) : 21;
+    const int rounds = argc > 1 ? std::max(3, std::atoi(argv[1])) : 41;
     const std::string cli = IPB_CLI;
     char folderName[] = "/tmp/ipb-transfer-bench-XXXXXX";
     if (!mkdtemp(folderName)) {
@@ -141,63 +156,87 @@ int main(int argc, char** argv) {
     }
 
     std::printf("%d rounds each, medians of fresh processes, interleaved\n", rounds);
-    std::printf("%-8s %-7s %-9s %12s %12s %8s\n", "scheme", "size", "direction", "ipbuffer-cli",
-                "curl", "ratio");
+    std::printf("%-8s %-7s %-9s %-7s %12s %12s %8s %14s %8s\n", "scheme", "size", "direction",
+                "scheme", "ipbuffer-cli", "curl", "ratio", "curl + flush", "ratio");
     bool allWithin = true;
     const std::string curlAuth = "user = \"root:" + password + "\"\n";
     for (int s = 0; s < 2; ++s) {
         for (int z = 0; z < 2; ++z) {
             for (const bool upload : {false, true}) {
-                const std::string ip =
-                    "192.0.2." + std::to_string(upload ? 29 + s * 10 : 20 + s * 10 + z);
-                const std::string url = "http://" + ip +
-                                        (upload ? "/cgi-bin/uploadfile.cgi?file=ConfigFile.txt"
-                                                : "/cgi-bin/returnfile.cgi?file=ConfigFile.txt");
-                const std::string upFile = folder + "/upload-" + std::to_string(z);
-                const std::string out = folder + "/out";
-                std::vector<std::string> ours = {cli, upload ? "put-config" : "get-config", ip};
-                if (upload)
-                    ours.push_back(upFile);
-                else
-                    ours.insert(ours.end(), {"-o", out});
-                ours.insert(ours.end(), {"--model", "53", "--password-stdin"});
-                std::vector<std::string> theirs = {
-                    "curl", "-s", "-S", "-f", "--noproxy", "*", s == 0 ? "--basic" : "--digest",
-                    "-K",   "-"};
-                if (upload)
-                    theirs.insert(theirs.end(), {"--data-binary", "@" + upFile, "-H",
-                                                 "Content-Type:", "-o", "/dev/null"});
-                else
-                    theirs.insert(theirs.end(), {"-o", out});
-                theirs.push_back(url);
+                for (const bool told : {true, false}) {
+                    const std::string ip =
+                        "192.0.2." + std::to_string(upload ? 29 + s * 10 : 20 + s * 10 + z);
+                    const std::string url =
+                        "http://" + ip +
+                        (upload ? "/cgi-bin/uploadfile.cgi?file=ConfigFile.txt"
+                                : "/cgi-bin/returnfile.cgi?file=ConfigFile.txt");
+                    const std::string upFile = folder + "/upload-" + std::to_string(z);
+                    const std::string out = folder + "/out";
+                    std::vector<std::string> ours = {cli, upload ? "put-config" : "get-config", ip};
+                    if (upload)
+                        ours.push_back(upFile);
+                    else
+                        ours.insert(ours.end(), {"-o", out});
+                    ours.insert(ours.end(), {"--model", "53", "--password-stdin"});
+                    if (told)
+                        ours.insert(ours.end(), {"--auth", schemes[s]});
+                    std::vector<std::string> theirs = {
+                        "curl",
+                        "-s",
+                        "-S",
+                        "-f",
+                        "--noproxy",
+                        "*",
+                        !told ? "--anyauth" : s == 0 ? "--basic" : "--digest",
+                        "-K",
+                        "-"};
+                    if (upload)
+                        theirs.insert(theirs.end(), {"--data-binary", "@" + upFile, "-H",
+                                                     "Content-Type:", "-o", "/dev/null"});
+                    else
+                        theirs.insert(theirs.end(), {"-o", out});
+                    theirs.push_back(url);
 
-                std::vector<double> oursMs, theirsMs;
-                for (int r = 0; r < rounds; ++r) {
-                    // Alternate who goes first, so neither always finds a warm cache.
-                    for (int k = 0; k < 2; ++k) {
-                        const bool runOurs = (r + k) % 2 == 0;
-                        if (upload && !WaitForListener(ip)) {
-                            std::fprintf(stderr, "%s does not come back\n", ip.c_str());
-                            return 1;
+                    std::vector<double> oursMs, theirsMs, theirsFlushedMs;
+                    for (int r = 0; r < rounds; ++r) {
+                        // Alternate who goes first, so neither always finds a warm cache.
+                        for (int k = 0; k < 2; ++k) {
+                            const bool runOurs = (r + k) % 2 == 0;
+                            if (upload && !WaitForListener(ip)) {
+                                std::fprintf(stderr, "%s does not come back\n", ip.c_str());
+                                return 1;
+                            }
+                            const double ms = runOurs ? RunTimed(ours, password + "\n")
+                                                      : RunTimed(theirs, curlAuth);
+                            if (ms < 0) {
+                                std::fprintf(stderr, "%s failed\n",
+                                             runOurs ? "ipbuffer-cli" : "curl");
+                                return 1;
+                            }
+                            (runOurs ? oursMs : theirsMs).push_back(ms);
+                            if (!runOurs && !upload)
+                                theirsFlushedMs.push_back(ms + FlushTimed(out));
                         }
-                        const double ms =
-                            runOurs ? RunTimed(ours, password + "\n") : RunTimed(theirs, curlAuth);
-                        if (ms < 0) {
-                            std::fprintf(stderr, "%s failed\n", runOurs ? "ipbuffer-cli" : "curl");
-                            return 1;
-                        }
-                        (runOurs ? oursMs : theirsMs).push_back(ms);
                     }
+                    const double a = Median(oursMs), b = Median(theirsMs);
+                    std::printf("%-8s %-7s %-9s %-7s %9.2f ms %9.2f ms %7.2fx", schemes[s],
+                                sizes[z].name, upload ? "upload" : "download",
+                                told ? "told" : "learnt", a, b, a / b);
+                    // The goal: against curl doing the same work.
+                    double goalRatio = a / b;
+                    if (!upload) {
+                        const double c = Median(theirsFlushedMs);
+                        goalRatio = a / c;
+                        std::printf(" %11.2f ms %7.2fx", c, goalRatio);
+                    }
+                    std::printf("\n");
+                    allWithin = allWithin && goalRatio <= 1.1;
                 }
-                const double a = Median(oursMs), b = Median(theirsMs);
-                const double ratio = a / b;
-                allWithin = allWithin && ratio <= 1.1;
-                std::printf("%-8s %-7s %-9s %9.2f ms %9.2f ms %7.2fx\n", schemes[s], sizes[z].name,
-                            upload ? "upload" : "download", a, b, ratio);
             }
         }
     }
     std::system(("rm -rf " + folder).c_str());
-    std::printf("%s\n", allWithin ? "all within 1.1x curl" : "NOT all within 1.1x curl");
+    std::printf("%s\n", allWithin ? "all within 1.1x curl (downloads: curl + flush)"
+                                  : "NOT all within 1.1x curl (downloads: curl + flush)");
     return allWithin ? 0 : 2;
 }

@@ -10,7 +10,7 @@ void* OpenSharedModule(const std::string& path) {
 }
 
 void* OpenSystemModule(const char* fileName) {
-    return dlopen(fileName, RTLD_NOW | RTLD_LOCAL);
+    return dlopen(fileName, RTLD_LAZY | RTLD_LOCAL);
 }
 
 void* FindModuleSymbol(void* module, const char* name) {

@@ -1,8 +1,8 @@
 #pragma once
-// libcurl, loaded on the first HTTP request: the programs and commands that
-// never make one (scan, set-address, check, edit, host) do not load it nor the
-// many libraries it needs, which cost more start-up time and memory than
-// the rest of the program.
+// libcurl, loaded when the first transfer object is made: the programs and
+// commands that make no HTTP request (scan, set-address, check, edit, host)
+// never load it nor the many libraries it needs, which cost more start-up
+// time and memory than the rest of the program.
 #include <curl/curl.h>
 
 #include <string>

@@ -11,6 +11,7 @@
 #include <cstdio>
 #include <cstring>
 #include <deque>
+#include <filesystem>
 #include <system_error>
 #include <vector>
 
@@ -36,7 +37,7 @@ bool IsCgiBinModel(uint16_t modelCode) {
 constexpr const char* UPLOAD_REFUSED_TEXT = "Configuration Upload error!\n\n";
 constexpr const char* UPLOAD_UNSUPPORTED_TEXT = "Configuration upload not supported";
 constexpr std::size_t UPLOAD_PIECE = 255;
-constexpr std::size_t UPLOAD_READ_SIZE = 256 * 1024;
+constexpr std::size_t UPLOAD_READ_SIZE = 64 * 1024; // beyond the size the file had
 constexpr std::size_t UPLOAD_ERROR_BODY_MAX = 255;
 
 std::string ErrnoText(int err) {
@@ -306,12 +307,20 @@ void CNodrix::UploadThread(std::shared_ptr<CNodrix> item, TRANSFER_PARAMS params
     }
     if (file) {
         errno = 0;
+        // Straight into one buffer of the file's size: one read for the
+        // whole file. One that grows meanwhile is read on to its end.
         std::string bytes;
-        std::vector<char> buffer(UPLOAD_READ_SIZE);
+        std::error_code sizeError; // a directory, a device: no size
+        const std::uintmax_t size = std::filesystem::file_size(params.strLocalFile, sizeError);
+        if (!sizeError && size < bytes.max_size())
+            bytes.reserve(static_cast<std::size_t>(size) + 1);
         for (;;) {
-            const std::size_t n = std::fread(buffer.data(), 1, buffer.size(), file);
-            bytes.append(buffer.data(), n);
-            if (n < buffer.size())
+            const std::size_t at = bytes.size();
+            bytes.resize(std::max(bytes.capacity(), at + UPLOAD_READ_SIZE));
+            const std::size_t wanted = bytes.size() - at;
+            const std::size_t n = std::fread(&bytes[at], 1, wanted, file);
+            bytes.resize(at + n);
+            if (n < wanted) // the end, or an error
                 break;
         }
         if (std::ferror(file))

@@ -52,6 +52,10 @@ public:
     bool IsQueued() const;
     static std::size_t GetQueueLength();
 
+    // The scheme the next request offers first, as if the device had named
+    // it in a challenge (a device that asks for the other one still gets it).
+    void SetAuthScheme(HttpAuthScheme scheme) { m_session.SetChallengeScheme(scheme); }
+
     DeviceRecordPtr m_pDevice;
     std::string m_strUser;
     std::string m_strPassword;

@@ -693,6 +693,44 @@ TEST_F(CliTransferLan, GetAndPutConfig) {
         EXPECT_NE(entry.path().filename().string().rfind("cli-", 0), 0u) << entry.path();
 }
 
+TEST_F(CliTransferLan, AuthOptionSendsBasicCredentialsWithTheFirstRequest) {
+    const std::string text = "VERSION 1\r\n'|x|pad' = '" + std::string(64 * 1024, 'u') + "'\r\n";
+    WriteFile(PathOf("upload.txt"), text);
+    StartSim(Device("basic", "192.0.2.20", 53, "restart_ms = 0\n") +
+             Device("digest", "192.0.2.21", 53, "auth = digest\nrestart_ms = 0\n"));
+    const std::size_t n = text.size();
+    struct CASE {
+        const char* ip;
+        const char* auth;
+        std::vector<std::size_t> received; // body bytes per POST the device answered
+    };
+    for (const CASE& c : {
+             CASE{"192.0.2.20", "basic", {n}},     // no round trip to learn the scheme
+             CASE{"192.0.2.20", "digest", {0, n}}, // told wrong: the device's own scheme next
+             CASE{"192.0.2.21", "digest", {0, n}}, // Digest always needs its challenge
+         }) {
+        SCOPED_TRACE(std::string(c.ip) + " " + c.auth);
+        const std::size_t before = PostBodiesReceived(m_sim.Log(), c.ip).size();
+        EXPECT_EQ(Cli(std::string("put-config ") + c.ip + " " + PathOf("upload.txt") + " --auth " +
+                      c.auth),
+                  0)
+            << Err();
+        ASSERT_TRUE(WaitForLog(std::string(" ") + c.ip + " <- ", WAIT_MS));
+        std::vector<std::size_t> received;
+        for (int waited = 0; waited < WAIT_MS; waited += 10) {
+            received = PostBodiesReceived(m_sim.Log(), c.ip);
+            if (received.size() >= before + c.received.size())
+                break;
+            std::this_thread::sleep_for(10ms);
+        }
+        received.erase(received.begin(), received.begin() + static_cast<std::ptrdiff_t>(before));
+        EXPECT_EQ(received, c.received) << m_sim.Log();
+    }
+    EXPECT_EQ(Cli("get-config 192.0.2.20 --auth basic"), 0) << Err();
+    EXPECT_EQ(Cli("get-config 192.0.2.20 --auth ntlm"), 2);
+    EXPECT_NE(Err().find("--auth takes basic or digest"), std::string::npos) << Err();
+}
+
 TEST_F(CliTransferLan, GetConfigToAFileWritesTheBodyOnce) {
     if (std::system("command -v strace >/dev/null 2>&1") != 0)
         GTEST_SKIP() << "strace is not installed (scripts/setup.sh installs it)";

@@ -6,6 +6,7 @@
 
 #include "app/ErrorText.h"
 #include "app/Language.h"
+#include "config/HttpRequest.h"
 #include "config/Nodrix.h"
 #include "discovery/DeviceFormats.h"
 
@@ -19,14 +20,25 @@
 struct CLI_TRANSFER_OPTIONS {
     uint16_t model = MODEL_PELLION; // as for a typed address
     bool passwordStdin = false;
+    HttpAuthScheme auth = HTTP_AUTH_UNKNOWN; // learnt from the device's challenge
 };
 
-// --model N and --password-stdin. True when args[i] is one of them (i then
-// stands on its last word); error tells a bad value.
+// --model N, --password-stdin and --auth SCHEME. True when args[i] is one of
+// them (i then stands on its last word); error tells a bad value.
 inline bool CliTakeTransferOption(const std::vector<std::string>& args, std::size_t& i,
                                   CLI_TRANSFER_OPTIONS& options, std::string& error) {
     if (args[i] == "--password-stdin") {
         options.passwordStdin = true;
+        return true;
+    }
+    if (args[i] == "--auth") {
+        const std::string scheme = i + 1 < args.size() ? args[++i] : "";
+        if (scheme == "basic")
+            options.auth = HTTP_AUTH_BASIC;
+        else if (scheme == "digest")
+            options.auth = HTTP_AUTH_DIGEST;
+        else
+            error = "--auth takes basic or digest";
         return true;
     }
     if (args[i] != "--model")
@@ -64,6 +76,7 @@ inline std::shared_ptr<CNodrix> CliMakeTransferObject(const std::string& ip,
     item->m_strUser = user;
     if (options.passwordStdin)
         item->m_strPassword = CliReadPasswordStdin();
+    item->SetAuthScheme(options.auth);
     return item;
 }
 

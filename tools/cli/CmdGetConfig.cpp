@@ -68,7 +68,8 @@ int RunGetConfig(const std::vector<std::string>& args) {
 
 } // namespace
 
-IPB_CLI_COMMAND(get_config, NAME, "get-config IP [--model N] [--password-stdin] [-o FILE]",
+IPB_CLI_COMMAND(get_config, NAME,
+                "get-config IP [--model N] [--password-stdin] [--auth SCHEME] [-o FILE]",
                 "Downloads the configuration file of the device at IP over HTTP (port 80), as\n"
                 "the wizard does: user \"root\", the factory default password unless another\n"
                 "is given, Basic or Digest authentication as the device asks. A wizard's\n"
@@ -81,6 +82,10 @@ IPB_CLI_COMMAND(get_config, NAME, "get-config IP [--model N] [--password-stdin] 
                 "                    from /CGI/mReturnFileCGI\n"
                 "  --password-stdin  read the device's password from the first line of\n"
                 "                    standard input\n"
+                "  --auth SCHEME     basic or digest: the device's scheme, when known. Basic\n"
+                "                    credentials then go with the first request, which saves\n"
+                "                    the round trip that learns the scheme; a device that\n"
+                "                    asks for the other scheme still gets it\n"
                 "  -o FILE           write the file to FILE (created private, replaced whole)\n"
                 "                    instead of standard output\n"
                 "\n"

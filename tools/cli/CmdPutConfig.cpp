@@ -36,7 +36,8 @@ int RunPutConfig(const std::vector<std::string>& args) {
 
 } // namespace
 
-IPB_CLI_COMMAND(put_config, NAME, "put-config IP FILE [--model N] [--password-stdin]",
+IPB_CLI_COMMAND(put_config, NAME,
+                "put-config IP FILE [--model N] [--password-stdin] [--auth SCHEME]",
                 "Uploads FILE to the device at IP over HTTP (port 80) as its new configuration,\n"
                 "as the wizard's apply page does: a POST whose body is the file's text (up to\n"
                 "its first NUL byte in each 255-byte piece), user \"root\", the factory default\n"
@@ -48,6 +49,10 @@ IPB_CLI_COMMAND(put_config, NAME, "put-config IP FILE [--model N] [--password-st
                 "                    /CGI/mUploadCGI\n"
                 "  --password-stdin  read the device's password from the first line of\n"
                 "                    standard input\n"
+                "  --auth SCHEME     basic or digest: the device's scheme, when known. Basic\n"
+                "                    credentials then go with the first request, which saves\n"
+                "                    the round trip that learns the scheme; a device that\n"
+                "                    asks for the other scheme still gets it\n"
                 "\n"
                 "Failures print \"error CODE: TEXT\" and exit with status 1: 400 when the device\n"
                 "refused the file (TEXT holds the start of its answer), another HTTP status\n"
