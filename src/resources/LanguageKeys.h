@@ -11,6 +11,8 @@ inline constexpr char IDS_TITOLO_NOMEAPP[] = "IDS_TITOLO_NOMEAPP";
 inline constexpr char IDS_CMD_ANNULLA[] = "IDS_CMD_ANNULLA";
 inline constexpr char IDS_CMD_AVANTI[] = "IDS_CMD_AVANTI";
 inline constexpr char IDS_CMD_INDIETRO[] = "IDS_CMD_INDIETRO";
+// The system gave the Finish button its text; here the file does.
+inline constexpr char IDS_CMD_FINE[] = "IDS_CMD_FINE";
 
 // Welcome dialog
 inline constexpr char IDS_BEN_LBL_BENVENUTO[] = "IDS_BEN_LBL_BENVENUTO";
@@ -267,6 +269,7 @@ inline constexpr const char* LANGUAGE_KEYS[] = {
     IDS_CMD_ANNULLA,
     IDS_CMD_AVANTI,
     IDS_CMD_INDIETRO,
+    IDS_CMD_FINE,
     IDS_BEN_LBL_BENVENUTO,
     IDS_BEN_LBL_ISTRUZIONE1,
     IDS_BEN_LBL_PRESENTAZIONE,

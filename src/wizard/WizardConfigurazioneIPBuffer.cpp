@@ -116,7 +116,7 @@ void CWizardConfigurazioneIPBuffer::OnInitDialog() {
     setWindowIcon(m_hIcon);
     SetDlgItemText(this, ID_WIZBACK, LoadText(IDS_CMD_INDIETRO));
     SetDlgItemText(this, ID_WIZNEXT, LoadText(IDS_CMD_AVANTI));
-    SetDlgItemText(this, ID_WIZFINISH, QApplication::translate("QWizard", "&Finish"));
+    SetDlgItemText(this, ID_WIZFINISH, LoadText(IDS_CMD_FINE));
     SetDlgItemText(this, IDCANCEL, LoadText(IDS_CMD_ANNULLA));
     if (!m_pHeader) {
         m_pHeader = new CDlgIntestazione(QStringLiteral("Sarvik IP Buffer"), this);

@@ -85,6 +85,7 @@ size_t Count(const std::string& s, const std::string& what) {
 // Keys beyond the 165 of the original language file: texts for situations it
 // left untold.
 const char* const kAddedKeys[] = {
+    IDS_CMD_FINE,
     IDS_CWINETHERCFGDLG_MSG_CONFIGURAZIONE_NON_LETTA,
     IDS_CWINETHERCFGDLG_MSG_RICERCA_INTERFACCE,
     IDS_CWINETHERCFGDLG_MSG_RICERCA_NESSUNA_INTERFACCIA,

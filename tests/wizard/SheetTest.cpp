@@ -53,6 +53,7 @@ TEST_F(SheetTest, OpensOnStep1WithNextOnly) {
     EXPECT_EQ(Button(sheet, ID_WIZNEXT)->text(), LoadText(IDS_CMD_AVANTI));
     EXPECT_EQ(Button(sheet, ID_WIZBACK)->text(), LoadText(IDS_CMD_INDIETRO));
     EXPECT_EQ(Button(sheet, IDCANCEL)->text(), LoadText(IDS_CMD_ANNULLA));
+    EXPECT_EQ(Button(sheet, ID_WIZFINISH)->text(), LoadText(IDS_CMD_FINE));
     ASSERT_NE(sheet.m_pHeader, nullptr);
     EXPECT_EQ(sheet.m_pHeader->m_strTitle, LoadText(IDS_WIZ1_INTESTAZIONE_TITOLO));
     EXPECT_EQ(GetDlgItemText(sheet.m_pHeader, IDC_INT_LBL_DESCRIZIONE),
