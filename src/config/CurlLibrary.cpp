@@ -2,23 +2,14 @@
 
 #include "app/SharedModule.h"
 
-#include <mutex>
+#include <type_traits>
 
-namespace {
-
-struct LOADED {
-    CURL_LIBRARY api{};
-    bool bLoaded = false;
-    std::string strError;
-};
-
-LOADED Load() {
-    LOADED loaded;
+bool LoadCurlLibraryFile(const char* fileName, CURL_LIBRARY& api, std::string& error) {
     // Never closed: its threads and handles live as long as the process.
-    void* module = OpenSystemModule(IPB_CURL_LIBRARY);
+    void* module = OpenSystemModule(fileName);
     if (!module) {
-        loaded.strError = std::string(IPB_CURL_LIBRARY) + " cannot be loaded";
-        return loaded;
+        error = std::string(fileName) + " cannot be loaded";
+        return false;
     }
     bool complete = true;
     auto find = [&](auto& slot, const char* name) {
@@ -26,7 +17,6 @@ LOADED Load() {
             FindModuleSymbol(module, name));
         complete = complete && slot;
     };
-    CURL_LIBRARY& api = loaded.api;
     find(api.global_init, "curl_global_init");
     find(api.multi_init, "curl_multi_init");
     find(api.multi_cleanup, "curl_multi_cleanup");
@@ -44,14 +34,27 @@ LOADED Load() {
     find(api.slist_append, "curl_slist_append");
     find(api.slist_free_all, "curl_slist_free_all");
     if (!complete) {
-        loaded.strError = std::string(IPB_CURL_LIBRARY) + " is too old (curl 7.85 or later needed)";
-        return loaded;
+        error = std::string(fileName) + " is not libcurl 7.85 or later";
+        return false;
     }
     if (api.global_init(CURL_GLOBAL_DEFAULT) != CURLE_OK) {
-        loaded.strError = std::string(IPB_CURL_LIBRARY) + " could not be initialised";
-        return loaded;
+        error = std::string(fileName) + " could not be initialised";
+        return false;
     }
-    loaded.bLoaded = true;
+    return true;
+}
+
+namespace {
+
+struct LOADED {
+    CURL_LIBRARY api{};
+    bool bLoaded = false;
+    std::string strError;
+};
+
+LOADED Load() {
+    LOADED loaded;
+    loaded.bLoaded = LoadCurlLibraryFile(IPB_CURL_LIBRARY, loaded.api, loaded.strError);
     return loaded;
 }
 

@@ -29,3 +29,7 @@ struct CURL_LIBRARY {
 // The library, loaded and globally initialised once per process (any
 // thread); nullptr when it cannot be loaded, with why in error.
 const CURL_LIBRARY* LoadCurlLibrary(std::string& error);
+
+// The same for the library file fileName, at each call: false, with why in
+// error, when it cannot be loaded or lacks a function.
+bool LoadCurlLibraryFile(const char* fileName, CURL_LIBRARY& api, std::string& error);

@@ -109,7 +109,8 @@ constexpr long HTTP_BUFFER_SIZE = 256 * 1024;
 
 } // namespace
 
-CHttpSession::CHttpSession() : m_pCurl(LoadCurlLibrary(m_strStartError)) {
+CHttpSession::CHttpSession() {
+    m_pCurl = LoadCurlLibrary(m_strStartError);
     if (m_pCurl)
         m_pMulti = m_pCurl->multi_init();
 }

@@ -1,5 +1,6 @@
 // Transfer pieces that need no network: request paths, the console poster.
 #include "config/ConsoleTransferPoster.h"
+#include "config/CurlLibrary.h"
 #include "config/Nodrix.h"
 
 #include <gtest/gtest.h>
@@ -18,6 +19,22 @@ TEST(Transfer, RequestPathsByModelCode) {
         EXPECT_STREQ(GetUploadPath(model), "/CGI/mUploadCGI?file=ConfigFile.txt");
     }
 }
+
+#ifndef _WIN32
+// The client library is loaded by name; a file that is missing or is no
+// libcurl is refused, saying why.
+TEST(Transfer, ClientLibraryIsLoadedByName) {
+    CURL_LIBRARY api{};
+    std::string error;
+    EXPECT_FALSE(LoadCurlLibraryFile("libipb-no-such-library.so.9", api, error));
+    EXPECT_EQ(error, "libipb-no-such-library.so.9 cannot be loaded");
+    EXPECT_FALSE(LoadCurlLibraryFile("libm.so.6", api, error));
+    EXPECT_EQ(error, "libm.so.6 is not libcurl 7.85 or later");
+    error.clear();
+    EXPECT_NE(LoadCurlLibrary(error), nullptr) << error;
+    EXPECT_EQ(error, "");
+}
+#endif
 
 TEST(Transfer, NewObjectStartsWithTheFactoryPassword) {
     CNodrix item;
