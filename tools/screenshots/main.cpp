@@ -185,7 +185,9 @@ private:
         bar->hide();
         show({IDC_WIZ11_ICO_INVIO_OK, IDC_WIZ11_ICO_RIAVVIO_OK, IDC_WIZ11_ICO_FINE_OK,
               IDC_WIZ11_LBL_TERMINATA});
+        sheet.SetWizardButtons(PSWIZB_FINISH); // as the page leaves it once done
         Shoot(sheet, name + QStringLiteral("_done"));
+        sheet.SetWizardButtons(PSWIZB_DISABLEDFINISH);
         status(IDC_WIZ11_LBL_STATO_INVIO, IDS_WIZ11_LBL_STATO_FALLITO);
         status(IDC_WIZ11_LBL_STATO_RIAVVIO, IDS_WIZ11_LBL_STATO_NON_ESEGUITO);
         bar->setValue(20);
