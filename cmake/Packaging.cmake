@@ -22,14 +22,7 @@ install(FILES ${ipb_man_pages} DESTINATION ${CMAKE_INSTALL_MANDIR}/man1)
 # The simulator runs only inside a test LAN: its launcher goes along.
 install(PROGRAMS ${CMAKE_SOURCE_DIR}/tools/testlan/run DESTINATION ${IPB_INSTALL_PROGRAM_DIR}
         RENAME ipbuffer-testlan)
-file(RELATIVE_PATH ipb_testlan_link /prefix/${CMAKE_INSTALL_BINDIR}
-     /prefix/${IPB_INSTALL_PROGRAM_DIR}/ipbuffer-testlan)
-install(CODE "
-    set(bindir \"\$ENV{DESTDIR}\${CMAKE_INSTALL_PREFIX}/${CMAKE_INSTALL_BINDIR}\")
-    file(MAKE_DIRECTORY \"\${bindir}\")
-    file(REMOVE \"\${bindir}/ipbuffer-testlan\")
-    file(CREATE_LINK \"${ipb_testlan_link}\" \"\${bindir}/ipbuffer-testlan\" SYMBOLIC)
-")
+ipb_install_bin_link(ipbuffer-testlan)
 
 set(CPACK_GENERATOR DEB)
 set(CPACK_PACKAGE_NAME ipbuffer-wizard)

@@ -12,7 +12,12 @@ build=${IPB_FUZZ_BUILD_DIR:-$top/build-fuzz}
 seconds=${1:-30}
 shift || true
 targets=("$@")
-((${#targets[@]})) || targets=(discovery_reply config_edit ini host_network host_mail)
+# By default every target: each has its seed folder.
+if ((${#targets[@]} == 0)); then
+    for seeds in "$top"/tests/fuzz/corpus/*/; do
+        targets+=("$(basename "$seeds")")
+    done
+fi
 parallel=${IPB_FUZZ_PARALLEL:-1}
 
 cc=$(command -v clang || command -v clang-14 || true)

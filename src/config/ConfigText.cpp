@@ -83,11 +83,6 @@ bool HasVersionHeader(const std::string& text) {
     return text.compare(0, 8, "VERSION ") == 0;
 }
 
-void ParseConfigLine(std::string_view line, ConfigMap& map) {
-    std::string plain;
-    ParseLineInto(line, plain, map, nullptr);
-}
-
 ConfigMap ParseConfigText(std::string_view text, bool (*keep)(std::string_view key)) {
     ConfigMap map;
     std::string plain; // one buffer for every line

@@ -23,14 +23,12 @@ std::size_t ConfigTextLength(const char* data, std::size_t size);
 // True when the text starts with exactly "VERSION " (upper case, one blank).
 bool HasVersionHeader(const std::string& text);
 
-// One line without its CR LF into map: apostrophes dropped, key before the
-// first '=' less one character, value from the second character after it.
-// A line without '=' is ignored; a repeated key keeps its last value.
-void ParseConfigLine(std::string_view line, ConfigMap& map);
-
-// Every piece of text followed by CR LF, in order, through ParseConfigLine. A
-// final piece without CR LF is not a line. The version header is the caller's
-// business. With keep, only the keys it accepts are stored.
+// Every piece of text followed by CR LF, in order, is a line. A final piece
+// without CR LF is not a line. The version header is the caller's business.
+// Each line goes into the map with its apostrophes dropped: the key before
+// the first '=' less one character, the value from the second character
+// after it. A line without '=' is ignored; a repeated key keeps its last
+// value. With keep, only the keys it accepts are stored.
 ConfigMap ParseConfigText(std::string_view text, bool (*keep)(std::string_view key) = nullptr);
 
 // Where the first assignment of key stands: the offset of the key's first

@@ -144,7 +144,8 @@ void CHttpRequest::OnHeaderLine(const char* line, std::size_t size) {
         m_nHeaderStatus = space ? std::strtol(space + 1, nullptr, 10) : 0;
         return;
     }
-    if (m_nHeaderStatus != 401 || !StartsWithNoCase(line, size, "www-authenticate:"))
+    if (m_nHeaderStatus != HTTP_STATUS_UNAUTHORIZED ||
+        !StartsWithNoCase(line, size, "www-authenticate:"))
         return;
     std::size_t i = std::strlen("www-authenticate:");
     while (i < size && (line[i] == ' ' || line[i] == '\t'))
@@ -175,7 +176,7 @@ int32_t CHttpRequest::Perform(const HTTP_REQUEST_PARAMS& params, const HttpBodyS
         params.strUser.empty() ? HTTP_AUTH_UNKNOWN : m_session.GetChallengeScheme();
     const int32_t rc = PerformOnce(params, sink, scheme);
     // The device now asks for another scheme than last time: once more, in its own.
-    if (rc == 0 && m_nStatus == 401 && scheme != HTTP_AUTH_UNKNOWN &&
+    if (rc == 0 && m_nStatus == HTTP_STATUS_UNAUTHORIZED && scheme != HTTP_AUTH_UNKNOWN &&
         m_nChallenge != HTTP_AUTH_UNKNOWN && m_nChallenge != scheme && !m_bClosed)
         return PerformOnce(params, sink, m_nChallenge);
     return rc;

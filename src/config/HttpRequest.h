@@ -18,6 +18,13 @@ inline constexpr int32_t HTTP_ERR_CANNOT_CONNECT = 12029;     // connection refu
 inline constexpr int32_t HTTP_ERR_CONNECTION_ABORTED = 12030; // connection cut
 inline constexpr int32_t HTTP_ERR_INVALID_RESPONSE = 12152;   // not an HTTP answer
 
+inline constexpr int32_t HTTP_STATUS_UNAUTHORIZED = 401;
+
+// The device, or the client on its behalf, refused the credentials.
+inline bool IsAccessRefused(int32_t code) {
+    return code == HTTP_STATUS_UNAUTHORIZED || code == HTTP_ERR_INCORRECT_PASSWORD;
+}
+
 // The authentication scheme a device asked for in its last challenge.
 enum HttpAuthScheme : int {
     HTTP_AUTH_UNKNOWN = 0,

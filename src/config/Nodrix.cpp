@@ -7,6 +7,7 @@
 #include "discovery/DeviceFormats.h"
 
 #include <algorithm>
+#include <cctype>
 #include <cerrno>
 #include <cstdio>
 #include <cstring>
@@ -59,6 +60,13 @@ const char* GetDownloadPath(uint16_t modelCode) {
 const char* GetUploadPath(uint16_t modelCode) {
     return IsCgiBinModel(modelCode) ? "/cgi-bin/uploadfile.cgi?file=ConfigFile.txt"
                                     : "/CGI/mUploadCGI?file=ConfigFile.txt";
+}
+
+std::string GetTransferUser() {
+    std::string user = CLanguage::LoadResString(IDS_RES_USER_NAME);
+    std::transform(user.begin(), user.end(), user.begin(),
+                   [](unsigned char c) { return static_cast<char>(std::tolower(c)); });
+    return user;
 }
 
 // The body of a download, written beside the working copy as it arrives and

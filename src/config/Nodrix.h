@@ -109,3 +109,5 @@ std::string MakeUploadRefusalText(const std::string& body);
 // cgi-bin variant).
 const char* GetDownloadPath(uint16_t modelCode);
 const char* GetUploadPath(uint16_t modelCode);
+// The user name of the device's transfers: string 210, in lower case ("root").
+std::string GetTransferUser();

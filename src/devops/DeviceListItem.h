@@ -4,6 +4,7 @@
 // deleting the row never frees an object that a transfer still uses.
 #include "config/Nodrix.h"
 
+#include <QTreeWidget>
 #include <QTreeWidgetItem>
 #include <memory>
 
@@ -12,13 +13,18 @@ public:
     explicit CDeviceListItem(std::shared_ptr<CNodrix> item)
         : QTreeWidgetItem(UserType), m_pItem(std::move(item)) {}
 
-    const std::shared_ptr<CNodrix>& GetItem() const { return m_pItem; }
-
     // The transfer object of a row of the device list, or none.
     static std::shared_ptr<CNodrix> ItemOf(const QTreeWidgetItem* row) {
         if (!row || row->type() != UserType)
             return nullptr;
         return static_cast<const CDeviceListItem*>(row)->m_pItem;
+    }
+    // That of the list's selected row (single selection), or none.
+    static std::shared_ptr<CNodrix> SelectedItemOf(const QTreeWidget* list) {
+        for (int r = 0; list && r < list->topLevelItemCount(); ++r)
+            if (const QTreeWidgetItem* row = list->topLevelItem(r); row->isSelected())
+                return ItemOf(row);
+        return nullptr;
     }
 
 private:

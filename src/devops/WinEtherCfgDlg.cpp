@@ -31,8 +31,6 @@ namespace {
 
 constexpr int CONNECT_ATTEMPTS = 3;
 constexpr int SCAN_SWEEPS = 3;
-constexpr int HTTP_STATUS_UNAUTHORIZED = 401;
-constexpr const char* HTTP_USER = "root";
 constexpr const char* NOT_A_CONFIGURATION_TEXT = "The device's answer is not a configuration file";
 
 // Counts an operation that waits through the event loop, however it ends.
@@ -217,7 +215,7 @@ void CWinEtherCfgDlg::AddDeviceRow(const DeviceRecordPtr& record, int nPosition)
             return;
         }
     }
-    item->m_strUser = HTTP_USER;
+    item->m_strUser = GetTransferUser();
     item->m_strPassword = CLanguage::LoadResString(IDS_RES_FACTORY_PASSWORD);
     item->m_pDevice = record;
 
@@ -236,13 +234,7 @@ bool CWinEtherCfgDlg::IsDuplicateAddress(uint32_t address) const {
 }
 
 CNodrix* CWinEtherCfgDlg::GetSelectedItem() const {
-    const QTreeWidget* list = m_pOwner ? m_pOwner->GetDeviceList() : nullptr;
-    if (!list)
-        return nullptr;
-    for (int r = 0; r < list->topLevelItemCount(); ++r)
-        if (const QTreeWidgetItem* row = list->topLevelItem(r); row->isSelected())
-            return CDeviceListItem::ItemOf(row).get();
-    return nullptr;
+    return CDeviceListItem::SelectedItemOf(m_pOwner ? m_pOwner->GetDeviceList() : nullptr).get();
 }
 
 // Connection and transfers
@@ -327,7 +319,7 @@ bool CWinEtherCfgDlg::RetrieveByAddress(uint32_t address, const std::string& pas
     m_pManualRecord->netMask = MakeNetworkAddress(255, 255, 255, 0);
     m_pManualRecord->modelCode = MODEL_PELLION;
     m_pManualItem = std::make_shared<CNodrix>();
-    m_pManualItem->m_strUser = HTTP_USER;
+    m_pManualItem->m_strUser = GetTransferUser();
     if (!password.empty())
         m_pManualItem->m_strPassword = password;
     m_pManualItem->m_pDevice = m_pManualRecord;
@@ -428,7 +420,7 @@ void CWinEtherCfgDlg::OnTransferDone(int32_t code, CNodrix* pItem) {
         m_nRetrievalResult = code;
         m_strRetrievalError = pItem->GetError();
     }
-    if (code == HTTP_STATUS_UNAUTHORIZED || code == HTTP_ERR_INCORRECT_PASSWORD) {
+    if (IsAccessRefused(code)) {
         if (m_pOwner) {
             m_pOwner->m_bRetrievalDone = true;
             m_pOwner->m_bPasswordRequired = true;
@@ -440,7 +432,7 @@ void CWinEtherCfgDlg::OnTransferDone(int32_t code, CNodrix* pItem) {
         return;
     }
     if (code != 0 && code != HTTP_ERR_CANCELLED && m_pNotify)
-        m_pNotify->ApplyFailed(2);
+        m_pNotify->ApplyFailed(CTransferNotifyTarget::APPLY_FAILED_SEND);
     if (bDownload && code == 0 && !WorkingCopyIsConfiguration(pItem->m_strLocalFile))
         m_nRetrievalResult = RETRIEVAL_NOT_A_CONFIGURATION;
     if (m_pOwner) {
@@ -456,8 +448,7 @@ void CWinEtherCfgDlg::OnTransferDone(int32_t code, CNodrix* pItem) {
 
 bool CWinEtherCfgDlg::ReportRetrievalFault() {
     const int32_t code = m_nRetrievalResult;
-    if (code == 0 || code == HTTP_ERR_CANCELLED || code == HTTP_STATUS_UNAUTHORIZED ||
-        code == HTTP_ERR_INCORRECT_PASSWORD)
+    if (code == 0 || code == HTTP_ERR_CANCELLED || IsAccessRefused(code))
         return false;
     m_nRetrievalResult = 0; // told once
     std::string reason;

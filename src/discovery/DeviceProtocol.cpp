@@ -56,13 +56,15 @@ int CDeviceProtocol::SendRequest(uint32_t address, const uint8_t* buffer, std::s
     return m_vecSentOn.empty() ? DISCOVERY_RC_NO_SOCKET : 0;
 }
 
-int CDeviceProtocol::ReceiveReply(int timeoutMs, DiscoveryBuffer& buffer, uint32_t expectedLength) {
+int CDeviceProtocol::ReceiveReply(int timeoutMs, DiscoveryBuffer& buffer, uint32_t expectedLength,
+                                  HOST_INTERFACE* arrivedOn) {
     m_socket.SetTimeout(timeoutMs);
     std::size_t size = 0;
     SOCKET_ARRIVAL arrival;
     const int rc = m_socket.ReceiveFrom(buffer.data(), buffer.size(), size, m_peerAddress,
                                         m_peerPort, &arrival);
-    m_replyInterface = ArrivalInterface(arrival);
+    if (arrivedOn)
+        *arrivedOn = ArrivalInterface(arrival);
     if (timeoutMs > 0)
         m_socket.KillTimeout();
     if (m_socket.IsTimedOut())
@@ -157,11 +159,12 @@ int CDeviceProtocol::Discover(DeviceRecordTable& table, int& count) {
     DiscoveryBuffer buffer;
     while (!m_socket.IsTimedOut()) {
         // 0: the sweep's deadline stays in force.
-        const int rc = ReceiveReply(0, buffer, DEVICE_RECORD_SIZE);
+        HOST_INTERFACE arrivedOn;
+        const int rc = ReceiveReply(0, buffer, DEVICE_RECORD_SIZE, &arrivedOn);
         if (result == 0)
             result = rc;
         if (rc == 0)
-            StoreReply(buffer.data(), m_replyInterface, table, count, known);
+            StoreReply(buffer.data(), arrivedOn, table, count, known);
     }
     if (count > 0)
         result = 0;

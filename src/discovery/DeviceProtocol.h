@@ -47,8 +47,11 @@ public:
     int SendRequest(uint32_t address, const uint8_t* buffer, std::size_t size,
                     const HOST_INTERFACE& via = {});
     // Receives and checks one reply of expectedLength payload bytes. timeoutMs
-    // 0 keeps the deadline that runs. 0 or a result code.
-    int ReceiveReply(int timeoutMs, DiscoveryBuffer& buffer, uint32_t expectedLength);
+    // 0 keeps the deadline that runs. 0 or a result code. arrivedOn, when
+    // given, is the interface the datagram came in by: unknown when it was
+    // none of GetSentInterfaces.
+    int ReceiveReply(int timeoutMs, DiscoveryBuffer& buffer, uint32_t expectedLength,
+                     HOST_INTERFACE* arrivedOn = nullptr);
 
     // The checks of ReceiveReply on a datagram of size bytes: 0 when it is a
     // reply without a device status and with expectedLength payload bytes.
@@ -93,9 +96,6 @@ public:
 
     // The interfaces the last broadcast went out on (none: no interface was up).
     const std::vector<HOST_INTERFACE>& GetSentInterfaces() const { return m_vecSentOn; }
-    // The interface the last datagram received came in by; unknown when it
-    // was none of GetSentInterfaces.
-    const HOST_INTERFACE& GetReplyInterface() const { return m_replyInterface; }
     // FormatNoDeviceReason of the last broadcast.
     std::string GetNoDeviceReason(CLanguage& language) const;
 
@@ -109,7 +109,6 @@ private:
     CTimeoutSocket m_socket;
     int m_nReceiveBufferGranted = 0;
     std::vector<HOST_INTERFACE> m_vecSentOn;
-    HOST_INTERFACE m_replyInterface;
 };
 
 // The line that tells a user whose scan found nothing where it looked: no

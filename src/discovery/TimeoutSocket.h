@@ -85,3 +85,10 @@ private:
     std::atomic<bool> m_bCancelled{false}; // Cancel during this socket's exchange
     PumpClock::time_point m_deadline = PUMP_NO_DEADLINE;
 };
+
+// One datagram on socket to address:port (network order, host order), out of
+// the PC's interface interfaceIndex (0: as routed) and, when sourceAddress is
+// not 0, from that local address (network order). 0, or -1 with the system's
+// error left set (errno); an interrupted send is repeated.
+int SendDatagramVia(SocketHandle socket, const void* data, std::size_t size, uint32_t address,
+                    uint16_t port, unsigned interfaceIndex, uint32_t sourceAddress);

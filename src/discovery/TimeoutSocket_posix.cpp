@@ -194,29 +194,10 @@ int CTimeoutSocket::SendTo(const void* data, std::size_t size, uint32_t address,
                            unsigned interfaceIndex) {
     if (interfaceIndex == 0)
         return SendTo(data, size, address, port);
-    sockaddr_in to = MakeAddress(address, port);
-    iovec iov{const_cast<void*>(data), size};
-    alignas(cmsghdr) char control[CMSG_SPACE(sizeof(in_pktinfo))] = {};
-    msghdr msg{};
-    msg.msg_name = &to;
-    msg.msg_namelen = sizeof to;
-    msg.msg_iov = &iov;
-    msg.msg_iovlen = 1;
-    msg.msg_control = control;
-    msg.msg_controllen = sizeof control;
-    cmsghdr* cm = CMSG_FIRSTHDR(&msg);
-    cm->cmsg_level = IPPROTO_IP;
-    cm->cmsg_type = IP_PKTINFO;
-    cm->cmsg_len = CMSG_LEN(sizeof(in_pktinfo));
-    in_pktinfo info{};
-    info.ipi_ifindex = int(interfaceIndex); // the source is that interface's address
-    std::memcpy(CMSG_DATA(cm), &info, sizeof info);
-    for (;;) {
-        if (sendmsg(int(m_hSocket), &msg, MSG_NOSIGNAL) >= 0)
-            return 0;
-        if (errno != EINTR)
-            return LastError();
-    }
+    // The source is that interface's address.
+    return SendDatagramVia(m_hSocket, data, size, address, port, interfaceIndex, 0) == 0
+               ? 0
+               : LastError();
 }
 
 bool CTimeoutSocket::WaitFor(EventWaitFor what, int& error) {
@@ -326,4 +307,32 @@ void CTimeoutSocket::Cancel() {
     m_bTimedOut = true;
     if (m_pPump)
         m_pPump->Cancel();
+}
+
+int SendDatagramVia(SocketHandle socket, const void* data, std::size_t size, uint32_t address,
+                    uint16_t port, unsigned interfaceIndex, uint32_t sourceAddress) {
+    sockaddr_in to = MakeAddress(address, port);
+    iovec iov{const_cast<void*>(data), size};
+    alignas(cmsghdr) char control[CMSG_SPACE(sizeof(in_pktinfo))] = {};
+    msghdr msg{};
+    msg.msg_name = &to;
+    msg.msg_namelen = sizeof to;
+    msg.msg_iov = &iov;
+    msg.msg_iovlen = 1;
+    msg.msg_control = control;
+    msg.msg_controllen = sizeof control;
+    cmsghdr* cm = CMSG_FIRSTHDR(&msg);
+    cm->cmsg_level = IPPROTO_IP;
+    cm->cmsg_type = IP_PKTINFO;
+    cm->cmsg_len = CMSG_LEN(sizeof(in_pktinfo));
+    in_pktinfo info{};
+    info.ipi_ifindex = int(interfaceIndex);
+    info.ipi_spec_dst.s_addr = sourceAddress;
+    std::memcpy(CMSG_DATA(cm), &info, sizeof info);
+    for (;;) {
+        if (sendmsg(int(socket), &msg, MSG_NOSIGNAL) >= 0)
+            return 0;
+        if (errno != EINTR)
+            return -1;
+    }
 }

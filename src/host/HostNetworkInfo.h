@@ -31,10 +31,9 @@ private:
     std::shared_ptr<IHostNetworkSource> m_pSource;
 };
 
-// The source of this PC's settings; the one place where the platform chooses.
-std::shared_ptr<IHostNetworkSource> CreateHostNetworkSource();
-// The same for the interface interfaceName ("": the default route's).
-std::shared_ptr<IHostNetworkSource> CreateHostNetworkSource(const std::string& interfaceName);
+// The source of this PC's settings on the interface interfaceName ("": the
+// default route's); the one place where the platform chooses.
+std::shared_ptr<IHostNetworkSource> CreateHostNetworkSource(const std::string& interfaceName = "");
 
 // IsOnHostSubnet (AddressProposal.h) against this PC's address ("" when none).
 bool IsOnHostSubnet(const std::string& deviceIp);

@@ -33,13 +33,7 @@ std::string UserConfigDir(const std::string& home) {
 
 } // namespace
 
-std::shared_ptr<IHostNetworkSource> CreateHostNetworkSource() {
-    return std::make_shared<CNativeNetworkSource>();
-}
-
 std::shared_ptr<IHostNetworkSource> CreateHostNetworkSource(const std::string& interfaceName) {
-    if (interfaceName.empty())
-        return CreateHostNetworkSource();
     return std::make_shared<CNativeNetworkSource>(CNativeNetworkSource::PATHS{}, interfaceName);
 }
 

@@ -3,15 +3,11 @@
 #include "host/MailAccounts.h"
 #include "host/RegistryNetworkSource.h"
 
-std::shared_ptr<IHostNetworkSource> CreateHostNetworkSource() {
-    return std::make_shared<CRegistryNetworkSource>(CreateWindowsRegistry());
-}
-
 // The registry layouts know adapters by their service names, not by the
 // interface names of the discovery side: until those are matched, every
 // interface reads as the PC's one.
 std::shared_ptr<IHostNetworkSource> CreateHostNetworkSource(const std::string&) {
-    return CreateHostNetworkSource();
+    return std::make_shared<CRegistryNetworkSource>(CreateWindowsRegistry());
 }
 
 std::string FindHostMailServer() {

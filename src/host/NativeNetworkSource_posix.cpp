@@ -1,14 +1,11 @@
 #include "host/NativeNetworkSource.h"
 
+#include "discovery/DeviceFormats.h"
 #include "host/AddressProposal.h"
 
-#include <arpa/inet.h>
 #include <cstdint>
-#include <cstring>
 #include <fstream>
-#include <ifaddrs.h>
 #include <net/route.h>
-#include <netinet/in.h>
 #include <sstream>
 
 namespace {
@@ -33,13 +30,6 @@ bool ParseRouteHex(const std::string& field, std::uint32_t& networkOrder) {
     }
     networkOrder = value;
     return true;
-}
-
-std::string InetText(std::uint32_t networkOrder) {
-    in_addr addr{};
-    addr.s_addr = networkOrder;
-    char buf[INET_ADDRSTRLEN] = {};
-    return inet_ntop(AF_INET, &addr, buf, sizeof buf) ? std::string(buf) : std::string();
 }
 
 bool IsLoopback(const std::string& dotted) {
@@ -102,38 +92,27 @@ bool CNativeNetworkSource::FindDefaultRoute(DEFAULT_ROUTE& route,
         found = true;
         bestMetric = metric;
         route.strInterface = iface;
-        route.strGateway = (flags & RTF_GATEWAY) && gw != 0 ? InetText(gw) : std::string();
+        route.strGateway = (flags & RTF_GATEWAY) && gw != 0 ? FormatIpAddress(gw) : std::string();
     }
     return found;
 }
 
 bool CNativeNetworkSource::ReadInterfaceAddress(bool wantMask, std::string& strValue) const {
     if (HOST_INTERFACE named; FindNamedInterface(named)) {
-        strValue = InetText(wantMask ? named.netMask : named.ipAddress);
+        strValue = FormatIpAddress(wantMask ? named.netMask : named.ipAddress);
         return true;
     }
     DEFAULT_ROUTE route;
     if (!FindDefaultRoute(route))
         return false;
-    std::string text;
-    ifaddrs* list = nullptr;
-    if (getifaddrs(&list) == 0) {
-        // The first address listed for the interface is its primary one.
-        for (const ifaddrs* ifa = list; ifa; ifa = ifa->ifa_next) {
-            if (!ifa->ifa_addr || ifa->ifa_addr->sa_family != AF_INET ||
-                route.strInterface != ifa->ifa_name)
-                continue;
-            const sockaddr* sa = wantMask ? ifa->ifa_netmask : ifa->ifa_addr;
-            if (!sa)
-                continue;
-            sockaddr_in sin{};
-            std::memcpy(&sin, sa, sizeof sin);
-            text = InetText(sin.sin_addr.s_addr);
+    // The first address listed for the interface is its primary one.
+    strValue.clear();
+    for (const HOST_IPV4_ADDRESS& a : ListHostIPv4Addresses()) {
+        if (a.iface.strName == route.strInterface) {
+            strValue = FormatIpAddress(wantMask ? a.iface.netMask : a.iface.ipAddress);
             break;
         }
-        freeifaddrs(list);
     }
-    strValue = text;
     return true;
 }
 

@@ -6,7 +6,6 @@
 #include "resources/Images.h"
 #include "resources/LanguageKeys.h"
 #include "wizard/Texts.h"
-#include "wizard/WizardPagePlaceholder.h"
 #include "wizard/dialogs/DlgIntestazione.h"
 #include "wizard/pages/Step10Summary.h"
 #include "wizard/pages/Step11Apply.h"

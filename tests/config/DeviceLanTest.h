@@ -10,7 +10,16 @@
 #include "config/Nodrix.h"
 
 #include <QTest>
+#include <cstdio>
 #include <string>
+
+// The start of simulated device n's section in the simulator's device file:
+// its name, a physical address of its own and ip. The caller adds the rest.
+inline std::string SimDeviceSection(int n, const std::string& ip) {
+    char mac[32];
+    std::snprintf(mac, sizeof mac, "02:00:00:00:00:%02X", n);
+    return "[device d" + std::to_string(n) + "]\nmac = " + mac + "\nip = " + ip + "\n";
+}
 
 class CDeviceLanTest : public CConfigTestFolder {
 protected:

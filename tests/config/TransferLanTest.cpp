@@ -26,6 +26,20 @@ using namespace std::chrono_literals;
 
 constexpr int WAIT_MS = 15000; // far beyond any answer of the simulator
 
+// The "received=N" counts of the simulator's log lines for POSTs to ip.
+std::vector<std::size_t> PostBodiesReceived(const std::string& log, const std::string& ip) {
+    std::vector<std::size_t> counts;
+    for (std::size_t p = log.find(" " + ip + " <- "); p != std::string::npos;
+         p = log.find(" " + ip + " <- ", p + 1)) {
+        const std::string line = log.substr(p, log.find('\n', p) - p);
+        if (line.find(" POST /") == std::string::npos)
+            continue;
+        const auto r = line.find(" received=");
+        counts.push_back(r == std::string::npos ? 0 : std::stoul(line.substr(r + 10)));
+    }
+    return counts;
+}
+
 class TransferLan : public CConfigTestFolder {
 protected:
     static void SetUpTestSuite() { PrepareDeviceTransfers(); }
@@ -83,6 +97,19 @@ protected:
             std::this_thread::sleep_for(10ms);
         }
         return false;
+    }
+
+    // The body bytes of the POSTs to ip, once the simulator logged at least
+    // atLeast of them (or WAIT_MS passed).
+    std::vector<std::size_t> WaitForPostBodies(const std::string& ip, std::size_t atLeast) {
+        std::vector<std::size_t> received;
+        for (int waited = 0; waited < WAIT_MS; waited += 10) {
+            received = PostBodiesReceived(m_sim.Log(), ip);
+            if (received.size() >= atLeast)
+                break;
+            std::this_thread::sleep_for(10ms);
+        }
+        return received;
     }
 
     // Files left beside the working copy by an unfinished save.
@@ -282,20 +309,6 @@ TEST_F(TransferLan, UploadSendsTheFileOnBothPathVariants) {
     }
 }
 
-// The "received=N" counts of the simulator's log lines for POSTs to ip.
-std::vector<std::size_t> PostBodiesReceived(const std::string& log, const std::string& ip) {
-    std::vector<std::size_t> counts;
-    for (std::size_t p = log.find(" " + ip + " <- "); p != std::string::npos;
-         p = log.find(" " + ip + " <- ", p + 1)) {
-        const std::string line = log.substr(p, log.find('\n', p) - p);
-        if (line.find(" POST /") == std::string::npos)
-            continue;
-        const auto r = line.find(" received=");
-        counts.push_back(r == std::string::npos ? 0 : std::stoul(line.substr(r + 10)));
-    }
-    return counts;
-}
-
 TEST_F(TransferLan, UploadBodyCrossesTheNetworkOnce) {
     const std::string text = "VERSION 1\r\n'|x|pad' = '" + std::string(64 * 1024, 'u') + "'\r\n";
     WriteFile(PathOf("upload.txt"), text);
@@ -327,13 +340,7 @@ TEST_F(TransferLan, UploadBodyCrossesTheNetworkOnce) {
         item->m_strLocalFile = PathOf("upload.txt");
         EXPECT_EQ(Transfer(item, JOB_UPLOAD), c.result) << item->GetError();
         ASSERT_TRUE(WaitForLog(std::string(" ") + c.ip + " <- ", WAIT_MS));
-        std::vector<std::size_t> received;
-        for (int waited = 0; waited < WAIT_MS; waited += 10) {
-            received = PostBodiesReceived(m_sim.Log(), c.ip);
-            if (received.size() >= c.received.size())
-                break;
-            std::this_thread::sleep_for(10ms);
-        }
+        const std::vector<std::size_t> received = WaitForPostBodies(c.ip, c.received.size());
         EXPECT_EQ(received, c.received) << m_sim.Log();
     }
 }
@@ -716,13 +723,7 @@ TEST_F(CliTransferLan, AuthOptionSendsBasicCredentialsWithTheFirstRequest) {
                   0)
             << Err();
         ASSERT_TRUE(WaitForLog(std::string(" ") + c.ip + " <- ", WAIT_MS));
-        std::vector<std::size_t> received;
-        for (int waited = 0; waited < WAIT_MS; waited += 10) {
-            received = PostBodiesReceived(m_sim.Log(), c.ip);
-            if (received.size() >= before + c.received.size())
-                break;
-            std::this_thread::sleep_for(10ms);
-        }
+        std::vector<std::size_t> received = WaitForPostBodies(c.ip, before + c.received.size());
         received.erase(received.begin(), received.begin() + static_cast<std::ptrdiff_t>(before));
         EXPECT_EQ(received, c.received) << m_sim.Log();
     }

@@ -11,7 +11,6 @@
 
 #include <atomic>
 #include <thread>
-#include <vector>
 
 #if defined(__SANITIZE_THREAD__)
 #define IPB_UNDER_TSAN 1
@@ -88,12 +87,8 @@ class CCountingReceiver : public QObject {
 public:
     std::shared_ptr<CQtTransferPoster> MakePoster() {
         return std::make_shared<CQtTransferPoster>(
-            this, [this](unsigned, int32_t result, std::shared_ptr<CNodrix>) {
-                m_results.push_back(result);
-                ++*m_pCalls;
-            });
+            this, [this](unsigned, int32_t, std::shared_ptr<CNodrix>) { ++*m_pCalls; });
     }
-    std::vector<int32_t> m_results;
     std::shared_ptr<int> m_pCalls = std::make_shared<int>(0);
 };
 

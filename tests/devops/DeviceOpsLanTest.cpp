@@ -5,8 +5,6 @@
 #include "DeviceLanTest.h"
 #include "WizardTestSupport.h"
 
-#include "app/ComponentLibrary.h"
-#include "app/ErrorText.h"
 #include "app/Settings.h"
 #include "app/Timing.h"
 #include "config/ConfigStore.h"
@@ -29,7 +27,6 @@
 #include <QTreeWidget>
 #include <gtest/gtest.h>
 
-#include <cstdio>
 #include <memory>
 
 namespace {
@@ -83,10 +80,7 @@ public:
 };
 
 std::string Device(int n, const std::string& ip, const std::string& extra = "", int model = 53) {
-    char mac[32];
-    std::snprintf(mac, sizeof mac, "02:00:00:00:00:%02X", n);
-    return "[device d" + std::to_string(n) + "]\nmac = " + mac + "\nip = " + ip +
-           "\nmodel = " + std::to_string(model) + "\n" + extra;
+    return SimDeviceSection(n, ip) + "model = " + std::to_string(model) + "\n" + extra;
 }
 
 class DeviceOpsTest : public CDeviceLanTest {

@@ -1,6 +1,7 @@
 // Discovery, set-address and the connect test against ipbuffer-sim in the
 // test LAN, on a clock ten times faster than the real one unless a test says
 // otherwise.
+#include "DiscoveryLanSupport.h"
 #include "SimProcess.h"
 
 #include "app/Timing.h"
@@ -37,12 +38,6 @@ long long MsSince(Clock::time_point start) {
 
 std::string Mac(const DeviceRecordPtr& r) {
     return FormatPhysicalAddress(*r);
-}
-
-std::array<uint8_t, 6> MacBytes(const char* text) {
-    std::array<uint8_t, 6> mac{};
-    EXPECT_TRUE(ParsePhysicalAddress(text, mac));
-    return mac;
 }
 
 class DiscoveryLan : public testing::Test {
@@ -313,16 +308,6 @@ password = secret-b
 mac = 00:0A:1B:00:00:0C
 ip = 192.0.2.33
 )";
-
-ADDRESS_REQUEST Request(const char* mac, const char* password, uint32_t ip) {
-    ADDRESS_REQUEST r;
-    r.record.physicalAddress = MacBytes(mac);
-    r.record.modelCode = ADDRESS_REQUEST_MODEL_CODE;
-    r.record.ipAddress = ip;
-    r.record.netMask = MakeNetworkAddress(255, 255, 255, 0);
-    r.password = password;
-    return r;
-}
 
 TEST_F(DiscoveryLan, SetAddressConfirmedByTheAddressedDeviceAmongOthers) {
     StartSim(THREE_DEVICES);

@@ -2,6 +2,7 @@
 // (tools/testlan/run --two-interfaces) with devices behind each interface,
 // and in namespaces of their own with no usable interface or only a
 // link-local one.
+#include "DiscoveryLanSupport.h"
 #include "SimProcess.h"
 
 #include "app/Language.h"
@@ -20,12 +21,6 @@
 namespace {
 
 constexpr double SCALE = 0.1;
-
-std::array<uint8_t, 6> MacBytes(const char* text) {
-    std::array<uint8_t, 6> mac{};
-    EXPECT_TRUE(ParsePhysicalAddress(text, mac));
-    return mac;
-}
 
 const DeviceRecordPtr* FindByMac(const DeviceRecordTable& table, int count, const char* mac) {
     for (int i = 0; i < count; ++i)
@@ -131,16 +126,6 @@ TEST_F(TwoInterfaceLan, TheSameAddressBehindEachInterfaceIsMarkedDuplicate) {
     EXPECT_EQ(rows[3].ipText, "198.51.100.60");
     EXPECT_NE(rows[1].record->receivedOn.strName, rows[2].record->receivedOn.strName);
     EXPECT_EQ(rows[1].image, DEVICE_IMAGE_CROSS);
-}
-
-ADDRESS_REQUEST Request(const char* mac, const char* password, uint32_t ip) {
-    ADDRESS_REQUEST r;
-    r.record.physicalAddress = MacBytes(mac);
-    r.record.modelCode = ADDRESS_REQUEST_MODEL_CODE;
-    r.record.ipAddress = ip;
-    r.record.netMask = MakeNetworkAddress(255, 255, 255, 0);
-    r.password = password;
-    return r;
 }
 
 TEST_F(TwoInterfaceLan, DevicesBehindTheOtherInterfaceAreAddressedByMac) {

@@ -5,7 +5,6 @@
 #include "DeviceLanTest.h"
 #include "WizardTestSupport.h"
 
-#include "app/ComponentLibrary.h"
 #include "app/Settings.h"
 #include "app/Timing.h"
 #include "config/ConfigKey.h"
@@ -109,11 +108,8 @@ protected:
         std::string text = ReadFile(defaults.GetPath());
         text += std::string(kKeptLine) + "\r\n";
         std::ofstream(sim.Folder() + "/" + file, std::ios::binary | std::ios::trunc) << text;
-        char mac[32];
-        std::snprintf(mac, sizeof mac, "02:00:00:00:00:%02X", n);
-        return "[device d" + std::to_string(n) + "]\nmac = " + mac + "\nip = " + ip +
-               "\nconfig = " + file + "\nupload_file = stored" + std::to_string(n) + ".txt\n" +
-               extra;
+        return SimDeviceSection(n, ip) + "config = " + file + "\nupload_file = stored" +
+               std::to_string(n) + ".txt\n" + extra;
     }
     std::string Stored(int n) { return StoredOf(m_sim, n); }
     static std::string StoredOf(CSimProcess& sim, int n) {
@@ -696,7 +692,7 @@ protected:
         WizardLan::TearDown();
     }
     void StartBoth(const std::string& v0, const std::string& w0) {
-        ASSERT_TRUE(m_sim.Start(v0, {"--restart-ms", "300"})) << m_sim.Log();
+        ASSERT_NO_FATAL_FAILURE(StartSim(v0));
         ASSERT_TRUE(m_behindW0.Start(w0, {"--restart-ms", "300"})) << m_behindW0.Log();
     }
     CSimProcess m_behindW0;

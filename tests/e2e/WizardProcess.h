@@ -43,6 +43,6 @@ private:
 // Runs exe to its end or the deadline.
 PROCESS_RESULT RunWizardProcess(const std::string& exe, int nTimeoutMs);
 
-// Whether some process holds an flock on the file at path (probed with a
-// non-blocking lock of our own, released at once).
+// Whether some process holds an flock on the file at path, as /proc/locks
+// lists it (no lock of our own is taken to find out).
 bool LockFileHeld(const std::string& path);

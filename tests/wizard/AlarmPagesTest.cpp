@@ -214,10 +214,7 @@ TEST_P(MailChecksTest, FirstFailingCheckShowsItsMessageAndSelectsItsEdit) {
         return;
     }
     EXPECT_EQ(Active(), PAGE_STEP8);
-    ASSERT_EQ(ui.boxes.size(), 1u);
-    EXPECT_EQ(ui.boxes[0].strText, LoadText(c.messageKey));
-    EXPECT_EQ(ui.boxes[0].strCaption, LoadText(IDS_WIZ8_LBL_ATTENZIONE));
-    EXPECT_EQ(ui.boxes[0].nType, MBX_OK | MBX_ICONWARNING);
+    ASSERT_NO_FATAL_FAILURE(ExpectOnlyWarning(c.messageKey, IDS_WIZ8_LBL_ATTENZIONE));
     QLineEdit* focus = Edit(c.nFocus);
     EXPECT_EQ(QApplication::focusWidget(), focus);
     EXPECT_EQ(focus->selectedText(), focus->text());

@@ -4,7 +4,6 @@
 #include "DeviceLanTest.h"
 #include "WizardTestSupport.h"
 
-#include "app/ComponentLibrary.h"
 #include "app/Settings.h"
 #include "app/Timing.h"
 #include "config/ConfigStore.h"
@@ -28,17 +27,13 @@
 #include <QTreeWidget>
 #include <gtest/gtest.h>
 
-#include <cstdio>
-
 namespace {
 
 constexpr double SCALE = 0.1;
 constexpr int WAIT_MS = 20000;
 
 std::string Device(int n, const std::string& ip, const std::string& extra = "") {
-    char mac[32];
-    std::snprintf(mac, sizeof mac, "02:00:00:00:00:%02X", n);
-    return "[device d" + std::to_string(n) + "]\nmac = " + mac + "\nip = " + ip + "\n" + extra;
+    return SimDeviceSection(n, ip) + extra;
 }
 
 class DevicePages : public CDeviceLanTest {

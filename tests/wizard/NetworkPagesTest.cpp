@@ -162,10 +162,8 @@ TEST_F(NetworkPagesTest, IncompleteAddressOrMaskStopsNextWithItsMessage) {
     ASSERT_TRUE(NextEnabled()); // the rule looks at the address only
     Next();
     EXPECT_EQ(Active(), PAGE_STEP6);
-    ASSERT_EQ(ui.boxes.size(), 1u);
-    EXPECT_EQ(ui.boxes[0].strText, LoadText(IDS_WIZ6_LBL_INSERISCI_INDIRIZZO_SUBNET));
-    EXPECT_EQ(ui.boxes[0].strCaption, LoadText(IDS_WIZ6_LBL_ATTENZIONE));
-    EXPECT_EQ(ui.boxes[0].nType, MBX_OK | MBX_ICONWARNING);
+    ASSERT_NO_FATAL_FAILURE(
+        ExpectOnlyWarning(IDS_WIZ6_LBL_INSERISCI_INDIRIZZO_SUBNET, IDS_WIZ6_LBL_ATTENZIONE));
     EXPECT_TRUE(HasFocusInField(IDC_WIZ6_IP_SUBNET_MASK, 3));
 
     // An address with a blank field: the Enter key or a stray Next.
@@ -244,10 +242,8 @@ TEST_F(DnsPageTest, ManualMailParametersStartEmptyAndNeedAPrimaryServer) {
     SetIp(PAGE_STEP9, IDC_WIZ9_IP_DNS_PRIMARIO, "10.0.0");
     Next();
     EXPECT_EQ(Active(), PAGE_STEP9);
-    ASSERT_EQ(ui.boxes.size(), 1u);
-    EXPECT_EQ(ui.boxes[0].strText, LoadText(IDS_WIZ9_LBL_INSERIRE_VALORE_DNS_PRIMARIO));
-    EXPECT_EQ(ui.boxes[0].strCaption, LoadText(IDS_WIZ9_LBL_ATTENZIONE));
-    EXPECT_EQ(ui.boxes[0].nType, MBX_OK | MBX_ICONWARNING);
+    ASSERT_NO_FATAL_FAILURE(
+        ExpectOnlyWarning(IDS_WIZ9_LBL_INSERIRE_VALORE_DNS_PRIMARIO, IDS_WIZ9_LBL_ATTENZIONE));
     EXPECT_EQ(QApplication::focusWidget(),
               Ip(PAGE_STEP9, IDC_WIZ9_IP_DNS_PRIMARIO)->GetFieldEdit(3));
     EXPECT_FALSE(sheet.IsDnsConfirmed());

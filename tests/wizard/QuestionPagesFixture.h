@@ -26,7 +26,6 @@
 #include "wizard/pages/Step9Dns.h"
 
 #include <QComboBox>
-#include <QLabel>
 #include <QLineEdit>
 #include <QRadioButton>
 #include <cstdlib>
@@ -213,6 +212,14 @@ protected:
     bool WaitForAutoFill() {
         return QTest::qWaitFor(
             [this] { return !Ip(PAGE_STEP6, IDC_WIZ6_IP_SUBNET_MASK)->IsBlank(); }, 5000);
+    }
+
+    // The only message box so far is a warning with OK, of these texts.
+    void ExpectOnlyWarning(const char* textKey, const char* captionKey) const {
+        ASSERT_EQ(ui.boxes.size(), 1u);
+        EXPECT_EQ(ui.boxes[0].strText, LoadText(textKey));
+        EXPECT_EQ(ui.boxes[0].strCaption, LoadText(captionKey));
+        EXPECT_EQ(ui.boxes[0].nType, MBX_OK | MBX_ICONWARNING);
     }
 
     std::string m_strDir;

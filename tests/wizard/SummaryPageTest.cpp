@@ -132,10 +132,8 @@ TEST_F(SummaryPageTest, CancelledSaveWritesNothingAndAFailureSaysSo) {
 
     AnswerSaveAs(m_strDir + "/no/such/folder/summary.txt");
     ClickSave();
-    ASSERT_EQ(ui.boxes.size(), 1u);
-    EXPECT_EQ(ui.boxes[0].strText, LoadText(IDS_WIZ10_LBL_CONFIGURAZIONE_NON_SALVATA));
-    EXPECT_EQ(ui.boxes[0].strCaption, LoadText(IDS_WIZ10_LBL_TITOLO_ERRORE));
-    EXPECT_EQ(ui.boxes[0].nType, MBX_OK | MBX_ICONWARNING);
+    ASSERT_NO_FATAL_FAILURE(
+        ExpectOnlyWarning(IDS_WIZ10_LBL_CONFIGURAZIONE_NON_SALVATA, IDS_WIZ10_LBL_TITOLO_ERRORE));
 }
 
 TEST_F(SummaryPageTest, SerialCodesShowTheirTexts) {

@@ -5,13 +5,10 @@
 #include "CliCommand.h"
 
 #include "app/ErrorText.h"
-#include "app/Language.h"
 #include "config/HttpRequest.h"
 #include "config/Nodrix.h"
 #include "discovery/DeviceFormats.h"
 
-#include <algorithm>
-#include <cctype>
 #include <iostream>
 #include <memory>
 #include <string>
@@ -70,10 +67,7 @@ inline std::shared_ptr<CNodrix> CliMakeTransferObject(const std::string& ip,
     record->netMask = HostToNetworkAddress(0xFFFFFF00u);
     record->modelCode = options.model;
     item->m_pDevice = record;
-    std::string user = CLanguage::LoadResString(IDS_RES_USER_NAME);
-    std::transform(user.begin(), user.end(), user.begin(),
-                   [](unsigned char c) { return static_cast<char>(std::tolower(c)); });
-    item->m_strUser = user;
+    item->m_strUser = GetTransferUser();
     if (options.passwordStdin)
         item->m_strPassword = CliReadPasswordStdin();
     item->SetAuthScheme(options.auth);

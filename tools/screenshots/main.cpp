@@ -13,7 +13,6 @@
 #include "wizard/Texts.h"
 #include "wizard/WizardConfigurazioneIPBuffer.h"
 #include "wizard/WizardPage.h"
-#include "wizard/WizardPagePlaceholder.h"
 #include "wizard/dialogs/DlgAttesa.h"
 #include "wizard/dialogs/DlgAvvisoUscita.h"
 #include "wizard/dialogs/DlgBenvenuto.h"
@@ -126,7 +125,7 @@ public:
         sheet.OnInitDialog();
         for (int i = 0; i < sheet.GetPageCount(); ++i) {
             CWizardPage* page = sheet.GetPage(i);
-            if (dynamic_cast<CWizardPagePlaceholder*>(page) || IsQuestionPage(i))
+            if (IsQuestionPage(i))
                 continue;
             if (i != PAGE_STEP1) {
                 sheet.SetActivePage(i);
@@ -134,9 +133,7 @@ public:
             }
             if (auto* list = dynamic_cast<CWizardIPBufferStepSelezionaDispositivoStep2a*>(page))
                 FillDeviceList(*list);
-            const QString name = QStringLiteral("page%1_%2")
-                                     .arg(i, 2, 10, QLatin1Char('0'))
-                                     .arg(QString::fromLatin1(page->metaObject()->className()));
+            const QString name = PageName(sheet, i);
             if (auto* apply = dynamic_cast<CWizardIPBufferSalvataggioImpostazioniStep11*>(page)) {
                 apply->StopClock();
                 ShootApplyStates(sheet, *apply, name);
@@ -145,10 +142,7 @@ public:
             }
         }
         ShootQuestionPages(sheet, [&](int nPage, const QString& layout) {
-            QString name =
-                QStringLiteral("page%1_%2")
-                    .arg(nPage, 2, 10, QLatin1Char('0'))
-                    .arg(QString::fromLatin1(sheet.GetPage(nPage)->metaObject()->className()));
+            QString name = PageName(sheet, nPage);
             if (!layout.isEmpty())
                 name += QLatin1Char('_') + layout;
             Shoot(sheet, name);
@@ -158,6 +152,13 @@ public:
     bool Failed() const { return m_bFailed; }
 
 private:
+    // "page07_<class>": the files sort in the sheet's order.
+    static QString PageName(CWizardConfigurazioneIPBuffer& sheet, int nPage) {
+        return QStringLiteral("page%1_%2")
+            .arg(nPage, 2, 10, QLatin1Char('0'))
+            .arg(QString::fromLatin1(sheet.GetPage(nPage)->metaObject()->className()));
+    }
+
     // The apply page in each of its states, as its clock leaves it.
     void ShootApplyStates(CWizardConfigurazioneIPBuffer& sheet,
                           CWizardIPBufferSalvataggioImpostazioniStep11& page, const QString& name) {

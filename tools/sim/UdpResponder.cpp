@@ -1,5 +1,7 @@
 #include "UdpResponder.h"
 
+#include "discovery/TimeoutSocket.h"
+
 #include <arpa/inet.h>
 #include <cerrno>
 #include <cstdio>
@@ -235,23 +237,8 @@ void CUdpResponder::Send(SimDevice& device, const std::vector<uint8_t>& datagram
     ssize_t sent = -1;
     if (device.replyFromOwnAddress && device.ip != 0) {
         // Answer from the device's own address, as a real device would.
-        alignas(cmsghdr) char control[CMSG_SPACE(sizeof(in_pktinfo))] = {};
-        iovec iov{const_cast<uint8_t*>(datagram.data()), datagram.size()};
-        msghdr msg{};
-        msg.msg_name = const_cast<sockaddr_in*>(&to);
-        msg.msg_namelen = sizeof to;
-        msg.msg_iov = &iov;
-        msg.msg_iovlen = 1;
-        msg.msg_control = control;
-        msg.msg_controllen = sizeof control;
-        cmsghdr* cm = CMSG_FIRSTHDR(&msg);
-        cm->cmsg_level = IPPROTO_IP;
-        cm->cmsg_type = IP_PKTINFO;
-        cm->cmsg_len = CMSG_LEN(sizeof(in_pktinfo));
-        in_pktinfo info{};
-        info.ipi_spec_dst.s_addr = device.ip;
-        std::memcpy(CMSG_DATA(cm), &info, sizeof info);
-        sent = sendmsg(m_fd, &msg, 0);
+        sent = SendDatagramVia(m_fd, datagram.data(), datagram.size(), to.sin_addr.s_addr,
+                               ntohs(to.sin_port), 0, device.ip);
         if (sent < 0 && errno == EINVAL)
             device.replyFromOwnAddress = false; // not a local address: say so once
     }

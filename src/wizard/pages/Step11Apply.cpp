@@ -2,14 +2,17 @@
 
 #include "app/Timing.h"
 #include "config/ConfigStore.h"
+#include "config/HttpRequest.h"
 #include "config/Nodrix.h"
 #include "devops/WinEtherCfgDlg.h"
+#include "discovery/DeviceMessage.h"
 #include "resources/LanguageKeys.h"
 #include "resources/Resource.h"
 #include "wizard/Texts.h"
 #include "wizard/UiHooks.h"
 #include "wizard/WizardConfigurazioneIPBuffer.h"
 #include "wizard/dialogs/DlgInserimentoPassword.h"
+#include "wizard/pages/Step6_7Serial.h"
 
 #include <QProgressBar>
 
@@ -25,29 +28,18 @@ constexpr int kIcons[] = {IDC_WIZ11_ICO_INVIO_OK,   IDC_WIZ11_ICO_INVIO_KO,
                           IDC_WIZ11_ICO_RIAVVIO_OK, IDC_WIZ11_ICO_RIAVVIO_KO,
                           IDC_WIZ11_ICO_FINE_OK,    IDC_WIZ11_ICO_FINE_KO};
 
-// The file forms of the serial codes the serial-line page keeps.
-std::string ParityText(const std::string& code) {
-    if (code == "0")
-        return "none";
-    if (code == "1")
-        return "odd";
-    if (code == "2")
-        return "even";
+// The file forms of the serial codes the serial-line page keeps; an unknown
+// code goes as it is.
+template <std::size_t N>
+std::string FileWord(const SERIAL_WORD (&words)[N], const std::string& code) {
+    for (const SERIAL_WORD& w : words)
+        if (code == std::to_string(w.nCode))
+            return w.pszWord;
     return code;
 }
 
 std::string StopBitsText(const std::string& code) {
-    return code == "0" ? "1" : "2";
-}
-
-std::string FlowText(const std::string& code) {
-    if (code == "1")
-        return "none";
-    if (code == "2")
-        return "software";
-    if (code == "3")
-        return "hardware";
-    return code;
+    return code == std::to_string(SERIAL_STOPBITS_ONE) ? "1" : "2";
 }
 
 } // namespace
@@ -138,7 +130,7 @@ void CWizardIPBufferSalvataggioImpostazioniStep11::RunApply() {
             m_tRestart.start(TimingMs(TIMING_APPLY_RESTART_WAIT_MS));
             return;
         }
-        if (rc != 5000) {
+        if (rc != DEVICE_STATUS_INVALID_PASSWORD) {
             ApplyFailed(APPLY_FAILED_ADDRESS);
             return;
         }
@@ -238,7 +230,7 @@ void CWizardIPBufferSalvataggioImpostazioniStep11::TransferEnded(int32_t nCode) 
     if (nCode == 0) {
         if (m_bClockEnded)
             ShowDone();
-    } else if (nCode == 401 || nCode == 12014 || nCode == 12017) {
+    } else if (IsAccessRefused(nCode) || nCode == HTTP_ERR_CANCELLED) {
         // Refused or cancelled: the controller reports no failure of its own.
         ApplyFailed(APPLY_FAILED_SEND);
     }
@@ -268,7 +260,8 @@ bool CWizardIPBufferSalvataggioImpostazioniStep11::BuildFinalConfig() {
     store.SetNetwork(ip, mask, gateway, dns1, dns2);
     std::string speed, dataBits, parity, stopBits, flow;
     m_pSheet->GetSerialSettings(speed, dataBits, parity, stopBits, flow);
-    store.SetSerial(speed, dataBits, ParityText(parity), StopBitsText(stopBits), FlowText(flow));
+    store.SetSerial(speed, dataBits, FileWord(SERIAL_PARITY_WORDS, parity), StopBitsText(stopBits),
+                    FileWord(SERIAL_FLOW_WORDS, flow));
     std::string sender, recipient, server;
     m_pSheet->GetMailSettings(sender, recipient, server);
     store.SetMail(sender, recipient, server);

@@ -20,8 +20,6 @@ public:
     static constexpr int FIRST_STEP_TICK = 55;
 
     // Reasons of ApplyFailed.
-    static constexpr int APPLY_FAILED_ADDRESS = 1;
-    static constexpr int APPLY_FAILED_SEND = 2;
 
     CWizardIPBufferSalvataggioImpostazioniStep11();
 

@@ -155,17 +155,11 @@ bool CWizardIPBufferStepSelezionaDispositivoStep2a::eventFilter(QObject* watched
 void CWizardIPBufferStepSelezionaDispositivoStep2a::OnWizardNext() {
     if (IsOperationRunning())
         return;
-    QTreeWidgetItem* selected = nullptr;
-    for (int r = 0; r < m_pList->topLevelItemCount() && !selected; ++r)
-        if (m_pList->topLevelItem(r)->isSelected())
-            selected = m_pList->topLevelItem(r);
-    m_pSelectedDevice = CDeviceListItem::ItemOf(selected);
-    const bool bSame = !m_pLastDevice.owner_before(m_pSelectedDevice) &&
-                       !m_pSelectedDevice.owner_before(m_pLastDevice) && m_pSelectedDevice;
-    if (!bSame) {
+    std::shared_ptr<CNodrix> chosen = CDeviceListItem::SelectedItemOf(m_pList);
+    // The device of the last Next is still held, so the same row is the same object.
+    if (!chosen || chosen != m_pSelectedDevice)
         m_pSheet->InvalidateLaterPages();
-        m_pLastDevice = m_pSelectedDevice;
-    }
+    m_pSelectedDevice = std::move(chosen);
     m_pController->AttachOwner(this, false);
     m_pController->SetWaitVisible(false);
     m_pController->Cancel();

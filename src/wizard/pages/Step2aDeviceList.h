@@ -51,8 +51,6 @@ private:
 
     QVector<QPixmap> m_images;
     std::shared_ptr<CNodrix> m_pSelectedDevice;
-    // The device the later pages were last prepared for; only compared.
-    std::weak_ptr<CNodrix> m_pLastDevice;
     QTreeWidget* m_pList = nullptr;
     QTimer m_scanTimer;
 };

@@ -1,6 +1,7 @@
 #include "wizard/pages/Step4Identity.h"
 
 #include "app/Language.h"
+#include "app/Settings.h"
 #include "config/ConfigKey.h"
 #include "config/ConfigStore.h"
 #include "config/Nodrix.h"
@@ -18,10 +19,6 @@ namespace {
 constexpr int NAME_MAX_CHARS = 64;
 constexpr int LOCATION_MAX_CHARS = 64;
 constexpr int PASSWORD_FIELD_MAX_CHARS = 16;
-
-std::string FactoryPassword() {
-    return CLanguage::LoadResString(IDS_RES_FACTORY_PASSWORD);
-}
 
 } // namespace
 
@@ -55,7 +52,7 @@ void CWizardIPBufferGestioneDelDispositiviStep4::EnterPage() {
     m_pSheet->SetWizardButtons(PSWIZB_BACK | PSWIZB_NEXT);
     EnableDlgItem(m_pSheet, IDCANCEL, true);
     const CNodrix* device = m_pSheet->GetSelectedDevice();
-    m_strPassword = device ? device->m_strPassword : FactoryPassword();
+    m_strPassword = device ? device->m_strPassword : GetFactoryPassword();
     ShowPassword();
 }
 
@@ -70,7 +67,7 @@ void CWizardIPBufferGestioneDelDispositiviStep4::LoadTexts() {
 // The field never shows the password itself.
 void CWizardIPBufferGestioneDelDispositiviStep4::ShowPassword() {
     auto* field = GetDlgItemAs<QLineEdit>(IDC_WIZ4_EDT_PASSWORD);
-    if (m_strPassword == FactoryPassword())
+    if (m_strPassword == GetFactoryPassword())
         field->setText(m_strNotSet);
     else
         field->setText(QString(int(QString::fromStdString(m_strPassword).size()), QChar('*')));
@@ -82,7 +79,7 @@ void CWizardIPBufferGestioneDelDispositiviStep4::OnChangePassword() {
                        MBX_YESNO | MBX_ICONWARNING) != IDYES)
         return;
     CDlgBufferLogin dlg(window());
-    const bool bSet = m_strPassword != FactoryPassword();
+    const bool bSet = m_strPassword != GetFactoryPassword();
     dlg.SetInitial(bSet, bSet ? m_strPassword : std::string());
     if (dlg.DoModal() != IDOK)
         return;

@@ -137,12 +137,9 @@ void CWizardIPBufferConfigurazioneAlCentralinoStep6_7::FillLists() {
     parityList->addItem(m_strParityEven, SERIAL_PARITY_EVEN);
     parityList->addItem(m_strParityOdd, SERIAL_PARITY_ODD);
     SelectByCode(parityList, SERIAL_PARITY_NONE);
-    if (parity == "none")
-        SelectByCode(parityList, SERIAL_PARITY_NONE);
-    else if (parity == "even")
-        SelectByCode(parityList, SERIAL_PARITY_EVEN);
-    else if (parity == "odd")
-        SelectByCode(parityList, SERIAL_PARITY_ODD);
+    for (const SERIAL_WORD& w : SERIAL_PARITY_WORDS)
+        if (parity == w.pszWord)
+            SelectByCode(parityList, w.nCode);
 
     stopList->addItem(QStringLiteral("1"), SERIAL_STOPBITS_ONE);
     stopList->addItem(QStringLiteral("2"), SERIAL_STOPBITS_TWO);
@@ -151,16 +148,13 @@ void CWizardIPBufferConfigurazioneAlCentralinoStep6_7::FillLists() {
     flowList->addItem(m_strFlowNone, SERIAL_FLOW_NONE);
     flowList->addItem(m_strFlowHardware, SERIAL_FLOW_HARDWARE);
     SelectByCode(flowList, SERIAL_FLOW_HARDWARE);
-    if (flow == "none") {
-        SelectByCode(flowList, SERIAL_FLOW_NONE);
-    } else if (flow == "hardware") {
-        SelectByCode(flowList, SERIAL_FLOW_HARDWARE);
-    } else if (flow == "software") {
-        // Offered only to a device that uses it, so that it keeps its
-        // setting unless the user changes it.
+    // Software flow is offered only to a device that uses it, so that it
+    // keeps its setting unless the user changes it.
+    if (flow == "software")
         flowList->addItem(m_strFlowSoftware, SERIAL_FLOW_SOFTWARE);
-        SelectByCode(flowList, SERIAL_FLOW_SOFTWARE);
-    }
+    for (const SERIAL_WORD& w : SERIAL_FLOW_WORDS)
+        if (flow == w.pszWord)
+            SelectByCode(flowList, w.nCode);
 }
 
 void CWizardIPBufferConfigurazioneAlCentralinoStep6_7::OnWizardNext() {

@@ -17,6 +17,17 @@ inline constexpr int SERIAL_FLOW_NONE = 1;
 inline constexpr int SERIAL_FLOW_SOFTWARE = 2;
 inline constexpr int SERIAL_FLOW_HARDWARE = 3;
 
+// The device file's words for the parity and flow codes.
+struct SERIAL_WORD {
+    int nCode;
+    const char* pszWord;
+};
+inline constexpr SERIAL_WORD SERIAL_PARITY_WORDS[] = {
+    {SERIAL_PARITY_NONE, "none"}, {SERIAL_PARITY_ODD, "odd"}, {SERIAL_PARITY_EVEN, "even"}};
+inline constexpr SERIAL_WORD SERIAL_FLOW_WORDS[] = {{SERIAL_FLOW_NONE, "none"},
+                                                    {SERIAL_FLOW_SOFTWARE, "software"},
+                                                    {SERIAL_FLOW_HARDWARE, "hardware"}};
+
 // The item a drop-down list selects for text as the system's list does when
 // asked to select a string from the first item on: the search starts with
 // the second item, wraps round to the first, and takes the first whose text
