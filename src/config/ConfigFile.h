@@ -53,6 +53,8 @@ private:
     std::string m_strTempPath;
     int m_fd = -1;
     int m_nErrno = 0;
+    std::size_t m_nWritten = 0;   // bytes written so far
+    std::size_t m_nWriteBack = 0; // of which the disk has been asked to take
 };
 
 // path replaced by data (and then more, when given) as one step; false (old

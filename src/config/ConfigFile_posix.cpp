@@ -104,6 +104,7 @@ bool CReplacingFile::Create(const std::string& path) {
         return Fail(errno);
     m_fd = fd;
     m_strTempPath = name.data();
+    m_nWritten = m_nWriteBack = 0;
     return true;
 }
 
@@ -119,7 +120,18 @@ bool CReplacingFile::Write(const char* data, std::size_t size) {
         }
         data += n;
         size -= static_cast<size_t>(n);
+        m_nWritten += static_cast<size_t>(n);
     }
+#ifdef SYNC_FILE_RANGE_WRITE
+    // The disk starts on what has come while the rest still arrives, so the
+    // flush at Commit waits only for the tail; a failure shows at that flush.
+    constexpr std::size_t kWriteBackStep = 256 * 1024;
+    if (m_nWritten - m_nWriteBack >= kWriteBackStep) {
+        sync_file_range(m_fd, static_cast<off_t>(m_nWriteBack),
+                        static_cast<off_t>(m_nWritten - m_nWriteBack), SYNC_FILE_RANGE_WRITE);
+        m_nWriteBack = m_nWritten;
+    }
+#endif
     return true;
 }
 

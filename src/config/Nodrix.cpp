@@ -176,6 +176,10 @@ void CNodrix::Run() {
 
     const std::shared_ptr<ITransferPoster> owner = params.pOwner;
     m_bWorkerActive = true;
+    if (m_bWorkInCaller) {
+        (bUpload ? UploadThread : DownloadThread)(shared_from_this(), std::move(params));
+        return;
+    }
     try {
         m_worker = std::thread(bUpload ? &CNodrix::UploadThread : &CNodrix::DownloadThread,
                                shared_from_this(), std::move(params));

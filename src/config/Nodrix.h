@@ -55,6 +55,10 @@ public:
     // The scheme the next request offers first, as if the device had named
     // it in a challenge (a device that asks for the other one still gets it).
     void SetAuthScheme(HttpAuthScheme scheme) { m_session.SetChallengeScheme(scheme); }
+    // The transfer runs on the thread that starts it, which returns once the
+    // completion is posted (a console program that only waits for it saves
+    // starting a thread). Such a transfer cannot be cancelled while it runs.
+    void SetWorkInCallingThread(bool inCaller) { m_bWorkInCaller = inCaller; }
 
     DeviceRecordPtr m_pDevice;
     std::string m_strUser;
@@ -94,6 +98,7 @@ private:
     std::string m_strError;
     std::thread m_worker;
     std::atomic<bool> m_bWorkerActive{false};
+    bool m_bWorkInCaller = false;
 };
 
 // CancelJob for every queued object, from the last to the first, so that

@@ -279,6 +279,40 @@ TEST_F(TransferLan, OneObjectReusesItsConnection) {
     EXPECT_EQ(peers[0], peers[1]) << "same client port: the connection was kept\n" << log;
 }
 
+TEST_F(TransferLan, TransferOnTheCallingThreadHasPostedWhenStartJobReturns) {
+    WriteFile(PathOf("device.cfg"), kDeviceConfig);
+    StartSim(Device("dev", "192.0.2.20", 53,
+                    "auth = digest\nconfig = " + PathOf("device.cfg") +
+                        "\nupload_file = " + PathOf("got") + "\n"));
+    // Notes the thread each completion comes from.
+    struct NOTING_POSTER : CConsoleTransferPoster {
+        void Post(int32_t result, std::shared_ptr<CNodrix> item) override {
+            from.push_back(std::this_thread::get_id());
+            CConsoleTransferPoster::Post(result, std::move(item));
+        }
+        std::vector<std::thread::id> from;
+    };
+    auto item = Item("192.0.2.20", 53);
+    item->SetWorkInCallingThread(true);
+    WriteFile(PathOf("up.txt"), "VERSION 1\r\n");
+    // The upload last: the device restarts after it.
+    for (const TransferJobKind kind : {JOB_DOWNLOAD, JOB_UPLOAD}) {
+        if (kind == JOB_UPLOAD)
+            item->m_strLocalFile = PathOf("up.txt");
+        auto poster = std::make_shared<NOTING_POSTER>();
+        Start(item, kind, poster);
+        TRANSFER_DONE done;
+        ASSERT_TRUE(poster->Wait(done, 0)) << "posted before StartJob returned\n" << m_sim.Log();
+        EXPECT_EQ(done.nResult, 0) << item->GetError();
+        ASSERT_EQ(poster->from.size(), 1u);
+        EXPECT_EQ(poster->from[0], std::this_thread::get_id());
+        EXPECT_TRUE(item->IsQueued()) << "queued until its owner's OnJobDone";
+        item->OnJobDone();
+    }
+    EXPECT_EQ(WorkingCopy(), kDeviceConfig);
+    EXPECT_EQ(ReadFile(PathOf("got")), "VERSION 1\r\n");
+}
+
 TEST_F(TransferLan, UploadSendsTheFileOnBothPathVariants) {
     const std::string text = "VERSION 1\r\n'|mngt|sysname' = 'Uploaded'\r\n";
     WriteFile(PathOf("upload.txt"), text);

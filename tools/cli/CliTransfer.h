@@ -71,6 +71,8 @@ inline std::shared_ptr<CNodrix> CliMakeTransferObject(const std::string& ip,
     if (options.passwordStdin)
         item->m_strPassword = CliReadPasswordStdin();
     item->SetAuthScheme(options.auth);
+    // The command only waits for the transfer: no worker thread to start.
+    item->SetWorkInCallingThread(true);
     return item;
 }
 
