@@ -6,6 +6,8 @@
 // Goals: time within 2x the baseline, that extra memory within 2x the file.
 //
 // usage: bench_edit [ROUNDS]   (default 9; each round runs both programs once)
+#include "Median.h"
+
 #include <algorithm>
 #include <chrono>
 #include <cstdio>
@@ -117,11 +119,6 @@ std::string ReadFile(const std::string& path) {
 
 void WriteFile(const std::string& path, const std::string& bytes) {
     std::ofstream(path, std::ios::binary | std::ios::trunc) << bytes;
-}
-
-double Median(std::vector<double> v) {
-    std::sort(v.begin(), v.end());
-    return v[v.size() / 2];
 }
 
 struct PROGRAMS {

@@ -11,6 +11,7 @@
 // a half-written or, after a power cut, empty file in its place): downloads
 // are also compared with curl followed by the same flush of its file, timed
 // by the benchmark right after curl ends; that is the goal's baseline there.
+#include "Median.h"
 #include "SimProcess.h"
 
 #include "app/Settings.h"
@@ -92,11 +93,6 @@ double FlushTimed(const std::string& path) {
         close(fd);
     }
     return std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - t0).count();
-}
-
-double Median(std::vector<double> v) {
-    std::sort(v.begin(), v.end());
-    return v.empty() ? 0 : v[v.size() / 2];
 }
 
 std::string ConfigOfSize(std::size_t size) {
