@@ -27,6 +27,11 @@ private:
     int m_fd = -1;
 };
 
+// The whole file at path, a file of the user's own choosing (a link is
+// followed), read as ReadAll reads; false, with errno in err, when it cannot
+// be opened or read.
+bool ReadWholeFile(const std::string& path, std::string& bytes, int& err);
+
 // New content for path, written beside it and moved over it by Commit.
 // Dropping the object without Commit removes the new file again.
 class CReplacingFile {

@@ -30,11 +30,17 @@ bool CConfigReadFile::Open(const std::string& path) {
     return true;
 }
 
-bool CConfigReadFile::ReadAll(std::string& bytes, std::size_t spare) {
+namespace {
+
+// fd's bytes from where it stands to its end; errno in err on failure.
+bool ReadToEnd(int fd, std::string& bytes, std::size_t spare, int& err) {
     bytes.clear();
+    err = 0;
     struct stat st {};
-    if (m_fd < 0 || lseek(m_fd, 0, SEEK_SET) != 0 || fstat(m_fd, &st) != 0)
+    if (fstat(fd, &st) != 0) {
+        err = errno;
         return false;
+    }
     const auto expected = static_cast<std::size_t>(st.st_size > 0 ? st.st_size : 0);
     // One allocation of the right size, so the text is never copied to grow;
     // a file that changes while it is read still comes whole.
@@ -42,10 +48,11 @@ bool CConfigReadFile::ReadAll(std::string& bytes, std::size_t spare) {
     bytes.resize(expected);
     std::size_t have = 0;
     while (have < expected) {
-        const ssize_t n = read(m_fd, bytes.data() + have, expected - have);
+        const ssize_t n = read(fd, bytes.data() + have, expected - have);
         if (n < 0 && errno == EINTR)
             continue;
         if (n < 0) {
+            err = errno;
             bytes.clear();
             return false;
         }
@@ -59,10 +66,11 @@ bool CConfigReadFile::ReadAll(std::string& bytes, std::size_t spare) {
     // The end of the file, or what was added to it since fstat.
     char buf[4096];
     for (;;) {
-        const ssize_t n = read(m_fd, buf, sizeof buf);
+        const ssize_t n = read(fd, buf, sizeof buf);
         if (n < 0 && errno == EINTR)
             continue;
         if (n < 0) {
+            err = errno;
             bytes.clear();
             return false;
         }
@@ -72,10 +80,33 @@ bool CConfigReadFile::ReadAll(std::string& bytes, std::size_t spare) {
     }
 }
 
+} // namespace
+
+bool CConfigReadFile::ReadAll(std::string& bytes, std::size_t spare) {
+    int err = 0;
+    if (m_fd < 0 || lseek(m_fd, 0, SEEK_SET) != 0) {
+        bytes.clear();
+        return false;
+    }
+    return ReadToEnd(m_fd, bytes, spare, err);
+}
+
 void CConfigReadFile::Close() {
     if (m_fd >= 0)
         close(m_fd);
     m_fd = -1;
+}
+
+bool ReadWholeFile(const std::string& path, std::string& bytes, int& err) {
+    const int fd = path.empty() ? -1 : open(path.c_str(), O_RDONLY | O_CLOEXEC);
+    if (fd < 0) {
+        err = path.empty() ? ENOENT : errno;
+        bytes.clear();
+        return false;
+    }
+    const bool ok = ReadToEnd(fd, bytes, 0, err);
+    close(fd);
+    return ok;
 }
 
 CReplacingFile::~CReplacingFile() {

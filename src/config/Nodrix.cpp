@@ -3,16 +3,15 @@
 #include "app/ComponentLibrary.h"
 #include "app/ErrorText.h"
 #include "app/Language.h"
+#include "config/ConfigFile.h"
 #include "config/ConfigStore.h"
 #include "discovery/DeviceFormats.h"
 
 #include <algorithm>
 #include <cctype>
 #include <cerrno>
-#include <cstdio>
 #include <cstring>
 #include <deque>
-#include <filesystem>
 #include <system_error>
 #include <vector>
 
@@ -38,7 +37,6 @@ bool IsCgiBinModel(uint16_t modelCode) {
 constexpr const char* UPLOAD_REFUSED_TEXT = "Configuration Upload error!\n\n";
 constexpr const char* UPLOAD_UNSUPPORTED_TEXT = "Configuration upload not supported";
 constexpr std::size_t UPLOAD_PIECE = 255;
-constexpr std::size_t UPLOAD_READ_SIZE = 64 * 1024; // beyond the size the file had
 constexpr std::size_t UPLOAD_ERROR_BODY_MAX = 255;
 
 std::string ErrnoText(int err) {
@@ -311,33 +309,9 @@ int32_t CNodrix::SaveResponse(RESPONSE_FILE& saved) {
 void CNodrix::UploadThread(std::shared_ptr<CNodrix> item, TRANSFER_PARAMS params) {
     int32_t result = 0;
     // The body is the file's text: each piece ends at its first NUL byte.
-    int readErrno = ENOENT; // what an empty name means
-    std::FILE* file = nullptr;
-    if (!params.strLocalFile.empty()) {
-        file = std::fopen(params.strLocalFile.c_str(), "rb");
-        readErrno = file ? 0 : errno;
-    }
-    if (file) {
-        errno = 0;
-        // Straight into one buffer of the file's size: one read for the
-        // whole file. One that grows meanwhile is read on to its end.
-        std::string bytes;
-        std::error_code sizeError; // a directory, a device: no size
-        const std::uintmax_t size = std::filesystem::file_size(params.strLocalFile, sizeError);
-        if (!sizeError && size < bytes.max_size())
-            bytes.reserve(static_cast<std::size_t>(size) + 1);
-        for (;;) {
-            const std::size_t at = bytes.size();
-            bytes.resize(std::max(bytes.capacity(), at + UPLOAD_READ_SIZE));
-            const std::size_t wanted = bytes.size() - at;
-            const std::size_t n = std::fread(&bytes[at], 1, wanted, file);
-            bytes.resize(at + n);
-            if (n < wanted) // the end, or an error
-                break;
-        }
-        if (std::ferror(file))
-            readErrno = errno ? errno : EIO;
-        std::fclose(file);
+    int readErrno = 0;
+    std::string bytes;
+    if (ReadWholeFile(params.strLocalFile, bytes, readErrno)) {
         // Read in one go, cut into the 255-byte pieces only where a NUL is.
         std::string& body = params.request.strBody;
         if (std::memchr(bytes.data(), '\0', bytes.size()) == nullptr) {

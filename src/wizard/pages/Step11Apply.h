@@ -19,8 +19,6 @@ public:
     static constexpr int CLOCK_TICKS = 144;
     static constexpr int FIRST_STEP_TICK = 55;
 
-    // Reasons of ApplyFailed.
-
     CWizardIPBufferSalvataggioImpostazioniStep11();
 
     void OnInitDialog() override;
