@@ -10,10 +10,6 @@
 
 #include <QEvent>
 
-namespace {
-constexpr int LAST_FIELD = CIPAddressCtrl::FIELD_COUNT - 1;
-} // namespace
-
 CWizardIPBufferConfigurazioneReteStep6::CWizardIPBufferConfigurazioneReteStep6()
     : CWizardPage(IDD_WIZ6_CONFIGURAZIONE_RETE) {
     m_fillTimer.setSingleShot(true);
@@ -94,7 +90,7 @@ void CWizardIPBufferConfigurazioneReteStep6::ApplyAddressRule() {
     std::uint32_t value = 0;
     address->GetAddress(value);
     if ((value & 0xFFu) == 0)
-        address->SetFieldFocus(LAST_FIELD);
+        FocusHostField(address);
 }
 
 void CWizardIPBufferConfigurazioneReteStep6::OnTimer() {
@@ -122,7 +118,7 @@ void CWizardIPBufferConfigurazioneReteStep6::AutoFill() {
     // buttons and the focus belong to the page on screen.
     if (m_pSheet->GetActiveIndex() != PAGE_STEP6)
         return;
-    address->SetFieldFocus(LAST_FIELD);
+    FocusHostField(address);
     if (IsCompleteProposal(proposal))
         m_pSheet->SetWizardButtons(PSWIZB_BACK | PSWIZB_NEXT);
 }
