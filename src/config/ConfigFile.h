@@ -3,6 +3,8 @@
 // never followed, and a file is only ever replaced whole: new content goes to
 // a fresh file beside the old one and is moved over it once complete, so a
 // failed write leaves the old file as it was.
+#include "config/TransferLimits.h"
+
 #include <cstddef>
 #include <string>
 
@@ -29,8 +31,17 @@ private:
 
 // The whole file at path, a file of the user's own choosing (a link is
 // followed), read as ReadAll reads; false, with errno in err, when it cannot
-// be opened or read.
-bool ReadWholeFile(const std::string& path, std::string& bytes, int& err);
+// be opened or read. Only a regular file of at most maxBytes is read: a FIFO
+// or device is refused without blocking (EINVAL), a larger file with EFBIG.
+bool ReadWholeFile(const std::string& path, std::string& bytes, int& err,
+                   std::size_t maxBytes = CONFIG_BODY_MAX_BYTES);
+
+// What went wrong reading a file, in words, for errno err of ReadWholeFile.
+std::string FileReadErrorText(int err);
+
+// size bytes to the open descriptor fd, all of them; false, with errno in
+// err, when it fails.
+bool WriteToDescriptor(int fd, const char* data, std::size_t size, int& err);
 
 // New content for path, written beside it and moved over it by Commit.
 // Dropping the object without Commit removes the new file again.

@@ -3,6 +3,7 @@
 #include "app/Paths.h"
 
 #include <cerrno>
+#include <cstdint>
 #include <cstdlib>
 #include <fcntl.h>
 #include <sys/stat.h>
@@ -97,16 +98,51 @@ void CConfigReadFile::Close() {
     m_fd = -1;
 }
 
-bool ReadWholeFile(const std::string& path, std::string& bytes, int& err) {
-    const int fd = path.empty() ? -1 : open(path.c_str(), O_RDONLY | O_CLOEXEC);
+bool ReadWholeFile(const std::string& path, std::string& bytes, int& err, std::size_t maxBytes) {
+    bytes.clear();
+    // O_NONBLOCK: a FIFO opens at once (and is refused below) instead of
+    // waiting for a writer.
+    const int fd = path.empty() ? -1 : open(path.c_str(), O_RDONLY | O_NONBLOCK | O_CLOEXEC);
     if (fd < 0) {
         err = path.empty() ? ENOENT : errno;
-        bytes.clear();
         return false;
     }
-    const bool ok = ReadToEnd(fd, bytes, 0, err);
+    struct stat st {};
+    bool ok = false;
+    if (fstat(fd, &st) != 0)
+        err = errno;
+    else if (S_ISDIR(st.st_mode))
+        err = EISDIR;
+    else if (!S_ISREG(st.st_mode))
+        err = EINVAL;
+    else if (static_cast<uint64_t>(st.st_size) > maxBytes)
+        err = EFBIG;
+    else
+        ok = ReadToEnd(fd, bytes, 0, err);
     close(fd);
+    // It may have grown while it was read.
+    if (ok && bytes.size() > maxBytes) {
+        err = EFBIG;
+        ok = false;
+    }
+    if (!ok)
+        bytes.clear();
     return ok;
+}
+
+bool WriteToDescriptor(int fd, const char* data, std::size_t size, int& err) {
+    while (size > 0) {
+        const ssize_t n = write(fd, data, size);
+        if (n < 0 && errno == EINTR)
+            continue;
+        if (n <= 0) {
+            err = n < 0 ? errno : EIO;
+            return false;
+        }
+        data += n;
+        size -= static_cast<std::size_t>(n);
+    }
+    return true;
 }
 
 CReplacingFile::~CReplacingFile() {
