@@ -123,13 +123,14 @@ void CFleetProvision::Fail(FLEET_DEVICE_REPORT& report, FleetStep step, int32_t 
     report.strError = text.empty() ? GetErrorText(code) : text;
 }
 
-bool CFleetProvision::WaitUntilReachable(uint32_t address, uint16_t port, int waitMs) {
+bool CFleetProvision::WaitUntilReachable(uint32_t address, uint16_t port, int waitMs,
+                                         bool stoppable) {
     CDeviceProtocol protocol;
     const int64_t end = std::min(FleetNowMs() + TimingMs(waitMs), m_nDeadlineMs);
     for (;;) {
         if (protocol.TestConnect(address, port))
             return true;
-        if (Stopped() || FleetNowMs() >= end)
+        if ((stoppable && Stopped()) || FleetNowMs() >= end)
             return false;
         std::this_thread::sleep_for(std::chrono::milliseconds(TimingMs(TIMING_FLEET_POLL_MS)));
     }
@@ -261,7 +262,7 @@ void CFleetProvision::RunDevice(std::size_t index, const SCANNED& scanned) {
     // A device without its address yet, in a dry run, is shown against the
     // configuration it would start from, as the wizard does for it.
     const bool unreachable = assign && m_options.bDryRun;
-    if (!unreachable && !WaitUntilReachable(target, port, TIMING_FLEET_REACH_MS)) {
+    if (!unreachable && !WaitUntilReachable(target, port, TIMING_FLEET_REACH_MS, true)) {
         Fail(report, FLEET_STEP_REACH, HTTP_ERR_CANNOT_CONNECT,
              "does not answer at " + report.strIp);
         return;
@@ -293,6 +294,10 @@ void CFleetProvision::RunDevice(std::size_t index, const SCANNED& scanned) {
             return;
         }
     } else {
+        if (Stopped()) {
+            Fail(report, FLEET_STEP_DOWNLOAD, HTTP_ERR_CANCELLED, "stopped before it began");
+            return;
+        }
         item->m_strDownloadFile = before;
         if (const int32_t code = transfer(JOB_DOWNLOAD); code != 0) {
             Fail(report, FLEET_STEP_DOWNLOAD, code, item->GetError());
@@ -317,6 +322,12 @@ void CFleetProvision::RunDevice(std::size_t index, const SCANNED& scanned) {
         return;
     }
 
+    // Once stopped, nothing more is sent; a device that has its file is still
+    // followed through its restart, so that its verification is recorded.
+    if (Stopped()) {
+        Fail(report, FLEET_STEP_UPLOAD, HTTP_ERR_CANCELLED, "stopped before it was sent");
+        return;
+    }
     item->m_strLocalFile = planned;
     if (const int32_t code = transfer(JOB_UPLOAD); code != 0) {
         Fail(report, FLEET_STEP_UPLOAD, code, item->GetError());
@@ -334,7 +345,7 @@ void CFleetProvision::RunDevice(std::size_t index, const SCANNED& scanned) {
     ParseIpAddress(value(expected, CFG_IP), finalAddress);
     report.strIp = FormatIpAddress(finalAddress);
     std::this_thread::sleep_for(std::chrono::milliseconds(TimingMs(TIMING_FLEET_SETTLE_MS)));
-    if (!WaitUntilReachable(finalAddress, port, TIMING_FLEET_RESTART_MS)) {
+    if (!WaitUntilReachable(finalAddress, port, TIMING_FLEET_RESTART_MS, false)) {
         Fail(report, FLEET_STEP_RESTART, HTTP_ERR_TIMEOUT,
              "did not come back at " + report.strIp + " after its restart");
         return;

@@ -60,9 +60,10 @@ struct FLEET_OPTIONS {
     int nSweeps = 3;    // discovery sweeps at most
     int nTimeoutMs = 0; // the whole plan; 0 the timing table's
     bool bDryRun = false;
-    std::string strWorkFolder;                  // private folder for the devices' files
-    CFleetState* pState = nullptr;              // records verified devices
-    const std::atomic<bool>* pCancel = nullptr; // set: no new step starts
+    std::string strWorkFolder;     // private folder for the devices' files
+    CFleetState* pState = nullptr; // records verified devices
+    // Set: nothing more is sent; devices restarting are still verified.
+    const std::atomic<bool>* pCancel = nullptr;
 };
 
 struct FLEET_PROGRESS {
@@ -98,8 +99,8 @@ private:
     void RunDevice(std::size_t index, const SCANNED& scanned);
     bool Stopped() const;
     // Polls until the device answers at address (network order) on port, or
-    // the wait of waitMs or the plan ends.
-    bool WaitUntilReachable(uint32_t address, uint16_t port, int waitMs);
+    // the wait of waitMs or the plan ends, or (stoppable) the run is stopped.
+    bool WaitUntilReachable(uint32_t address, uint16_t port, int waitMs, bool stoppable);
     void Fail(FLEET_DEVICE_REPORT& report, FleetStep step, int32_t code, const std::string& text);
     // A pipeline started or ended (either may be none).
     void Notify(FLEET_DEVICE_REPORT* started, FLEET_DEVICE_REPORT* ended);
