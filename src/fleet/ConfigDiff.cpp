@@ -40,6 +40,9 @@ std::vector<CONFIG_DIFF_ENTRY> DiffConfigTexts(std::string_view a, std::string_v
     for (const auto& [key, value] : right) {
         const auto it = leftAt.find(key);
         if (it == leftAt.end()) {
+            // What a lost where b gained: the removed keys first.
+            for (; nextLeft < left.size() && !rightAt.count(left[nextLeft].first); ++nextLeft)
+                add(DIFF_REMOVED, left[nextLeft].first, left[nextLeft].second, "");
             add(DIFF_ADDED, key, "", value);
             continue;
         }

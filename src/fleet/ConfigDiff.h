@@ -21,7 +21,7 @@ bool IsSecretConfigKey(std::string_view key);
 
 // The keys of b that a lacks, those of a that b lacks, and those whose values
 // differ: in b's order, each key that only a has placed where it stood
-// between b's keys in a.
+// between the common keys (before b's new keys at the same place).
 std::vector<CONFIG_DIFF_ENTRY> DiffConfigTexts(std::string_view a, std::string_view b);
 
 // One line per entry: "+ KEY = 'value'", "- KEY = 'value'",

@@ -146,7 +146,7 @@ void CFleetProvision::Run() {
             m_options.pState->IsVerified(m_rows[i].MacText(), PlanRowFingerprint(m_rows[i]))) {
             m_reports[i].bResumed = m_reports[i].bVerified = m_reports[i].bFinished = true;
             m_reports[i].bFound = true;
-            m_reports[i].strIp = m_rows[i].Get(PLAN_IP);
+            m_reports[i].strIp = m_options.pState->VerifiedAddress(m_rows[i].MacText());
         } else {
             wanted.insert(m_rows[i].MacText());
         }
@@ -382,6 +382,7 @@ void CFleetProvision::RunDevice(std::size_t index, const SCANNED& scanned) {
         return;
     }
     report.bVerified = true;
-    if (m_options.pState && !m_options.pState->MarkVerified(row.MacText(), PlanRowFingerprint(row)))
+    if (m_options.pState &&
+        !m_options.pState->MarkVerified(row.MacText(), PlanRowFingerprint(row), report.strIp))
         report.strNote = "verified, but the state file could not be written";
 }

@@ -9,7 +9,7 @@
 
 namespace {
 
-constexpr const char* STATE_HEADER = "# ipbuffer-cli provision state: MAC fingerprint\n";
+constexpr const char* STATE_HEADER = "# ipbuffer-cli provision state: MAC fingerprint address\n";
 constexpr std::size_t STATE_MAX_BYTES = 1024 * 1024;
 
 } // namespace
@@ -38,11 +38,12 @@ bool CFleetState::Load(const std::string& path, std::string& error) {
         const std::string line = text.substr(start, end - start);
         start = end + 1;
         char mac[18];
+        char ip[16] = "";
         uint64_t fp = 0;
         if (line.empty() || line[0] == '#')
             continue;
-        if (std::sscanf(line.c_str(), "%17s %" SCNx64, mac, &fp) == 2)
-            m_verified[mac] = fp;
+        if (std::sscanf(line.c_str(), "%17s %" SCNx64 " %15s", mac, &fp, ip) >= 2)
+            m_verified[mac] = VERIFIED{fp, ip};
     }
     return true;
 }
@@ -50,20 +51,28 @@ bool CFleetState::Load(const std::string& path, std::string& error) {
 bool CFleetState::IsVerified(const std::string& mac, uint64_t fingerprint) const {
     std::lock_guard lock(m_mutex);
     const auto it = m_verified.find(mac);
-    return it != m_verified.end() && it->second == fingerprint;
+    return it != m_verified.end() && it->second.nFingerprint == fingerprint;
 }
 
-bool CFleetState::MarkVerified(const std::string& mac, uint64_t fingerprint) {
+std::string CFleetState::VerifiedAddress(const std::string& mac) const {
     std::lock_guard lock(m_mutex);
-    m_verified[mac] = fingerprint;
+    const auto it = m_verified.find(mac);
+    return it == m_verified.end() ? std::string() : it->second.strIp;
+}
+
+bool CFleetState::MarkVerified(const std::string& mac, uint64_t fingerprint,
+                               const std::string& ip) {
+    std::lock_guard lock(m_mutex);
+    m_verified[mac] = VERIFIED{fingerprint, ip};
     if (m_strPath.empty())
         return true;
     if (!IsReplaceableFile(m_strPath))
         return false;
     std::string text = STATE_HEADER;
-    for (const auto& [m, fp] : m_verified) {
-        char line[64];
-        std::snprintf(line, sizeof line, "%s %016" PRIx64 "\n", m.c_str(), fp);
+    for (const auto& [m, v] : m_verified) {
+        char line[80];
+        std::snprintf(line, sizeof line, "%s %016" PRIx64 " %s\n", m.c_str(), v.nFingerprint,
+                      v.strIp.c_str());
         text += line;
     }
     return ReplaceFileContent(m_strPath, text);

@@ -168,11 +168,13 @@ TEST_F(FleetFiles, StateFileRecordsVerifiedRowsAndRefusesForeignFiles) {
     {
         CFleetState state;
         ASSERT_TRUE(state.Load(path, error)) << error; // none yet: empty
-        ASSERT_TRUE(state.MarkVerified(rows[0].MacText(), PlanRowFingerprint(rows[0])));
+        ASSERT_TRUE(
+            state.MarkVerified(rows[0].MacText(), PlanRowFingerprint(rows[0]), "192.0.2.7"));
     }
     CFleetState state;
     ASSERT_TRUE(state.Load(path, error)) << error;
     EXPECT_TRUE(state.IsVerified(rows[0].MacText(), PlanRowFingerprint(rows[0])));
+    EXPECT_EQ(state.VerifiedAddress(rows[0].MacText()), "192.0.2.7");
     EXPECT_FALSE(state.IsVerified(rows[1].MacText(), PlanRowFingerprint(rows[1])));
     // The same MAC with a row changed since is not verified.
     const auto changed = Plan("mac,name\n00:0A:1B:2C:3D:4E,A2\n");

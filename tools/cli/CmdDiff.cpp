@@ -26,7 +26,9 @@ bool Fetch(const std::string& source, const CLI_TRANSFER_OPTIONS& options,
     std::string bytes;
     if (ParseIpAddress(source, address)) {
         std::string error;
-        const auto item = CliMakeTransferObject(source, options, error);
+        CLI_TRANSFER_OPTIONS once = options; // standard input was read already
+        once.passwordStdin = false;
+        const auto item = CliMakeTransferObject(source, once, error);
         if (!item) {
             std::cerr << "error: " << error << "\n";
             return false;
