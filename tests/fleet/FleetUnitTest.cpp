@@ -109,8 +109,8 @@ TEST(FleetDiff, KeysInTheFilesOrderAndPasswordsNeverShown) {
     const std::string b = Lines({"VERSION 1", "'|a' = '1'", "'|new' = 'y'", "'|b' = '20'",
                                  "'|mngt|password' = 'new secret'", "'|c' = '3'", "'|d' = '4'"});
     const auto entries = DiffConfigTexts(a, b);
-    EXPECT_EQ(FormatConfigDiff(entries), "+ |new = 'y'\n"
-                                         "- |gone = 'x'\n"
+    EXPECT_EQ(FormatConfigDiff(entries), "- |gone = 'x'\n"
+                                         "+ |new = 'y'\n"
                                          "~ |b: '2' -> '20'\n"
                                          "~ |mngt|password: changed\n"
                                          "+ |d = '4'\n");
@@ -124,7 +124,7 @@ TEST(FleetDiff, KeysInTheFilesOrderAndPasswordsNeverShown) {
     EXPECT_EQ(FormatConfigDiff(
                   DiffConfigTexts(Lines({"VERSION 1", "'|a' = '1'", "'|z' = '9'"}),
                                   Lines({"VERSION 1", "'|a' = '1'", "'|x|Password' = 'p'"}))),
-              "+ |x|Password: set\n- |z = '9'\n");
+              "- |z = '9'\n+ |x|Password: set\n");
 }
 
 class FleetFiles : public CConfigTestFolder {};
