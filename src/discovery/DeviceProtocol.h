@@ -82,7 +82,9 @@ public:
     int Discover(DeviceRecordTable& table, int& count,
                  const std::function<bool(const DeviceRecordTable&, int)>& found);
     // Broadcasts the set-address request and waits for its outcome: 0 on a
-    // confirmation, else a result code (never 4998). The request goes out on
+    // confirmation, else a result code (never 4998). Every answer opens a
+    // fresh silence window, but the whole exchange ends after
+    // TIMING_SET_ADDRESS_EXCHANGE_MS as a silence would. The request goes out on
     // via (the record's receivedOn) when that interface is still there, else
     // on every interface.
     int SetAddress(const ADDRESS_REQUEST& payload, const HOST_INTERFACE& via = {});

@@ -311,7 +311,15 @@ void CFleetProvision::RunDevice(std::size_t index, const SCANNED& scanned) {
         return;
     }
     beforeText = store.GetText();
-    ApplyPlanRow(row, newPassword, store);
+    // A planned value without a line is never silently dropped: nothing is
+    // sent to such a device.
+    if (const auto missing = ApplyPlanRow(row, newPassword, store); !missing.empty()) {
+        std::string keys;
+        for (const auto& k : missing)
+            keys += (keys.empty() ? "" : ", ") + k;
+        Fail(report, FLEET_STEP_APPLY, 0, "the device's file has no line for " + keys);
+        return;
+    }
     if (!store.Save()) {
         Fail(report, FLEET_STEP_APPLY, 0, "cannot write " + planned);
         return;

@@ -3,6 +3,8 @@
 #include "app/Settings.h"
 #include "config/ConfigKey.h"
 #include "config/ConfigStore.h"
+#include "config/SerialLine.h"
+#include "config/WizardAnswers.h"
 
 namespace {
 
@@ -14,32 +16,36 @@ constexpr int COLUMN_KEYS[PLAN_COLUMN_COUNT] = {
 
 } // namespace
 
-void ApplyPlanRow(const PLAN_ROW& row, const std::optional<std::string>& newPassword,
-                  CConfigStore& store) {
+std::vector<std::string> ApplyPlanRow(const PLAN_ROW& row,
+                                      const std::optional<std::string>& newPassword,
+                                      CConfigStore& store) {
     auto value = [&](int column) {
         return row.Has(column) ? row.Get(column) : store.GetValue(COLUMN_KEYS[column]);
     };
-    const bool alarmsOff = row.Get(PLAN_ALARMS) == "off";
+    // The wizard's answers: the device's values, the row's over them.
+    CWizardAnswers answers;
+    answers.m_identity = {value(PLAN_NAME), value(PLAN_LOCATION),
+                          newPassword ? *newPassword : store.GetValue(CFG_PASSWORD)};
+    WIZARD_NETWORK& net = answers.m_network;
+    net.m_strIPAddress = value(PLAN_IP);
+    net.m_strSubnetMask = value(PLAN_MASK);
+    net.m_strGateway = value(PLAN_GATEWAY);
+    net.m_bDnsConfirmed = true; // the name servers as they are, or as planned
+    net.m_strPrimaryDNS = value(PLAN_DNS1);
+    net.m_strSecondaryDNS = value(PLAN_DNS2);
+    answers.m_serial = {value(PLAN_SPEED), value(PLAN_DATABITS),
+                        SerialCodeOfWord(SERIAL_PARITY_WORDS, value(PLAN_PARITY)),
+                        SerialCodeOfWord(SERIAL_STOPBITS_WORDS, value(PLAN_STOPBITS)),
+                        SerialCodeOfWord(SERIAL_FLOW_WORDS, value(PLAN_FLOW))};
     std::string sender = store.GetValue(CFG_MAIL_FROM);
     // A device that is to send mail for the first time gets the default sender.
     const bool mail =
         row.Has(PLAN_MAIL_TO) || row.Has(PLAN_MAIL_SERVER) || row.Get(PLAN_ALARMS) == "on";
     if (sender.empty() && mail)
         sender = GetDefaultSender();
-    std::string gateway = value(PLAN_GATEWAY);
-    if (gateway.empty())
-        gateway = "0.0.0.0"; // no default route, and none is added
-
-    // The order and the calls of the wizard's final configuration.
-    store.SetIdentity(value(PLAN_NAME), value(PLAN_LOCATION),
-                      newPassword ? *newPassword : store.GetValue(CFG_PASSWORD));
-    store.SetNetwork(value(PLAN_IP), value(PLAN_MASK), gateway, value(PLAN_DNS1), value(PLAN_DNS2));
-    store.SetSerial(value(PLAN_SPEED), value(PLAN_DATABITS), value(PLAN_PARITY),
-                    value(PLAN_STOPBITS), value(PLAN_FLOW));
-    if (alarmsOff)
-        store.SetMail("", "", "");
-    else
-        store.SetMail(sender, value(PLAN_MAIL_TO), value(PLAN_MAIL_SERVER));
+    answers.m_alarms = {row.Get(PLAN_ALARMS) == "off" ? ALARM_OFF : ALARM_MAIL_MANUAL, sender,
+                        value(PLAN_MAIL_TO), value(PLAN_MAIL_SERVER)};
+    return ApplyWizardAnswers(store, answers, ANSWERS_ALL);
 }
 
 std::vector<std::string> GetPlanRowKeys(const PLAN_ROW& row, bool newPassword) {

@@ -11,9 +11,11 @@
 class CConfigStore;
 
 // Applies row (and newPassword, when the password file gives one) to the
-// loaded store; the caller saves it.
-void ApplyPlanRow(const PLAN_ROW& row, const std::optional<std::string>& newPassword,
-                  CConfigStore& store);
+// loaded store with the wizard's own ApplyWizardAnswers; the caller saves it.
+// The file keys of planned values that found no line, and so were not set.
+std::vector<std::string> ApplyPlanRow(const PLAN_ROW& row,
+                                      const std::optional<std::string>& newPassword,
+                                      CConfigStore& store);
 
 // The file keys that row (and a new password) set: what is compared on the
 // device after its restart.
