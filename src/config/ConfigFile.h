@@ -31,12 +31,15 @@ private:
 
 // The whole file at path, a file of the user's own choosing (a link is
 // followed), read as ReadAll reads; false, with errno in err, when it cannot
-// be opened or read. Only a regular file of at most maxBytes is read: a FIFO
-// or device is refused without blocking (EINVAL), a larger file with EFBIG.
-bool ReadWholeFile(const std::string& path, std::string& bytes, int& err,
-                   std::size_t maxBytes = CONFIG_BODY_MAX_BYTES);
+// be opened or read.
+bool ReadWholeFile(const std::string& path, std::string& bytes, int& err);
+// The same for a configuration to send: only a regular file of at most
+// maxBytes is read; a FIFO or device is refused without blocking (EINVAL), a
+// larger file with EFBIG.
+bool ReadRegularFile(const std::string& path, std::string& bytes, int& err,
+                     std::size_t maxBytes = CONFIG_BODY_MAX_BYTES);
 
-// What went wrong reading a file, in words, for errno err of ReadWholeFile.
+// What went wrong reading a file, in words, for errno err of ReadRegularFile.
 std::string FileReadErrorText(int err);
 
 // size bytes to the open descriptor fd, all of them; false, with errno in

@@ -98,7 +98,19 @@ void CConfigReadFile::Close() {
     m_fd = -1;
 }
 
-bool ReadWholeFile(const std::string& path, std::string& bytes, int& err, std::size_t maxBytes) {
+bool ReadWholeFile(const std::string& path, std::string& bytes, int& err) {
+    const int fd = path.empty() ? -1 : open(path.c_str(), O_RDONLY | O_CLOEXEC);
+    if (fd < 0) {
+        err = path.empty() ? ENOENT : errno;
+        bytes.clear();
+        return false;
+    }
+    const bool ok = ReadToEnd(fd, bytes, 0, err);
+    close(fd);
+    return ok;
+}
+
+bool ReadRegularFile(const std::string& path, std::string& bytes, int& err, std::size_t maxBytes) {
     bytes.clear();
     // O_NONBLOCK: a FIFO opens at once (and is refused below) instead of
     // waiting for a writer.

@@ -391,7 +391,7 @@ void CNodrix::UploadThread(std::shared_ptr<CNodrix> item, TRANSFER_PARAMS params
         bytes = std::move(params.request.strBody);
         params.request.strBody.clear();
     }
-    if (params.bUploadText || ReadWholeFile(params.strLocalFile, bytes, readErrno)) {
+    if (params.bUploadText || ReadRegularFile(params.strLocalFile, bytes, readErrno)) {
         // Read in one go, cut into the 255-byte pieces only where a NUL is.
         std::string& body = params.request.strBody;
         if (std::memchr(bytes.data(), '\0', bytes.size()) == nullptr) {

@@ -55,7 +55,7 @@ int RunPutConfig(const std::vector<std::string>& args) {
     std::string text;
     int err = 0;
     const std::string name = file == "-" ? std::string("standard input") : file;
-    if (file == "-" ? !ReadStandardInput(text, err) : !ReadWholeFile(file, text, err)) {
+    if (file == "-" ? !ReadStandardInput(text, err) : !ReadRegularFile(file, text, err)) {
         std::cerr << "error: " << name << ": " << FileReadErrorText(err) << "; nothing was sent\n";
         return 1;
     }
