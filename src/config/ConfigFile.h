@@ -47,7 +47,9 @@ std::string FileReadErrorText(int err);
 bool WriteToDescriptor(int fd, const char* data, std::size_t size, int& err);
 
 // New content for path, written beside it and moved over it by Commit.
-// Dropping the object without Commit removes the new file again.
+// Dropping the object without Commit removes the new file again. Only a
+// missing or regular file (or a link, itself) is replaced: a device node,
+// FIFO, socket or folder at path fails with EINVAL and stays.
 class CReplacingFile {
 public:
     CReplacingFile() = default;

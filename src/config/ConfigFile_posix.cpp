@@ -157,6 +157,18 @@ bool WriteToDescriptor(int fd, const char* data, std::size_t size, int& err) {
     return true;
 }
 
+namespace {
+
+// Only a missing or regular file (or a link, replaced itself) is replaced: a
+// device node, FIFO, socket or folder never.
+bool IsReplaceable(const std::string& path) {
+    struct stat st {};
+    // Nothing there (or no way to look): creating the new file tells why.
+    return lstat(path.c_str(), &st) != 0 || S_ISREG(st.st_mode) || S_ISLNK(st.st_mode);
+}
+
+} // namespace
+
 CReplacingFile::~CReplacingFile() {
     Discard();
 }
@@ -172,6 +184,8 @@ bool CReplacingFile::Create(const std::string& path) {
     m_nErrno = 0;
     if (path.empty())
         return Fail(ENOENT);
+    if (!IsReplaceable(path))
+        return Fail(EINVAL);
     m_strPath = path;
     std::vector<char> name(path.begin(), path.end());
     for (const char c : std::string(".XXXXXX"))
@@ -223,6 +237,8 @@ bool CReplacingFile::Commit() {
     m_fd = -1;
     if (close(fd) != 0)
         return Fail(errno);
+    if (!IsReplaceable(m_strPath))
+        return Fail(EINVAL);
     if (rename(m_strTempPath.c_str(), m_strPath.c_str()) != 0)
         return Fail(errno);
     m_strTempPath.clear();
