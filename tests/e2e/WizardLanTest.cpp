@@ -54,6 +54,8 @@ struct ANSWERS {
     int nAlarmMode = 0; // 0 off, 1 detected, 2 by hand
     std::string recipient, server, sender;
     std::string dns1, dns2; // Step9, when the server is given by name
+    // The password the device keeps: "" for the one Step4 showed.
+    std::string storedPassword;
 };
 
 // The answers with a device address typed on the network page (mask /24),
@@ -328,7 +330,8 @@ protected:
         EXPECT_EQ(m_summary[IDC_WIZ10_VAL_UBICAZIONE], a.location);
         std::string name, location, password;
         m_pSheet->GetIdentity(name, location, password);
-        EXPECT_EQ(stored.GetValue(CFG_PASSWORD), password);
+        EXPECT_EQ(stored.GetValue(CFG_PASSWORD),
+                  a.storedPassword.empty() ? password : a.storedPassword);
 
         EXPECT_EQ(Shown(stored.GetValue(CFG_IP)), m_summary[IDC_WIZ10_VAL_INDIRIZZO_IP]);
         EXPECT_EQ(Shown(stored.GetValue(CFG_NETMASK)), m_summary[IDC_WIZ10_VAL_SUBNET_MASK]);
@@ -519,7 +522,9 @@ TEST_F(WizardLanAddress, WrongThenRightAccessPassword) {
         return dlg.result();
     };
     PickFromList("0.0.0.0");
-    const ANSWERS a = ManualNetwork("192.0.2.83");
+    ANSWERS a = ManualNetwork("192.0.2.83");
+    // The password was not changed on Step4: the device keeps its own.
+    a.storedPassword = "secret";
     Answer(a);
     ASSERT_FALSE(HasFatalFailure());
     ASSERT_TRUE(WaitForDone()) << m_sim.Log();
@@ -605,17 +610,16 @@ TEST_F(WizardLanFailures, UnsavedConfigurationIsNotSent) {
 class CHeldReports : public CTransferNotifyTarget {
 public:
     explicit CHeldReports(CTransferNotifyTarget* pPage) : m_pPage(pPage) {}
-    void ApplyFailed(int nStep) override { m_held.push_back({true, nStep}); }
-    void TransferEnded(int32_t code) override { m_held.push_back({false, code}); }
+    void TransferEnded(const TRANSFER_RESULT& result) override { m_held.push_back(result); }
     bool Empty() const { return m_held.empty(); }
     void Release() {
-        for (auto [bFailed, value] : std::exchange(m_held, {}))
-            bFailed ? m_pPage->ApplyFailed(value) : m_pPage->TransferEnded(value);
+        for (const TRANSFER_RESULT& result : std::exchange(m_held, {}))
+            m_pPage->TransferEnded(result);
     }
 
 private:
     CTransferNotifyTarget* m_pPage;
-    std::vector<std::pair<bool, int>> m_held;
+    std::vector<TRANSFER_RESULT> m_held;
 };
 
 class WizardLanClock : public WizardLan {

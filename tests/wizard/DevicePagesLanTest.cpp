@@ -271,7 +271,7 @@ TEST_F(DevicePagesNext, AnsweringDeviceShowsItsIdentityAndMarksOnlyForANewRow) {
     EXPECT_TRUE(bSawBusy);
     EXPECT_FALSE(m_pSheet->m_bBusy);
     EXPECT_FALSE(m_pSheet->m_bDefaultConfig);
-    EXPECT_TRUE(m_pSheet->IsRetrievalDone() == false);
+    EXPECT_TRUE(m_pSheet->IsRetrievalDone());
     EXPECT_FALSE(m_pSheet->IsPasswordRequired());
     EXPECT_TRUE(m_ui.boxes.empty());
     EXPECT_EQ(Edit(PAGE_STEP4, IDC_WIZ4_EDT_NOME)->text(), "Front desk");

@@ -53,6 +53,7 @@ void CWizardIPBufferGestioneDelDispositiviStep4::EnterPage() {
     EnableDlgItem(m_pSheet, IDCANCEL, true);
     const CNodrix* device = m_pSheet->GetSelectedDevice();
     m_strPassword = device ? device->m_strPassword : GetFactoryPassword();
+    m_bPasswordChanged = false;
     ShowPassword();
 }
 
@@ -84,6 +85,7 @@ void CWizardIPBufferGestioneDelDispositiviStep4::OnChangePassword() {
     if (dlg.DoModal() != IDOK)
         return;
     m_strPassword = dlg.GetPassword();
+    m_bPasswordChanged = true;
     ShowPassword();
 }
 
@@ -104,7 +106,7 @@ void CWizardIPBufferGestioneDelDispositiviStep4::OnWizardNext() {
         location->setFocus();
         return;
     }
-    m_pSheet->m_answers.m_identity = {strName, strLocation, m_strPassword};
+    m_pSheet->m_answers.m_identity = {strName, strLocation, m_strPassword, m_bPasswordChanged};
     GoToPage(m_pSheet->GetConnectionKind() != CONN_LAN ? PAGE_STEP6 : PAGE_STEP5);
 }
 
