@@ -14,6 +14,7 @@
 #include "devops/TransferNotifyTarget.h"
 #include "devops/WinEtherCfgDlg.h"
 #include "discovery/DeviceFormats.h"
+#include "discovery/DeviceList.h"
 #include "resources/LanguageKeys.h"
 #include "resources/Resource.h"
 #include "wizard/Texts.h"
@@ -172,14 +173,21 @@ protected:
         OpenSheet(IDC_WIZ1_OPT_LAN);
         ASSERT_EQ(m_pSheet->GetActiveIndex(), PAGE_STEP2A);
         auto* step2a = Page<CWizardIPBufferStepSelezionaDispositivoStep2a>(PAGE_STEP2A);
-        auto* list = step2a->GetDlgItemAs<QTreeWidget>(IDC_WIZ2_LST_DISPOSITIVI);
         ASSERT_TRUE(QTest::qWaitFor(
             [&] {
                 return !step2a->IsFirstScanPending() &&
                        !step2a->GetController()->IsOperationRunning() &&
-                       list->topLevelItemCount() > 0;
+                       DeviceList()->topLevelItemCount() > 0;
             },
             WAIT_MS));
+        NextOnRow(ipText);
+    }
+    QTreeWidget* DeviceList() const {
+        return Page(PAGE_STEP2A)->GetDlgItemAs<QTreeWidget>(IDC_WIZ2_LST_DISPOSITIVI);
+    }
+    // Next on the row of ipText in the list shown.
+    void NextOnRow(const QString& ipText) {
+        QTreeWidget* list = DeviceList();
         int nRow = -1;
         for (int r = 0; r < list->topLevelItemCount(); ++r)
             if (list->topLevelItem(r)->text(1) == ipText)
@@ -503,6 +511,45 @@ TEST_F(WizardLanAddress, SlowFetchIsWaitedFor) {
     ASSERT_FALSE(HasFatalFailure());
     ASSERT_TRUE(WaitForDone()) << m_sim.Log();
     ExpectStored(1, a);
+}
+
+// A device on the PC's subnet that does not answer (another device reports
+// the same address), then one without an address: the first Next's wait
+// must not move the wizard when the apply page fetches from the new address.
+TEST_F(WizardLanAddress, NoAnswerThenNoAddressKeepsTheApplyPage) {
+    StartSim(SimDeviceSection(1, "192.0.2.30") + SimDeviceSection(2, "192.0.2.30") +
+             "model = 49\n" + Device(3, "0.0.0.0"));
+    PickFromList(QString("192.0.2.30") + DEVICE_LIST_DUPLICATE_SUFFIX);
+    ASSERT_EQ(m_ui.boxes.size(), 1u);
+    EXPECT_EQ(m_ui.boxes[0].strText, LoadText(IDS_CWINETHERCFGDLG_MSG_ERRORE_NO_COLLEGAMENTO));
+    EXPECT_EQ(m_pSheet->GetActiveIndex(), PAGE_STEP2A);
+    NextOnRow("0.0.0.0");
+    const ANSWERS a = ManualNetwork("192.0.2.87");
+    Answer(a);
+    ASSERT_FALSE(HasFatalFailure());
+    ASSERT_TRUE(WaitForDone()) << m_sim.Log();
+    EXPECT_EQ(m_pSheet->GetActiveIndex(), PAGE_STEP11);
+    ExpectShownDone();
+    ExpectStored(3, a);
+}
+
+// A reachable device off the PC's subnet: the wizard goes on with the
+// defaults while its download still runs. That download's failure is not
+// the apply page's.
+TEST_F(WizardLanAddress, EarlierPagesDownloadIsNotTheApplyPages) {
+    StartSim(Device(1, "198.51.100.30",
+                    "http_faults = get\nhttp_status = 500\nhttp_fault_count = 1\n"
+                    "http_delay_ms = 2500\n"));
+    PickFromList("198.51.100.30");
+    ASSERT_TRUE(WaitForPage(PAGE_STEP4));
+    EXPECT_EQ(m_ui.boxes.size(), 1u);
+    const ANSWERS a = ManualNetwork("192.0.2.88");
+    Answer(a);
+    ASSERT_FALSE(HasFatalFailure());
+    ASSERT_TRUE(WaitForDone()) << m_sim.Log();
+    ExpectShownDone();
+    ExpectStored(1, a);
+    EXPECT_EQ(m_ui.boxes.size(), 1u) << "no failure message";
 }
 
 // 5. The device refuses the address for the wrong access password; the
