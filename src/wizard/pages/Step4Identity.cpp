@@ -38,11 +38,12 @@ void CWizardIPBufferGestioneDelDispositiviStep4::OnInitDialog() {
 
     CConfigStore store;
     if (!m_pSheet->m_bDefaultConfig && store.Load(GetTempConfigPath())) {
-        name->setText(QString::fromStdString(store.GetValue(CFG_SYSNAME)));
-        location->setText(QString::fromStdString(store.GetValue(CFG_LOCATION)));
+        SetEditText(name, QString::fromStdString(store.GetValue(CFG_SYSNAME)), NAME_MAX_CHARS);
+        SetEditText(location, QString::fromStdString(store.GetValue(CFG_LOCATION)),
+                    LOCATION_MAX_CHARS);
     } else {
-        name->setText(LoadText(IDS_WIZ4_NOME_DEFAULT));
-        location->setText(LoadText(IDS_WIZ4_UBICAZIONE_DEFAULT));
+        SetEditText(name, LoadText(IDS_WIZ4_NOME_DEFAULT), NAME_MAX_CHARS);
+        SetEditText(location, LoadText(IDS_WIZ4_UBICAZIONE_DEFAULT), LOCATION_MAX_CHARS);
     }
 }
 
