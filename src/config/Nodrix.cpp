@@ -91,8 +91,10 @@ struct CNodrix::RESPONSE_FILE {
     }
 };
 
-CNodrix::CNodrix()
-    : m_strPassword(CLanguage::LoadResString(IDS_RES_FACTORY_PASSWORD)),
+CNodrix::CNodrix() : CNodrix(CLanguage::LoadResString(IDS_RES_FACTORY_PASSWORD)) {}
+
+CNodrix::CNodrix(std::string factoryPassword)
+    : m_strPassword(std::move(factoryPassword)),
       m_strUserAgent(CLanguage::LoadResString(IDS_RES_COMPONENT_NAME) + " manager") {}
 
 CNodrix::~CNodrix() {
@@ -103,6 +105,12 @@ CNodrix::~CNodrix() {
         else
             m_worker.join();
     }
+}
+
+CHttpSession& CNodrix::Session() {
+    if (!m_pSession)
+        m_pSession = std::make_unique<CHttpSession>();
+    return *m_pSession;
 }
 
 bool CNodrix::IsQueued() const {
@@ -173,6 +181,7 @@ void CNodrix::Run() {
     params.request.bPost = bUpload;
 
     const std::shared_ptr<ITransferPoster> owner = params.pOwner;
+    Session();
     m_bWorkerActive = true;
     if (m_bWorkInCaller) {
         (bUpload ? UploadThread : DownloadThread)(shared_from_this(), std::move(params));
@@ -262,7 +271,7 @@ void CNodrix::DownloadThread(std::shared_ptr<CNodrix> item, TRANSFER_PARAMS para
         // Held from the first byte of the file until it is saved: a cancel
         // that comes meanwhile waits for the complete file.
         std::unique_lock saving(item->m_lock, std::defer_lock);
-        CHttpRequest request(item->m_session);
+        CHttpRequest request(*item->m_pSession);
         item->AttachRequest(request);
         const int32_t rc = request.Perform(
             params.request, [&saved, &saving, &item](long status, const char* data, size_t size) {
@@ -333,7 +342,7 @@ void CNodrix::UploadThread(std::shared_ptr<CNodrix> item, TRANSFER_PARAMS params
 
     {
         std::string refusal; // the start of a 400 answer's body
-        CHttpRequest request(item->m_session);
+        CHttpRequest request(*item->m_pSession);
         item->AttachRequest(request);
         const int32_t rc =
             request.Perform(params.request, [&refusal](long status, const char* data, size_t size) {

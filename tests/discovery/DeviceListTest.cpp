@@ -97,14 +97,14 @@ TEST(DeviceList, OnlyBuffersGetRowsButEveryRecordCountsForDuplicates) {
     EXPECT_EQ(rows[0].ipText, "192.168.0.7 (duplicate IP)");
     EXPECT_TRUE(rows[0].duplicate);
     EXPECT_EQ(rows[0].image, DEVICE_IMAGE_CROSS);
-    EXPECT_FALSE(MakeDeviceRow(table, table[1]).has_value());
+    EXPECT_FALSE(MakeDeviceRow(CountAddresses(table), table[1]).has_value());
     EXPECT_FALSE(HasDeviceRow(*table[1]));
     EXPECT_FALSE(HasDeviceRow(*table[2]));
     // The console's full list applies the same rules to records without a row.
-    const DEVICE_LIST_ROW other = MakeRecordRow(table, table[1]);
+    const DEVICE_LIST_ROW other = MakeRecordRow(CountAddresses(table), table[1]);
     EXPECT_EQ(other.ipText, "192.168.0.7 (duplicate IP)");
     EXPECT_EQ(other.image, DEVICE_IMAGE_CROSS);
-    const DEVICE_LIST_ROW unknown = MakeRecordRow(table, table[2]);
+    const DEVICE_LIST_ROW unknown = MakeRecordRow(CountAddresses(table), table[2]);
     EXPECT_EQ(unknown.ipText, "10.0.0.1");
     EXPECT_EQ(unknown.macText, "00:0A:1B:2C:3D:03");
     EXPECT_EQ(unknown.image, DEVICE_IMAGE_TICK);

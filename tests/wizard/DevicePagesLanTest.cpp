@@ -21,6 +21,10 @@
 #include "wizard/pages/Step4Identity.h"
 
 #include <QAccessible>
+#include <QAction>
+#include <QClipboard>
+#include <QGuiApplication>
+#include <QHeaderView>
 #include <QLineEdit>
 #include <QRadioButton>
 #include <QTest>
@@ -145,11 +149,12 @@ TEST_F(DevicePagesList, FirstScanFillsTheListAndSelectsTheFirstRow) {
     EXPECT_EQ(List()->topLevelItem(1)->text(1), "192.0.2.30");
     EXPECT_TRUE(List()->topLevelItem(0)->isSelected());
     EXPECT_EQ(m_pSheet->GetWizardButtons(), PSWIZB_BACK | PSWIZB_NEXT);
-    // Columns by fractions of the client width, headers from the language.
-    const int w = List()->contentsRect().width();
-    EXPECT_EQ(List()->columnWidth(0), w * 32 / 100);
-    EXPECT_EQ(List()->columnWidth(2), w * 39 / 100);
+    // Headers from the language; what else tells the devices apart.
     EXPECT_EQ(List()->headerItem()->text(1), LoadText(IDS_WIZ2_INTESTAZIONE_INDIRIZZO_IP));
+    EXPECT_EQ(List()->headerItem()->text(3), LoadText(IDS_WIZ2_INTESTAZIONE_MODELLO));
+    EXPECT_EQ(List()->topLevelItem(1)->text(3), "Pellion Buffer");
+    EXPECT_EQ(List()->topLevelItem(1)->text(4), "255.255.255.0");
+    EXPECT_EQ(List()->topLevelItem(1)->text(5), "v0");
     // Images: a cross for no address, a tick for a usable one.
     EXPECT_FALSE(List()->topLevelItem(0)->icon(0).isNull());
     EXPECT_NE(List()->topLevelItem(0)->icon(0).pixmap(16, 13).toImage(),
@@ -188,6 +193,65 @@ TEST_F(DevicePagesList, SearchButtonScansAgainWithNewRows) {
     EXPECT_TRUE(before.expired());
     EXPECT_TRUE(List()->topLevelItem(0)->isSelected());
     EXPECT_EQ(m_pSheet->GetWizardButtons(), PSWIZB_BACK | PSWIZB_NEXT);
+}
+
+TEST_F(DevicePagesList, ColumnsFitSortAndCopy) {
+    StartSim(Device(1, "192.0.2.31") + Device(2, "192.0.2.30") + Device(3, "192.0.2.9") +
+             Device(4, "192.0.2.30") + Device(5, "0.0.0.0"));
+    OpenList();
+    ASSERT_EQ(List()->topLevelItemCount(), 5);
+    const auto column = [this](int c) {
+        QStringList texts;
+        for (int r = 0; r < List()->topLevelItemCount(); ++r)
+            texts << List()->topLevelItem(r)->text(c).left(10);
+        return texts;
+    };
+    // The address sorts as a number: .9 before .30.
+    EXPECT_EQ(column(1),
+              (QStringList{"0.0.0.0", "192.0.2.9", "192.0.2.30", "192.0.2.30", "192.0.2.31"}));
+    // No text is cut: the duplicate mark shows whole.
+    EXPECT_EQ(List()->topLevelItem(2)->text(1),
+              QString("192.0.2.30") + DEVICE_LIST_DUPLICATE_SUFFIX);
+    const QAbstractItemView* view = List(); // the view's own fit for each column
+    for (int c = 0; c < List()->columnCount(); ++c)
+        EXPECT_GE(List()->columnWidth(c), view->sizeHintForColumn(c)) << "column " << c;
+
+    // A header click sorts by that column; the chosen device stays chosen.
+    ClickRow(4); // 192.0.2.31
+    const auto clickHeader = [this](int c) {
+        QHeaderView* header = List()->header();
+        QTest::mouseClick(header->viewport(), Qt::LeftButton, {},
+                          QPoint(header->sectionViewportPosition(c) + header->sectionSize(c) / 2,
+                                 header->height() / 2));
+    };
+    clickHeader(1); // now descending
+    EXPECT_EQ(column(1),
+              (QStringList{"192.0.2.31", "192.0.2.30", "192.0.2.30", "192.0.2.9", "0.0.0.0"}));
+    EXPECT_EQ(Step2a()->m_nSelIndex, 0);
+    EXPECT_TRUE(List()->topLevelItem(0)->isSelected());
+    clickHeader(2);
+    EXPECT_EQ(column(2),
+              (QStringList{"02:00:00:0", "02:00:00:0", "02:00:00:0", "02:00:00:0", "02:00:00:0"}));
+    EXPECT_EQ(List()->topLevelItem(0)->text(2), "02:00:00:00:00:01");
+    EXPECT_EQ(List()->topLevelItem(4)->text(2), "02:00:00:00:00:05");
+    EXPECT_EQ(Step2a()->m_nSelIndex, 0);
+    // The chosen device is still the one Next takes.
+    EXPECT_EQ(Step2a()->GetController()->GetSelectedItem()->m_pDevice->ipAddress,
+              MakeNetworkAddress(192, 0, 2, 31));
+
+    // Ctrl+C and the context menu's action copy address and MAC as text,
+    // without the duplicate mark.
+    ClickRow(1);
+    QGuiApplication::clipboard()->clear();
+    QTest::keyClick(List(), Qt::Key_C, Qt::ControlModifier);
+    EXPECT_EQ(QGuiApplication::clipboard()->text(), "192.0.2.30\t02:00:00:00:00:02");
+    EXPECT_EQ(List()->contextMenuPolicy(), Qt::ActionsContextMenu);
+    ASSERT_EQ(List()->actions().size(), 1);
+    QAction* copy = List()->actions().front();
+    EXPECT_EQ(copy->text(), LoadText(IDS_WIZ2_CMD_COPIA));
+    ClickRow(2); // 192.0.2.9, in MAC order
+    copy->trigger();
+    EXPECT_EQ(QGuiApplication::clipboard()->text(), "192.0.2.9\t02:00:00:00:00:03");
 }
 
 // Step2a's Next and its routes
