@@ -9,7 +9,9 @@
 #include "config/ConfigStore.h"
 #include "config/Nodrix.h"
 #include "controls/IPAddressCtrl.h"
+#include "devops/DeviceListItem.h"
 #include "devops/WinEtherCfgDlg.h"
+#include "discovery/DeviceFormats.h"
 #include "discovery/DeviceList.h"
 #include "resources/LanguageKeys.h"
 #include "resources/Resource.h"
@@ -30,6 +32,10 @@
 #include <QTest>
 #include <QTreeWidget>
 #include <gtest/gtest.h>
+
+#include <filesystem>
+#include <map>
+#include <sys/resource.h>
 
 namespace {
 
@@ -566,5 +572,104 @@ TEST_F(DevicePagesIdentity, PasswordChangeApostrophesAndRoutes) {
     EXPECT_EQ(location, "");
     EXPECT_EQ(pw, GetFactoryPassword());
 }
+
+// Step2a at the scale the protocol allows, under the desktop's usual limit of
+// 1024 open files.
+
+// Descriptors this process holds.
+int OpenDescriptors() {
+    int n = 0;
+    for ([[maybe_unused]] const auto& entry : std::filesystem::directory_iterator("/proc/self/fd"))
+        ++n;
+    return n - 1; // the iterator's own
+}
+
+// Lowers the soft limit of open files for its lifetime.
+class CFileLimit {
+public:
+    explicit CFileLimit(rlim_t limit) {
+        getrlimit(RLIMIT_NOFILE, &m_old);
+        struct rlimit lowered = m_old;
+        lowered.rlim_cur = std::min<rlim_t>(limit, m_old.rlim_max);
+        m_bSet = setrlimit(RLIMIT_NOFILE, &lowered) == 0;
+    }
+    ~CFileLimit() { setrlimit(RLIMIT_NOFILE, &m_old); }
+    bool IsSet() const { return m_bSet; }
+
+private:
+    struct rlimit m_old {};
+    bool m_bSet = false;
+};
+
+class DevicePagesScale : public DevicePages, public ::testing::WithParamInterface<int> {};
+
+// All devices listed in the order and with the marks of the rules, a few
+// dozen descriptors held, and a device of the list still configurable.
+TEST_P(DevicePagesScale, ListsEveryDeviceUnderTheFileLimitAndGoesOn) {
+    const int nDevices = GetParam();
+    // Beside the numbered devices: a second 192.0.2.10 (the first numbered
+    // one's) and a third of another model, two without an address, a second
+    // 198.51.100.10, and another model at 10.0.0.10.
+    const std::string extra = Device(1, "192.0.2.10") + Device(2, "192.0.2.10", "model = 49\n") +
+                              Device(3, "0.0.0.0") + Device(4, "0.0.0.0") +
+                              Device(5, "198.51.100.10") + Device(6, "10.0.0.10", "model = 49\n");
+    ASSERT_TRUE(m_sim.Start(extra, {"--devices", std::to_string(nDevices - 6), "--quiet"}))
+        << m_sim.Log();
+    const CFileLimit limit(1024);
+    ASSERT_TRUE(limit.IsSet());
+    const int nBefore = OpenDescriptors();
+    OpenList();
+    ASSERT_FALSE(HasFatalFailure());
+    CWinEtherCfgDlg* controller = Step2a()->GetController();
+    ASSERT_EQ(controller->GetRecordCount(), nDevices);
+    EXPECT_TRUE(m_ui.boxes.empty());
+    ASSERT_EQ(List()->topLevelItemCount(), nDevices - 2);
+    // A few dozen descriptors, whatever the number of rows.
+    EXPECT_LT(OpenDescriptors() - nBefore, 40) << OpenDescriptors() << " open";
+
+    // Order and marks, from the record table counted here on its own.
+    const DeviceRecordTable& table = controller->GetRecordTable();
+    std::map<uint32_t, int> perAddress;
+    std::map<const DEVICE_RECORD*, int> indexOf;
+    for (int i = 0; i < nDevices; ++i) {
+        ++perAddress[table[i]->ipAddress];
+        indexOf[table[i].get()] = i;
+    }
+    int nMarked = 0;
+    const DEVICE_RECORD* previous = nullptr;
+    for (int r = 0; r < List()->topLevelItemCount(); ++r) {
+        const DEVICE_RECORD* record =
+            CDeviceListItem::ItemOf(List()->topLevelItem(r))->m_pDevice.get();
+        ASSERT_EQ(record->modelCode, MODEL_PELLION_BUFFER);
+        const bool bMarked = perAddress[record->ipAddress] > 1;
+        nMarked += bMarked;
+        EXPECT_EQ(List()->topLevelItem(r)->text(1),
+                  QString::fromStdString(FormatIpAddress(record->ipAddress)) +
+                      (bMarked ? DEVICE_LIST_DUPLICATE_SUFFIX : ""));
+        if (previous) {
+            const uint32_t a = NetworkToHostAddress(previous->ipAddress);
+            const uint32_t b = NetworkToHostAddress(record->ipAddress);
+            ASSERT_TRUE(a < b || (a == b && indexOf[previous] < indexOf[record])) << r;
+        }
+        previous = record;
+    }
+    // 192.0.2.10 twice, 0.0.0.0 twice, 198.51.100.10 twice, 10.0.0.10 once
+    // (its twin has no row).
+    EXPECT_EQ(nMarked, 7);
+    EXPECT_TRUE(List()->topLevelItem(0)->isSelected());
+
+    // The device at 192.0.2.11 still downloads under the limit.
+    QTreeWidgetItem* row = List()->topLevelItem(Row("192.0.2.11"));
+    ASSERT_NE(row, nullptr);
+    List()->scrollToItem(row);
+    ClickRow(List()->indexOfTopLevelItem(row));
+    Click(ID_WIZNEXT);
+    ASSERT_TRUE(WaitForPage(PAGE_STEP4));
+    EXPECT_FALSE(m_pSheet->m_bDefaultConfig);
+    EXPECT_LT(OpenDescriptors() - nBefore, 40);
+}
+
+INSTANTIATE_TEST_SUITE_P(Devices, DevicePagesScale, ::testing::Values(1024, 4096),
+                         [](const auto& info) { return std::to_string(info.param); });
 
 } // namespace
