@@ -5,6 +5,7 @@
 // from round to round). Printed per size: the median CPU time (user and
 // system) of the process, and the CPU per reply beyond the 1-device run;
 // goal: linear, the 4096 cost per reply within 1.2x of the 1024 one.
+// usage: bench_scan [ROUNDS] [CLI]  (CLI: another build's ipbuffer-cli)
 #include "Median.h"
 #include "SimProcess.h"
 
@@ -55,11 +56,13 @@ int main(int argc, char** argv) {
         return 1;
     }
     const int rounds = argc > 1 ? std::max(1, std::atoi(argv[1])) : 5;
+    // Another build's console program, to compare with.
+    const std::string cli = argc > 2 ? argv[2] : IPB_CLI;
     const struct {
         const char* name;
         std::vector<std::string> args;
-    } modes[] = {{"scan", {IPB_CLI, "scan", "--sweeps", "1"}},
-                 {"scan --all", {IPB_CLI, "scan", "--sweeps", "1", "--all"}}};
+    } modes[] = {{"scan", {cli, "scan", "--sweeps", "1"}},
+                 {"scan --all", {cli, "scan", "--sweeps", "1", "--all"}}};
     std::vector<double> cpu[std::size(modes)][std::size(SIZES)];
     for (int r = 0; r < rounds; ++r)
         for (std::size_t k = 0; k < std::size(SIZES); ++k) {

@@ -1,6 +1,6 @@
 #!/bin/sh
 # Runs the console scan benchmark inside a fresh test LAN.
-# usage: bench/run-scan.sh [ROUNDS]   (build folder: $IPB_BUILD_DIR, else build/)
+# usage: bench/run-scan.sh [ROUNDS] [CLI]   (build folder: $IPB_BUILD_DIR, else build/)
 set -eu
 top=$(cd "$(dirname "$0")/.." && pwd)
 build=${IPB_BUILD_DIR:-$top/build}

@@ -503,7 +503,11 @@ bool CWinEtherCfgDlg::ConnectSelected() {
         EndSheetBusy();
         if (m_pOwner)
             m_pOwner->SetBusyLayout(false);
-        ShowWarning(IDS_CWINETHERCFGDLG_MSG_ERRORE_NO_COLLEGAMENTO,
+        // Never tried, since more than one device answers there: say so,
+        // rather than that the device may be switched off.
+        ShowWarning(IsDuplicateAddress(item->m_pDevice->ipAddress)
+                        ? IDS_CWINETHERCFGDLG_MSG_INDIRIZZO_DUPLICATO
+                        : IDS_CWINETHERCFGDLG_MSG_ERRORE_NO_COLLEGAMENTO,
                     IDS_CWINETHERCFGDLG_MSG_TITOLO_ATTENZIONE, MBX_ICONERROR);
         return false;
     }

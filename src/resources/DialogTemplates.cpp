@@ -22,6 +22,7 @@ const CONTROL_TEMPLATE kStep1[] = {
 const CONTROL_TEMPLATE kStep2a[] = {
     {IDC_WIZ2_LST_DISPOSITIVI, K::ListView, 36, 56, 247, 87, 0, 0, "Devices"},
     {IDC_WIZ2_CMD_CERCA, K::PushButton, 100, 148, 183, 14, 0, 0, "Search"},
+    {IDC_WIZ2_PRG_OCCUPATO, K::Progress, 36, 150, 58, 10, 0, 0, "Busy"},
 };
 
 const CONTROL_TEMPLATE kStep2b[] = {

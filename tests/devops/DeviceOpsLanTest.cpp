@@ -608,9 +608,9 @@ TEST_F(DeviceOpsLifetime, ScanOfThousandsWhileAListedDeviceDownloadsKeepsItsObje
     EXPECT_EQ(downloading->m_pDevice->ipAddress, MakeNetworkAddress(192, 0, 2, 5));
     // and refers to the new scan's record.
     const DeviceRecordTable& table = m_pCtl->GetRecordTable();
-    EXPECT_NE(std::find(table.begin(), table.begin() + m_pCtl->GetRecordCount(),
-                        downloading->m_pDevice),
-              table.begin() + m_pCtl->GetRecordCount());
+    EXPECT_NE(
+        std::find(table.begin(), table.begin() + m_pCtl->GetRecordCount(), downloading->m_pDevice),
+        table.begin() + m_pCtl->GetRecordCount());
     EXPECT_TRUE(m_ui.boxes.empty());
 }
 

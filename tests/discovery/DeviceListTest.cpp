@@ -172,17 +172,19 @@ TEST(DeviceList, TableOfSmallCases) {
         {"empty", {}, {}},
         {"one", {{53, a}}, {{1, false}}},
         {"no buffer", {{49, a}, {0, b}, {52, c}}, {}},
-        {"ascending by first octet", {{53, a}, {53, b}, {53, c}, {53, d}},
+        {"ascending by first octet",
+         {{53, a}, {53, b}, {53, c}, {53, d}},
          {{4, false}, {2, false}, {1, false}, {3, false}}},
         // 10.0.1.0 is above 10.0.0.5 although its last octet is smaller.
         {"octets in order", {{53, e}, {53, a}}, {{2, false}, {1, false}}},
-        {"equal addresses keep the table's order", {{53, a}, {53, b}, {53, a}, {53, a}},
+        {"equal addresses keep the table's order",
+         {{53, a}, {53, b}, {53, a}, {53, a}},
          {{2, false}, {1, true}, {3, true}, {4, true}}},
-        {"a duplicate of another model marks, gets no row", {{49, a}, {53, a}, {53, b}},
+        {"a duplicate of another model marks, gets no row",
+         {{49, a}, {53, a}, {53, b}},
          {{3, false}, {2, true}}},
         {"no address first", {{53, a}, {53, 0}}, {{2, false}, {1, false}}},
-        {"two without an address", {{53, 0}, {53, a}, {53, 0}},
-         {{1, true}, {3, true}, {2, false}}},
+        {"two without an address", {{53, 0}, {53, a}, {53, 0}}, {{1, true}, {3, true}, {2, false}}},
     };
     for (const LIST_CASE& lc : cases) {
         SCOPED_TRACE(lc.name);

@@ -310,6 +310,35 @@ TEST_F(DevicePagesNext, SilentDeviceOnTheSubnetStaysWithAnError) {
     EXPECT_TRUE(Enabled(IDCANCEL));
 }
 
+TEST_F(DevicePagesNext, SharedAddressShowsTheBusyIndicatorThenSaysSo) {
+    StartSim(Device(1, "192.0.2.20") + Device(2, "192.0.2.20"));
+    OpenList();
+    QWidget* busy = Step2a()->GetDlgItem(IDC_WIZ2_PRG_OCCUPATO);
+    ASSERT_NE(busy, nullptr);
+    EXPECT_FALSE(busy->isVisible());
+    EXPECT_EQ(busy->accessibleName(), LoadText(IDS_DLG_ATTESA_TITOLO));
+    // Seen while the attempts and their pauses run.
+    int nBusy = 0, nSeen = 0;
+    QTimer probe;
+    QObject::connect(&probe, &QTimer::timeout, [&] {
+        if (!Step2a()->GetController()->IsOperationRunning())
+            return;
+        ++nSeen;
+        nBusy += busy->isVisible();
+    });
+    probe.start(TimingMs(TIMING_CONNECT_PAUSE_MS) / 4);
+    Click(ID_WIZNEXT);
+    probe.stop();
+    EXPECT_GE(nSeen, 3);
+    EXPECT_EQ(nBusy, nSeen);
+    EXPECT_EQ(BoxTexts(),
+              std::vector<QString>{LoadText(IDS_CWINETHERCFGDLG_MSG_INDIRIZZO_DUPLICATO)});
+    EXPECT_EQ(m_ui.boxes.back().nType, MBX_OK | MBX_ICONERROR);
+    EXPECT_FALSE(busy->isVisible());
+    EXPECT_EQ(m_pSheet->GetActiveIndex(), PAGE_STEP2A);
+    EXPECT_EQ(m_pSheet->GetWizardButtons(), PSWIZB_BACK | PSWIZB_NEXT);
+}
+
 TEST_F(DevicePagesNext, SilentDeviceOffTheSubnetGoesOnWithTheDefaults) {
     StartSim(Device(1, "198.51.100.30"));
     OpenList();

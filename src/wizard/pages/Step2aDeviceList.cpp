@@ -17,6 +17,7 @@
 #include <QHeaderView>
 #include <QKeyEvent>
 #include <QMouseEvent>
+#include <QProgressBar>
 #include <QPushButton>
 #include <QStyle>
 #include <QTreeWidget>
@@ -81,6 +82,11 @@ void CWizardIPBufferStepSelezionaDispositivoStep2a::OnInitDialog() {
             &CWizardIPBufferStepSelezionaDispositivoStep2a::CopySelectedRow);
     m_pList->addAction(m_pCopyAction);
     m_pList->setContextMenuPolicy(Qt::ActionsContextMenu);
+    // Runs without an end while Next tries the device.
+    if (auto* busy = GetDlgItemAs<QProgressBar>(IDC_WIZ2_PRG_OCCUPATO)) {
+        busy->setRange(0, 0);
+        busy->hide();
+    }
     m_pList->viewport()->installEventFilter(this);
     m_pList->installEventFilter(this);
     connect(m_pList, &QTreeWidget::currentItemChanged, this, [this](QTreeWidgetItem* current) {
@@ -110,6 +116,8 @@ void CWizardIPBufferStepSelezionaDispositivoStep2a::LoadTexts() {
     m_pList->setHeaderLabels(headers);
     if (m_pCopyAction)
         m_pCopyAction->setText(LoadText(IDS_WIZ2_CMD_COPIA));
+    if (QWidget* busy = GetDlgItem(IDC_WIZ2_PRG_OCCUPATO))
+        busy->setAccessibleName(LoadText(IDS_DLG_ATTESA_TITOLO));
     FitColumns();
     // The list has no label of its own: the page's title names it.
     m_pList->setAccessibleName(LoadText(IDS_WIZ2_INTESTAZIONE_TITOLO));
@@ -176,9 +184,17 @@ void CWizardIPBufferStepSelezionaDispositivoStep2a::CopySelectedRow() {
         QString::fromStdString(FormatPhysicalAddress(*item->m_pDevice)));
 }
 
+void CWizardIPBufferStepSelezionaDispositivoStep2a::ShowDeviceBusy(bool bBusy) {
+    if (QWidget* busy = GetDlgItem(IDC_WIZ2_PRG_OCCUPATO))
+        busy->setVisible(bBusy);
+}
+
 void CWizardIPBufferStepSelezionaDispositivoStep2a::SetBusyLayout(bool bBusy) {
-    if (!bBusy && m_bColumnsStale)
-        FitColumns();
+    if (!bBusy) {
+        ShowDeviceBusy(false);
+        if (m_bColumnsStale)
+            FitColumns();
+    }
     EnableDlgItem(this, IDC_WIZ2_CMD_CERCA, !bBusy);
     EnableDlgItem(m_pSheet, IDCANCEL, !bBusy);
     if (bBusy)
@@ -253,10 +269,12 @@ void CWizardIPBufferStepSelezionaDispositivoStep2a::OnWizardNext() {
     m_pController->SetWaitVisible(false);
     m_pController->Cancel();
     m_pSheet->BeginBusy();
+    ShowDeviceBusy(true);
     // A completion of an earlier download must not end this wait.
     m_bRetrievalDone = false;
     m_bPasswordRequired = false;
     if (m_pController->ConnectSelected()) {
+        ShowDeviceBusy(false);
         m_pSheet->m_bDefaultConfig = true;
         m_pController->SetWaitVisible(true);
         EnableDlgItem(m_pSheet, IDCANCEL, true);

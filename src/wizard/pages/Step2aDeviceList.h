@@ -51,6 +51,9 @@ private:
     void FitColumns();
     // The selected row's address and MAC, as text, to the clipboard.
     void CopySelectedRow();
+    // The page's own busy indicator, for Next's attempts and download (the
+    // wait window stays hidden then).
+    void ShowDeviceBusy(bool bBusy);
     // A scan, check or download runs: input that would start another waits.
     bool IsOperationRunning() const;
 
