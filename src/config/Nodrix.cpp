@@ -168,7 +168,6 @@ void CNodrix::Run() {
     const bool bUpload = m_pJob->m_nKind == JOB_UPLOAD;
     TRANSFER_PARAMS params = MakeParams(m_pJob->m_nKind, m_pJob->m_pOwner);
     const std::shared_ptr<ITransferPoster> owner = params.pOwner;
-    Session();
     m_bWorkerActive = true;
     if (m_bWorkInCaller) {
         (bUpload ? UploadThread : DownloadThread)(shared_from_this(), std::move(params));
@@ -188,7 +187,9 @@ void CNodrix::Run() {
 CNodrix::TRANSFER_PARAMS CNodrix::MakeParams(TransferJobKind kind,
                                              std::shared_ptr<ITransferPoster> owner) {
     // The worker gets its own copy of everything it needs, so the owner may
-    // change the object's fields while it runs.
+    // change the object's fields while it runs; the session it uses is made
+    // here, before it starts.
+    Session();
     const bool bUpload = kind == JOB_UPLOAD;
     // Set here rather than by the worker: the owner reads it while no worker
     // runs.
