@@ -36,7 +36,10 @@ public:
     // The first scan is still to come.
     bool IsFirstScanPending() const { return m_scanTimer.isActive(); }
     // For tools that show the page without a network: no first scan.
-    void SkipFirstScan() { m_scanTimer.stop(); }
+    void SkipFirstScan() {
+        m_bNoFirstScan = true;
+        m_scanTimer.stop();
+    }
 
     int m_nSelIndex = 0;
 
@@ -45,6 +48,7 @@ protected:
 
 private:
     void OnScanTimer();
+    void StartFirstScanTimer();
     void OnSearch();
     void SelectRow(int nRow);
     // Each column as wide as its widest text (and its header).
@@ -63,4 +67,6 @@ private:
     QAction* m_pCopyAction = nullptr;
     bool m_bColumnsStale = true;
     QTimer m_scanTimer;
+    bool m_bFirstScanDone = false;
+    bool m_bNoFirstScan = false;
 };
