@@ -604,7 +604,7 @@ TEST_F(DeviceOpsLifetime, ScanOfThousandsWhileAListedDeviceDownloadsKeepsItsObje
     m_pCtl->ScanDevices();
     ASSERT_EQ(m_owner.Rows(), 4096);
     ASSERT_TRUE(WaitDone()) << m_sim.Log();
-    EXPECT_EQ(m_pCtl->GetRetrievalResult(), 0);
+    EXPECT_EQ(m_owner.m_lastResult.nCode, 0);
     EXPECT_EQ(ReadFile(GetTempConfigPath()), "VERSION 1\r\n'|mngt|sysname' = 'Slow'\r\n");
     EXPECT_EQ(CNodrix::GetQueueLength(), 0u);
     std::shared_ptr<CNodrix> inRow;
