@@ -22,6 +22,8 @@
 #include <QStyleOptionButton>
 #include <QStylePainter>
 #include <QTreeWidget>
+#include <algorithm>
+#include <vector>
 
 namespace {
 
@@ -180,6 +182,47 @@ void SetAccessibleNameOf(QWidget* target, const QString& name) {
         target->setAccessibleName(name);
 }
 
+// What a label says about the control it is for: a button keeps its own
+// text as its name and takes the label's as a description; anything else is
+// named by the label.
+void SetLabelledText(QWidget* target, const QString& text) {
+    if (qobject_cast<QAbstractButton*>(target))
+        target->setAccessibleDescription(text);
+    else if (!text.isEmpty())
+        SetAccessibleNameOf(target, text);
+}
+
+// The caption of a value label (a static that shows a value beside the
+// static that names it), or nullptr for any other control.
+QLabel* ValueCaption(const QWidget* ctl) {
+    return qobject_cast<QLabel*>(ctl->property(VALUE_CAPTION_PROPERTY).value<QObject*>());
+}
+
+// The control a label names: its buddy, or the value label it captions.
+QWidget* NamedBy(const QLabel* label) {
+    if (label->buddy())
+        return label->buddy();
+    return qobject_cast<QWidget*>(label->property(CAPTIONED_VALUE_PROPERTY).value<QObject*>());
+}
+
+// Tab order as the eye reads the page: by rows from the top, then from the
+// left, whatever order the template lists the controls in.
+void SortTabOrder(QWidget* w) {
+    std::vector<QWidget*> chain;
+    for (QWidget* ctl : w->findChildren<QWidget*>(QString(), Qt::FindDirectChildrenOnly))
+        if (ctl->focusPolicy() & Qt::TabFocus || ctl->focusProxy())
+            chain.push_back(ctl);
+    std::stable_sort(chain.begin(), chain.end(), [](const QWidget* a, const QWidget* b) {
+        const QRect ra = a->geometry(), rb = b->geometry();
+        // Controls whose rows overlap are on one line: left to right.
+        if (ra.top() < rb.bottom() && rb.top() < ra.bottom())
+            return ra.left() < rb.left();
+        return ra.top() < rb.top();
+    });
+    for (size_t i = 1; i < chain.size(); ++i)
+        QWidget::setTabOrder(chain[i - 1], chain[i]);
+}
+
 } // namespace
 
 int DialogUnits::X(int dlu) const {
@@ -266,17 +309,29 @@ DialogUnits BuildFromTemplate(QWidget* w, int nTemplateId) {
         } else if (c.nStyle & CTL_GROUP) {
             group = nullptr;
         }
-        if (*c.pszText)
+        // A static is read by its text, which changes at run time.
+        if (*c.pszText && c.kind != CtlKind::Static)
             ctl->setAccessibleName(StripMnemonic(QString::fromUtf8(c.pszText)));
     }
-    // Labels name their controls once every control exists.
+    // Labels name their controls once every control exists. A label beside
+    // another static captions a value: the value is named by the caption and
+    // exposes its text as its description.
     for (const CONTROL_TEMPLATE& c : t->controls)
         if (c.nLabelFor)
             if (auto* label = GetDlgItemAs<QLabel>(w, c.nId))
-                if (QWidget* buddy = GetDlgItem(w, c.nLabelFor)) {
-                    label->setBuddy(buddy);
-                    SetAccessibleNameOf(buddy, label->accessibleName());
+                if (QWidget* target = GetDlgItem(w, c.nLabelFor)) {
+                    if (auto* value = qobject_cast<QLabel*>(target)) {
+                        value->setProperty(VALUE_CAPTION_PROPERTY,
+                                           QVariant::fromValue<QObject*>(label));
+                        label->setProperty(CAPTIONED_VALUE_PROPERTY,
+                                           QVariant::fromValue<QObject*>(value));
+                        value->setAccessibleDescription(value->text());
+                    } else {
+                        label->setBuddy(target);
+                    }
+                    SetLabelledText(target, StripMnemonic(label->text()));
                 }
+    SortTabOrder(w);
     return du;
 }
 
@@ -296,8 +351,16 @@ void SetDlgItemText(const QWidget* w, int nId, const QString& text) {
     };
     if (auto* label = qobject_cast<QLabel*>(ctl)) {
         label->setText(text);
-        if (label->buddy())
-            setName(label->buddy());
+        if (QWidget* named = NamedBy(label))
+            SetLabelledText(named, name);
+        if (ValueCaption(label)) {
+            // A value keeps its caption's name and tells its text.
+            label->setAccessibleDescription(text);
+            return;
+        }
+        // A label is read by what it shows now, never by an older text.
+        label->setAccessibleName(name);
+        return;
     } else if (auto* button = qobject_cast<QAbstractButton*>(ctl)) {
         button->setText(text);
     } else if (auto* box = qobject_cast<QGroupBox*>(ctl)) {

@@ -21,6 +21,10 @@ struct DialogUnits {
 
 // Property of a radio button whose text wraps inside its rectangle.
 inline constexpr char MULTILINE_PROPERTY[] = "ipbMultiLine";
+// Properties linking a static that shows a value with the static that names
+// it (QObject*): the value's caption, and the caption's value.
+inline constexpr char VALUE_CAPTION_PROPERTY[] = "ipbValueCaption";
+inline constexpr char CAPTIONED_VALUE_PROPERTY[] = "ipbCaptionedValue";
 
 // The dialog units of a font.
 DialogUnits DialogBaseUnits(const QFont& font);
@@ -35,7 +39,9 @@ QFont MakeFont(const QFont& base, int nHeight, int nWeight);
 
 // Gives w the template's font and client size and creates every control of
 // template nTemplateId as a child of w. Each control's objectName is its id;
-// radio buttons of one group are exclusive among themselves. Returns the
+// radio buttons of one group are exclusive among themselves; a label names the
+// control it is for (its buddy, or the value it captions); Tab follows the
+// controls by rows, top to bottom and left to right. Returns the
 // dialog units used; an unknown template leaves w alone.
 DialogUnits BuildFromTemplate(QWidget* w, int nTemplateId);
 
@@ -47,7 +53,8 @@ template <class T> T* GetDlgItemAs(const QWidget* w, int nId) {
 }
 
 // Sets a control's text (label, button, group title, edit) and its accessible
-// name; a label also names the control it labels.
+// name; a label also names the control it labels. A value label keeps its
+// caption's name and gets the text as its accessible description.
 void SetDlgItemText(const QWidget* w, int nId, const QString& text);
 
 // The visible text of a control, "" when it has none.

@@ -4,6 +4,7 @@
 #include "resources/Resource.h"
 #include "resources/TemplateBuilder.h"
 
+#include <QAccessible>
 #include <QFontMetrics>
 #include <QLabel>
 #include <QLineEdit>
@@ -83,7 +84,11 @@ TEST_P(TemplateCaseTest, SizeDefaultButtonIdsAndNames) {
             EXPECT_EQ(ctl->geometry(), du.Map(c.x, c.y, c.cx, c.cy));
         }
         if (c.nId != IDC_STATIC) {
-            EXPECT_FALSE(ctl->accessibleName().isEmpty());
+            // What a screen reader is told: a static by its text, or by its
+            // caption when it shows a value.
+            QAccessibleInterface* iface = QAccessible::queryAccessibleInterface(ctl);
+            ASSERT_NE(iface, nullptr);
+            EXPECT_FALSE(iface->text(QAccessible::Name).isEmpty());
         }
         if (auto* b = qobject_cast<QPushButton*>(ctl)) {
             EXPECT_EQ(b->isDefault(), c.nId == tc.nDefault);

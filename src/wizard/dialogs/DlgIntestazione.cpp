@@ -5,8 +5,11 @@
 
 CDlgIntestazione::CDlgIntestazione(const QString& strTitle, QWidget* pParent)
     : QWidget(pParent), m_strTitle(strTitle) {
+    // White in every desktop palette, so the text must be set dark as well:
+    // a dark palette's light text would vanish on it.
     QPalette pal = palette();
     pal.setColor(QPalette::Window, Qt::white);
+    pal.setColor(QPalette::WindowText, Qt::black);
     setPalette(pal);
     setAutoFillBackground(true);
     BuildFromTemplate(this, IDD_INTESTAZIONE);
