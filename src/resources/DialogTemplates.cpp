@@ -94,16 +94,18 @@ const CONTROL_TEMPLATE kPasswordEntry[] = {
 };
 
 // Step11: the two steps with their status and icons, the clock's bar; the
-// closing line and its icon take the bar's place at the end.
+// closing line and its icon take the bar's place at the end. Each status is
+// the value of its step's caption.
 const CONTROL_TEMPLATE kStep11[] = {
     {IDC_WIZ11_LBL_AGGIORNAMENTO, K::Static, 21, 42, 280, 20, 0, 0, "Updating"},
     {IDC_WIZ11_ICO_INVIO_OK, K::Icon, 21, 68, 11, 10, 0, IDI_DONE, "Sent"},
     {IDC_WIZ11_ICO_INVIO_KO, K::Icon, 21, 68, 11, 10, 0, IDI_FAILED, "Sending failed"},
-    {IDC_WIZ11_LBL_INVIO, K::Static, 36, 69, 160, 10, 0, 0, "Sending"},
+    {IDC_WIZ11_LBL_INVIO, K::Static, 36, 69, 160, 10, 0, 0, "Sending", IDC_WIZ11_LBL_STATO_INVIO},
     {IDC_WIZ11_LBL_STATO_INVIO, K::Static, 200, 69, 100, 10, 0, 0, "Sending status"},
     {IDC_WIZ11_ICO_RIAVVIO_OK, K::Icon, 21, 84, 11, 10, 0, IDI_DONE, "Restarted"},
     {IDC_WIZ11_ICO_RIAVVIO_KO, K::Icon, 21, 84, 11, 10, 0, IDI_FAILED, "Restart failed"},
-    {IDC_WIZ11_LBL_RIAVVIO, K::Static, 36, 85, 160, 10, 0, 0, "Restarting"},
+    {IDC_WIZ11_LBL_RIAVVIO, K::Static, 36, 85, 160, 10, 0, 0, "Restarting",
+     IDC_WIZ11_LBL_STATO_RIAVVIO},
     {IDC_WIZ11_LBL_STATO_RIAVVIO, K::Static, 200, 85, 100, 10, 0, 0, "Restart status"},
     {IDC_WIZ11_LBL_AVANZAMENTO, K::Static, 21, 108, 280, 10, 0, 0, "Progress", IDC_WIZ11_PROGRESSO},
     {IDC_WIZ11_PROGRESSO, K::Progress, 21, 120, 280, 12, 0, 0, "Progress"},

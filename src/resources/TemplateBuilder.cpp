@@ -74,13 +74,6 @@ protected:
     }
 };
 
-QString StripMnemonic(QString text) {
-    text.replace(QLatin1String("&&"), QString(QChar(0xE000)));
-    text.remove(QLatin1Char('&'));
-    text.replace(QChar(0xE000), QLatin1Char('&'));
-    return text;
-}
-
 void FillBackground(QWidget* w, const QColor& colour) {
     QPalette pal = w->palette();
     pal.setColor(QPalette::Window, colour);
@@ -225,6 +218,13 @@ void SortTabOrder(QWidget* w) {
 
 } // namespace
 
+QString TextWithoutMnemonic(QString text) {
+    text.replace(QLatin1String("&&"), QString(QChar(0xE000)));
+    text.remove(QLatin1Char('&'));
+    text.replace(QChar(0xE000), QLatin1Char('&'));
+    return text;
+}
+
 int DialogUnits::X(int dlu) const {
     return MulDiv(dlu, nBaseX, 4);
 }
@@ -311,7 +311,7 @@ DialogUnits BuildFromTemplate(QWidget* w, int nTemplateId) {
         }
         // A static is read by its text, which changes at run time.
         if (*c.pszText && c.kind != CtlKind::Static)
-            ctl->setAccessibleName(StripMnemonic(QString::fromUtf8(c.pszText)));
+            ctl->setAccessibleName(TextWithoutMnemonic(QString::fromUtf8(c.pszText)));
     }
     // Labels name their controls once every control exists. A label beside
     // another static captions a value: the value is named by the caption and
@@ -329,7 +329,7 @@ DialogUnits BuildFromTemplate(QWidget* w, int nTemplateId) {
                     } else {
                         label->setBuddy(target);
                     }
-                    SetLabelledText(target, StripMnemonic(label->text()));
+                    SetLabelledText(target, TextWithoutMnemonic(label->text()));
                 }
     SortTabOrder(w);
     return du;
@@ -344,7 +344,7 @@ void SetDlgItemText(const QWidget* w, int nId, const QString& text) {
     if (!ctl)
         return;
     // A missing text leaves the placeholder name: better than no name at all.
-    const QString name = StripMnemonic(text);
+    const QString name = TextWithoutMnemonic(text);
     auto setName = [&name](QWidget* target) {
         if (!name.isEmpty())
             SetAccessibleNameOf(target, name);

@@ -26,6 +26,10 @@ inline constexpr char MULTILINE_PROPERTY[] = "ipbMultiLine";
 inline constexpr char VALUE_CAPTION_PROPERTY[] = "ipbValueCaption";
 inline constexpr char CAPTIONED_VALUE_PROPERTY[] = "ipbCaptionedValue";
 
+// A control's text as read out: "&&" is "&", another "&" only marks the
+// mnemonic letter.
+QString TextWithoutMnemonic(QString text);
+
 // The dialog units of a font.
 DialogUnits DialogBaseUnits(const QFont& font);
 

@@ -343,7 +343,7 @@ TEST_F(DevicePagesPassword, WrongThenRightPassword) {
     QLineEdit* edit = Edit(PAGE_STEP3, IDC_WIZ3_EDT_PASSWORD);
     EXPECT_TRUE(edit->text().isEmpty());
     EXPECT_EQ(edit->echoMode(), QLineEdit::Password);
-    EXPECT_EQ(edit->accessibleName(), LoadText(IDS_WIZ3_LBL_PASSWORD));
+    EXPECT_EQ(edit->accessibleName(), TextWithoutMnemonic(LoadText(IDS_WIZ3_LBL_PASSWORD)));
     EXPECT_EQ(m_pSheet->GetWizardButtons(), PSWIZB_BACK);
     QTest::keyClicks(edit, "it's");
     EXPECT_EQ(m_pSheet->GetWizardButtons(), PSWIZB_BACK | PSWIZB_NEXT);
@@ -437,9 +437,9 @@ TEST_F(DevicePagesIdentity, PasswordChangeApostrophesAndRoutes) {
     CWizardPage* page = m_pSheet->GetPage(PAGE_STEP4);
     QLineEdit* password = Edit(PAGE_STEP4, IDC_WIZ4_EDT_PASSWORD);
     EXPECT_TRUE(password->isReadOnly());
-    EXPECT_EQ(password->accessibleName(), LoadText(IDS_WIZ4_LBL_PASSWORD));
+    EXPECT_EQ(password->accessibleName(), TextWithoutMnemonic(LoadText(IDS_WIZ4_LBL_PASSWORD)));
     EXPECT_EQ(Edit(PAGE_STEP4, IDC_WIZ4_EDT_NOME)->accessibleName(),
-              LoadText(IDS_WIZ4_LBL_NOME_SISTEMA));
+              TextWithoutMnemonic(LoadText(IDS_WIZ4_LBL_NOME_SISTEMA)));
     EXPECT_EQ(Edit(PAGE_STEP4, IDC_WIZ4_EDT_NOME)->maxLength(), 64);
     QPushButton* change = page->GetDlgItemAs<QPushButton>(IDC_WIZ4_CMD_MODIFICA);
 

@@ -1,10 +1,12 @@
 // Dialog units, the templates' sizes and default buttons, control ids and
 // accessible names of the built widgets.
+#include "controls/IPAddressCtrl.h"
 #include "resources/DialogTemplates.h"
 #include "resources/Resource.h"
 #include "resources/TemplateBuilder.h"
 
 #include <QAccessible>
+#include <QApplication>
 #include <QFontMetrics>
 #include <QLabel>
 #include <QLineEdit>
@@ -160,6 +162,87 @@ TEST(TemplateBuilderTest, TextsNameTheControlsAndTheirLabelledControls) {
     SetDlgItemText(&w, IDCANCEL, "");
     EXPECT_FALSE(GetDlgItem(&w, IDCANCEL)->accessibleName().isEmpty());
     EXPECT_EQ(GetDlgItem(&w, 4242), nullptr);
+}
+
+// What a screen reader is told of a control.
+QString Read(QWidget* ctl, QAccessible::Text what = QAccessible::Name) {
+    QAccessibleInterface* iface = QAccessible::queryAccessibleInterface(ctl);
+    return iface ? iface->text(what) : QStringLiteral("<none>");
+}
+
+TEST(TemplateBuilderTest, AValueIsNamedByItsCaptionAndTellsItsValue) {
+    QWidget w;
+    BuildFromTemplate(&w, IDD_WIZ10_RIEPILOGO);
+    QWidget* value = GetDlgItem(&w, IDC_WIZ10_VAL_GATEWAY);
+    SetDlgItemText(&w, IDC_WIZ10_VAL_GATEWAY, "192.0.2.1");
+    SetDlgItemText(&w, IDC_WIZ10_LBL_GATEWAY, "Default &gateway:");
+    EXPECT_EQ(Read(value), "Default gateway:");
+    EXPECT_EQ(Read(value, QAccessible::Description), "192.0.2.1");
+    // Either order, and every later value.
+    SetDlgItemText(&w, IDC_WIZ10_VAL_GATEWAY, "198.51.100.7");
+    EXPECT_EQ(Read(value), "Default gateway:");
+    EXPECT_EQ(Read(value, QAccessible::Description), "198.51.100.7");
+    EXPECT_EQ(Read(GetDlgItem(&w, IDC_WIZ10_LBL_GATEWAY)), "Default gateway:");
+    // The apply page's statuses are values of their steps.
+    QWidget apply;
+    BuildFromTemplate(&apply, IDD_WIZ11_SALVATAGGIO);
+    SetDlgItemText(&apply, IDC_WIZ11_LBL_INVIO, "Sending the configuration");
+    SetDlgItemText(&apply, IDC_WIZ11_LBL_STATO_INVIO, "in progress");
+    EXPECT_EQ(Read(GetDlgItem(&apply, IDC_WIZ11_LBL_STATO_INVIO)), "Sending the configuration");
+    EXPECT_EQ(Read(GetDlgItem(&apply, IDC_WIZ11_LBL_STATO_INVIO), QAccessible::Description),
+              "in progress");
+}
+
+TEST(TemplateBuilderTest, ALabelIsReadByWhatItShowsNow) {
+    QWidget w;
+    BuildFromTemplate(&w, IDD_INTESTAZIONE);
+    QWidget* title = GetDlgItem(&w, IDC_INT_LBL_TITOLO);
+    EXPECT_EQ(Read(title), "Title") << "the placeholder, until a text is set";
+    SetDlgItemText(&w, IDC_INT_LBL_TITOLO, "Serial line");
+    EXPECT_EQ(Read(title), "Serial line");
+    SetDlgItemText(&w, IDC_INT_LBL_TITOLO, "");
+    EXPECT_EQ(Read(title), "") << "never the template's text again";
+}
+
+TEST(TemplateBuilderTest, ALabelBeforeAButtonDescribesItAndLeavesItsName) {
+    QWidget w;
+    BuildFromTemplate(&w, IDD_WIZ10_RIEPILOGO);
+    SetDlgItemText(&w, IDC_WIZ10_CMD_SALVA_CONFIGURAZIONE, "Save to fi&le...");
+    SetDlgItemText(&w, IDC_WIZ10_LBL_SALVA_CONFIGURAZIONE, "Keep a copy in a text file:");
+    QWidget* save = GetDlgItem(&w, IDC_WIZ10_CMD_SALVA_CONFIGURAZIONE);
+    EXPECT_EQ(Read(save), "Save to file...");
+    EXPECT_EQ(Read(save, QAccessible::Description), "Keep a copy in a text file:");
+}
+
+// Tab reads the page as the eye does: Step7 lists "do not send" second (it
+// closes the first radio group) though it lies below the two mail choices.
+TEST(TemplateBuilderTest, TabFollowsTheRowsFromTopToBottom) {
+    QWidget w;
+    BuildFromTemplate(&w, IDD_WIZ7_SELEZIONE_ALLARMI);
+    QWidget* send = GetDlgItem(&w, IDC_WIZ7_OPT_ABILITA_ALLARMI);
+    QList<QWidget*> order{send};
+    for (QWidget* next = send->nextInFocusChain(); next != send; next = next->nextInFocusChain())
+        if (next->parentWidget() == &w)
+            order << next;
+    EXPECT_EQ(order, (QList<QWidget*>{send, GetDlgItem(&w, IDC_WIZ7_OPT_RILEVA_AUTOMATICAMENTE),
+                                      GetDlgItem(&w, IDC_WIZ7_OPT_INSERISCI_MANUALMENTE),
+                                      GetDlgItem(&w, IDC_WIZ7_OPT_DISABILITA_ALLARMI)}));
+
+    // An address control moves as one stop: from any of its fields Tab goes on
+    // to the next control.
+    QWidget net;
+    BuildFromTemplate(&net, IDD_WIZ6_CONFIGURAZIONE_RETE);
+    net.show();
+    QApplication::setActiveWindow(&net);
+    ASSERT_TRUE(QTest::qWaitForWindowActive(&net));
+    auto* ip = GetDlgItemAs<CIPAddressCtrl>(&net, IDC_WIZ6_IP_INDIRIZZO);
+    auto* mask = GetDlgItemAs<CIPAddressCtrl>(&net, IDC_WIZ6_IP_SUBNET_MASK);
+    ip->SetFieldFocus(2);
+    QTest::keyClick(QApplication::focusWidget(), Qt::Key_Tab);
+    EXPECT_EQ(QApplication::focusWidget(), mask->GetFieldEdit(0));
+    QTest::keyClick(QApplication::focusWidget(), Qt::Key_Tab);
+    EXPECT_EQ(QApplication::focusWidget(),
+              GetDlgItemAs<CIPAddressCtrl>(&net, IDC_WIZ6_IP_GATEWAY)->GetFieldEdit(0));
 }
 
 } // namespace

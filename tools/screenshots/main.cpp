@@ -30,10 +30,12 @@
 #include "resources/Images.h"
 
 #include <QAbstractButton>
+#include <QAccessible>
 #include <QApplication>
 #include <QDir>
 #include <QFile>
 #include <QFontMetrics>
+#include <QKeySequence>
 #include <QLabel>
 #include <QPalette>
 #include <QProcess>
@@ -50,6 +52,7 @@
 #include <cstdlib>
 #include <cstring>
 #include <filesystem>
+#include <map>
 
 namespace {
 
@@ -120,6 +123,7 @@ public:
         QApplication::processEvents();
         CheckTextsFit(w, name);
         CheckContrast(w, name);
+        CheckAccessibility(w, name);
         const QPixmap shot = w.grab();
         CheckPictures(w, shot.toImage(), name);
         const QString path = m_folder.filePath(m_lang + QLatin1Char('_') + name + ".png");
@@ -304,6 +308,85 @@ private:
                 std::fprintf(stderr, "ipbuffer-screenshots: %s %s: text of control %s cut off\n",
                              qPrintable(m_lang), qPrintable(name), qPrintable(ctl->objectName()));
                 m_bFailed = true;
+            }
+        }
+    }
+
+    void Fail(const QString& name, const QWidget* ctl, const QString& what) {
+        std::fprintf(stderr, "ipbuffer-screenshots: %s %s: control %s (%s) %s\n",
+                     qPrintable(m_lang), qPrintable(name), qPrintable(ctl->objectName()),
+                     ctl->metaObject()->className(), qPrintable(what));
+        m_bFailed = true;
+    }
+
+    // As a screen reader and a keyboard user meet the window: every control
+    // that takes the focus has a name, a control with a text is named by it,
+    // a labelled control by its label, a value by its caption with the value
+    // told; labels and buttons have mnemonics, none twice in the window.
+    void CheckAccessibility(const QWidget& w, const QString& name) {
+        std::map<int, const QWidget*> mnemonics;
+        auto takeMnemonic = [&](const QWidget* ctl, const QString& text, bool required) {
+            const QKeySequence key = QKeySequence::mnemonic(text);
+            if (key.isEmpty()) {
+                if (required)
+                    Fail(name, ctl, QStringLiteral("has no mnemonic in \"%1\"").arg(text));
+                return;
+            }
+            const auto [it, fresh] = mnemonics.emplace(key[0].toCombined(), ctl);
+            if (!fresh)
+                Fail(name, ctl,
+                     QStringLiteral("has mnemonic %1 of control %2 as well")
+                         .arg(key.toString(), it->second->objectName()));
+        };
+        for (const QWidget* ctl : w.findChildren<QWidget*>()) {
+            if (!ctl->isVisibleTo(&w))
+                continue;
+            QAccessibleInterface* iface =
+                QAccessible::queryAccessibleInterface(const_cast<QWidget*>(ctl));
+            const QString accName = iface ? iface->text(QAccessible::Name) : QString();
+            if (const auto* caption = qobject_cast<const QLabel*>(
+                    ctl->property(VALUE_CAPTION_PROPERTY).value<QObject*>())) {
+                const QString value = static_cast<const QLabel*>(ctl)->text();
+                if (accName != TextWithoutMnemonic(caption->text()) ||
+                    iface->text(QAccessible::Description) != value)
+                    Fail(name, ctl,
+                         QStringLiteral("shows \"%1\" but is read as \"%2\", \"%3\"")
+                             .arg(value, accName, iface->text(QAccessible::Description)));
+                continue;
+            }
+            const bool bEnabled = ctl->isEnabledTo(&w);
+            if ((ctl->focusPolicy() & Qt::TabFocus) && bEnabled && accName.trimmed().isEmpty())
+                Fail(name, ctl, QStringLiteral("takes the focus but has no accessible name"));
+            if (const auto* button = qobject_cast<const QAbstractButton*>(ctl)) {
+                if (button->text().isEmpty())
+                    continue;
+                if (accName != TextWithoutMnemonic(button->text()))
+                    Fail(name, ctl,
+                         QStringLiteral("shows \"%1\" but is read as \"%2\"")
+                             .arg(button->text(), accName));
+                // OK, Cancel and the default button answer to Enter and Escape
+                // (a window that ignores Escape still has Tab to its Cancel).
+                const auto* push = qobject_cast<const QPushButton*>(button);
+                const int nId = ctl->objectName().toInt();
+                const bool bOkOrCancel = nId == IDOK || nId == IDCANCEL ||
+                                         nId == IDC_BEN_CMD_ANNULLA || nId == IDC_ATT_CMD_ANNULLA;
+                if (bEnabled)
+                    takeMnemonic(ctl, button->text(),
+                                 !push || (!push->isDefault() && !bOkOrCancel));
+            } else if (const auto* label = qobject_cast<const QLabel*>(ctl)) {
+                const QWidget* buddy = label->buddy();
+                if (!buddy || !buddy->isVisibleTo(&w))
+                    continue;
+                if (!qobject_cast<const QAbstractButton*>(buddy) &&
+                    buddy->accessibleName() != TextWithoutMnemonic(label->text()))
+                    Fail(name, buddy,
+                         QStringLiteral("is labelled \"%1\" but is read as \"%2\"")
+                             .arg(label->text(), buddy->accessibleName()));
+                // A label names a control that takes the focus by its mnemonic.
+                if (buddy->isEnabledTo(&w))
+                    takeMnemonic(ctl, label->text(),
+                                 (buddy->focusPolicy() & Qt::TabFocus || buddy->focusProxy()) &&
+                                     !qobject_cast<const QAbstractButton*>(buddy));
             }
         }
     }
