@@ -167,6 +167,11 @@ void CNodrix::Run() {
     params.request.strUrl =
         "http://" + FormatIpAddress(m_pDevice->ipAddress) +
         (bUpload ? GetUploadPath(m_pDevice->modelCode) : GetDownloadPath(m_pDevice->modelCode));
+    // An upload learns the device's scheme from its download path, which
+    // takes no body (TransferLimits.h: credentials first).
+    if (bUpload)
+        params.request.strSchemeProbeUrl = "http://" + FormatIpAddress(m_pDevice->ipAddress) +
+                                           GetDownloadPath(m_pDevice->modelCode);
     params.request.strUserAgent = m_strUserAgent;
     params.request.strUser = m_strUser;
     params.request.strPassword = m_strPassword;

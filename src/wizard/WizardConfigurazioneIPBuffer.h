@@ -2,6 +2,7 @@
 // The configuration wizard: a modal sheet of thirteen pages under a banner,
 // with Back, Next (Finish on the last page) and Cancel. The pages route
 // themselves; the sheet carries what they share.
+#include "config/WizardAnswers.h"
 #include "wizard/DialogBase.h"
 
 #include <QIcon>
@@ -92,6 +93,8 @@ public:
     void GetIdentity(std::string& name, std::string& location, std::string& password) const;
     void GetAddressAndMask(uint32_t& ip, uint32_t& mask) const;
 
+    // What the user chose: each page writes its answers here on Next.
+    CWizardAnswers m_answers;
     CDlgIntestazione* m_pHeader = nullptr;
     bool m_bDefaultConfig = false;
     QIcon m_hIcon;

@@ -151,7 +151,7 @@ TEST_F(AlarmPagesTest, DoNotSendGoesToTheSummaryAndBackComesToTheAlarmPage) {
     ChooseAlarmMode(IDC_WIZ7_OPT_DISABILITA_ALLARMI);
     EXPECT_EQ(Active(), PAGE_STEP10);
     EXPECT_EQ(sheet.GetAlarmMode(), ALARM_OFF);
-    EXPECT_EQ(Step7()->m_nPrevAlarmMode, -1);
+    EXPECT_EQ(Step8()->m_nPreparedMode, -1) << "the mail page was not prepared";
     Back();
     EXPECT_EQ(Active(), PAGE_STEP7);
     Back();
@@ -218,8 +218,8 @@ TEST_P(MailChecksTest, FirstFailingCheckShowsItsMessageAndSelectsItsEdit) {
     QLineEdit* focus = Edit(c.nFocus);
     EXPECT_EQ(QApplication::focusWidget(), focus);
     EXPECT_EQ(focus->selectedText(), focus->text());
-    // Stored as typed, nothing trimmed, even when refused.
-    EXPECT_EQ(Step8()->m_strMailServer, c.server);
+    // Nothing refused reaches the answers.
+    EXPECT_EQ(sheet.m_answers.m_alarms.m_strMailServer, "");
 }
 
 INSTANTIATE_TEST_SUITE_P(

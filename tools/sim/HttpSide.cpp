@@ -29,6 +29,8 @@ constexpr uint16_t HTTP_PORT = 80;
 constexpr std::size_t MAX_HEADER_BYTES = 64 * 1024;
 constexpr std::size_t MAX_BODY_BYTES = 16 * 1024 * 1024;
 constexpr const char* REALM = "Sarvik IP Buffer";
+// The simulator spells the device's keys itself, on purpose: it is the tests'
+// reference for what a device reads, independent of the wizard's own names.
 constexpr const char* KEY_IP = "|net|ether|eth0|ip";
 constexpr const char* KEY_NETMASK = "|net|ether|eth0|netmask";
 constexpr const char* KEY_PASSWORD = "|mngt|password";
@@ -214,8 +216,8 @@ struct CHttpSide::Connection {
     bool closeAfter = false;
     bool restartAfter = false;
     bool continueSent = false;
-    bool faulty = false;      // the device's HTTP faults apply to the current request
-    bool faultsTaken = false; // faulty was decided at the go-ahead
+    bool faulty = false;              // the device's HTTP faults apply to the current request
+    bool faultsTaken = false;         // faulty was decided at the go-ahead
     CSimLoop::TimerId writeTimer = 0; // the answer is delayed or its body paused
     std::string logLine;
     std::string requestNotes; // the request's user agent and content type, for the log

@@ -4,6 +4,7 @@
 #include "config/ConfigStore.h"
 #include "config/HttpRequest.h"
 #include "config/Nodrix.h"
+#include "config/WizardAnswers.h"
 #include "devops/WinEtherCfgDlg.h"
 #include "discovery/DeviceMessage.h"
 #include "resources/LanguageKeys.h"
@@ -12,7 +13,6 @@
 #include "wizard/UiHooks.h"
 #include "wizard/WizardConfigurazioneIPBuffer.h"
 #include "wizard/dialogs/DlgInserimentoPassword.h"
-#include "wizard/pages/Step6_7Serial.h"
 
 #include <QProgressBar>
 
@@ -27,20 +27,6 @@ constexpr int TIMER_RESTART = 6;
 constexpr int kIcons[] = {IDC_WIZ11_ICO_INVIO_OK,   IDC_WIZ11_ICO_INVIO_KO,
                           IDC_WIZ11_ICO_RIAVVIO_OK, IDC_WIZ11_ICO_RIAVVIO_KO,
                           IDC_WIZ11_ICO_FINE_OK,    IDC_WIZ11_ICO_FINE_KO};
-
-// The file forms of the serial codes the serial-line page keeps; an unknown
-// code goes as it is.
-template <std::size_t N>
-std::string FileWord(const SERIAL_WORD (&words)[N], const std::string& code) {
-    for (const SERIAL_WORD& w : words)
-        if (code == std::to_string(w.nCode))
-            return w.pszWord;
-    return code;
-}
-
-std::string StopBitsText(const std::string& code) {
-    return code == std::to_string(SERIAL_STOPBITS_ONE) ? "1" : "2";
-}
 
 } // namespace
 
@@ -252,19 +238,7 @@ bool CWizardIPBufferSalvataggioImpostazioniStep11::BuildFinalConfig() {
     CConfigStore store;
     if (!store.Load(store.GetPath()))
         return false;
-    std::string name, location, password;
-    m_pSheet->GetIdentity(name, location, password);
-    store.SetIdentity(name, location, password);
-    std::string ip, mask, gateway, dns1, dns2;
-    m_pSheet->GetNetworkSettings(ip, mask, gateway, dns1, dns2);
-    store.SetNetwork(ip, mask, gateway, dns1, dns2);
-    std::string speed, dataBits, parity, stopBits, flow;
-    m_pSheet->GetSerialSettings(speed, dataBits, parity, stopBits, flow);
-    store.SetSerial(speed, dataBits, FileWord(SERIAL_PARITY_WORDS, parity), StopBitsText(stopBits),
-                    FileWord(SERIAL_FLOW_WORDS, flow));
-    std::string sender, recipient, server;
-    m_pSheet->GetMailSettings(sender, recipient, server);
-    store.SetMail(sender, recipient, server);
+    ApplyWizardAnswers(store, m_pSheet->m_answers);
     return store.Save();
 }
 

@@ -90,20 +90,21 @@ void CWizardIPBufferGestioneDelDispositiviStep4::OnChangePassword() {
 void CWizardIPBufferGestioneDelDispositiviStep4::OnWizardNext() {
     auto* name = GetDlgItemAs<QLineEdit>(IDC_WIZ4_EDT_NOME);
     auto* location = GetDlgItemAs<QLineEdit>(IDC_WIZ4_EDT_UBICAZIONE);
-    m_strName = name->text().toStdString();
-    m_strLocation = location->text().toStdString();
-    if (m_strName.find('\'') != std::string::npos) {
+    const std::string strName = name->text().toStdString();
+    const std::string strLocation = location->text().toStdString();
+    if (strName.find('\'') != std::string::npos) {
         ShowMessageBox(this, LoadText(IDS_WIZ4_NOME_NON_VALIDO),
                        LoadText(IDS_WIZ4_TITOLO_MESSAGE_BOX), MBX_OK | MBX_ICONWARNING);
         name->setFocus();
         return;
     }
-    if (m_strLocation.find('\'') != std::string::npos) {
+    if (strLocation.find('\'') != std::string::npos) {
         ShowMessageBox(this, LoadText(IDS_WIZ4_UBICAZIONE_NON_VALIDA),
                        LoadText(IDS_WIZ4_TITOLO_MESSAGE_BOX), MBX_OK | MBX_ICONWARNING);
         location->setFocus();
         return;
     }
+    m_pSheet->m_answers.m_identity = {strName, strLocation, m_strPassword};
     GoToPage(m_pSheet->GetConnectionKind() != CONN_LAN ? PAGE_STEP6 : PAGE_STEP5);
 }
 

@@ -19,9 +19,8 @@ public:
     void OnWizardNext() override;
     void OnWizardBack() override;
 
-    std::string m_strName;
-    std::string m_strLocation;
-    // The factory password means that no password is set.
+    // The password the device is to have, until Next gives it to the
+    // answers; the factory password means that none is set.
     std::string m_strPassword;
     QString m_strNotSet;
 

@@ -32,6 +32,9 @@ void CWizardIPBufferConfigurazioneReteStep6::EnterPage() {
         m_bFilled = false;
     if (ReinitIfMarked())
         return;
+    // Another mode on the mode page: the fields are prepared anew.
+    if (m_bAuto != m_pSheet->IsAutoNetwork())
+        m_bFilled = false;
     m_bAuto = m_pSheet->IsAutoNetwork();
     LoadTexts();
     if (!m_bFilled) {
@@ -142,12 +145,11 @@ void CWizardIPBufferConfigurazioneReteStep6::OnWizardNext() {
         mask->SetFieldFocus(-1);
         return;
     }
-    address->GetAddress(m_dwIPAddress);
-    mask->GetAddress(m_dwSubnetMask);
-    m_strIPAddress = GetAddressText(address);
-    m_strSubnetMask = GetAddressText(mask);
-    m_strGateway = GetAddressText(Address(IDC_WIZ6_IP_GATEWAY));
-    m_strDNS = GetAddressText(Address(IDC_WIZ6_IP_DNS));
+    WIZARD_NETWORK& network = m_pSheet->m_answers.m_network;
+    network.m_strIPAddress = GetAddressText(address);
+    network.m_strSubnetMask = GetAddressText(mask);
+    network.m_strGateway = GetAddressText(Address(IDC_WIZ6_IP_GATEWAY));
+    network.m_strDNS = GetAddressText(Address(IDC_WIZ6_IP_DNS));
     GoToPage(PAGE_STEP6_7);
 }
 
