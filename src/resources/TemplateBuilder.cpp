@@ -8,6 +8,7 @@
 #include <QButtonGroup>
 #include <QCheckBox>
 #include <QComboBox>
+#include <QEvent>
 #include <QFontMetrics>
 #include <QFrame>
 #include <QGroupBox>
@@ -88,7 +89,9 @@ QWidget* CreateControl(QWidget* parent, const CONTROL_TEMPLATE& c) {
         auto* label = new QLabel(text, parent);
         label->setTextFormat(Qt::PlainText);
         label->setWordWrap(true);
-        label->setAlignment((c.nStyle & CTL_CENTER ? Qt::AlignHCenter : Qt::AlignLeft) |
+        label->setAlignment((c.nStyle & CTL_CENTER  ? Qt::AlignHCenter
+                             : c.nStyle & CTL_RIGHT ? Qt::AlignRight
+                                                    : Qt::AlignLeft) |
                             Qt::AlignTop);
         return label;
     }
@@ -198,6 +201,46 @@ QWidget* NamedBy(const QLabel* label) {
     return qobject_cast<QWidget*>(label->property(CAPTIONED_VALUE_PROPERTY).value<QObject*>());
 }
 
+// Keeps the controls of a grown window where their template puts them:
+// each grows or moves by what the window gained over the template's size.
+class CTemplateAnchors : public QObject {
+public:
+    static constexpr char NAME[] = "ipbTemplateAnchors";
+
+    CTemplateAnchors(QWidget* w, QSize base) : QObject(w), m_base(base) {
+        setObjectName(QLatin1String(NAME));
+        w->installEventFilter(this);
+    }
+    void Add(QWidget* ctl, unsigned nStyle) { m_items.push_back({ctl, ctl->geometry(), nStyle}); }
+
+protected:
+    bool eventFilter(QObject* watched, QEvent* event) override {
+        if (event->type() == QEvent::Resize && watched == parent()) {
+            const QSize gained = static_cast<QWidget*>(watched)->size() - m_base;
+            const int dx = std::max(0, gained.width()), dy = std::max(0, gained.height());
+            for (const Item& item : m_items) {
+                QRect rc = item.rcBase;
+                rc.translate(item.nStyle & CTL_MOVE_X ? dx : 0, item.nStyle & CTL_MOVE_Y ? dy : 0);
+                rc.setSize(rc.size() + QSize(item.nStyle & CTL_GROW_X ? dx : 0,
+                                             item.nStyle & CTL_GROW_Y ? dy : 0));
+                item.ctl->setGeometry(rc);
+            }
+        }
+        return QObject::eventFilter(watched, event);
+    }
+
+private:
+    struct Item {
+        QWidget* ctl;
+        QRect rcBase;
+        unsigned nStyle;
+    };
+    QSize m_base;
+    std::vector<Item> m_items;
+};
+
+constexpr unsigned CTL_ANCHORS = CTL_GROW_X | CTL_GROW_Y | CTL_MOVE_X | CTL_MOVE_Y;
+
 // Tab order as the eye reads the page: by rows from the top, then from the
 // left, whatever order the template lists the controls in.
 void SortTabOrder(QWidget* w) {
@@ -223,6 +266,14 @@ QString TextWithoutMnemonic(QString text) {
     text.remove(QLatin1Char('&'));
     text.replace(QChar(0xE000), QLatin1Char('&'));
     return text;
+}
+
+void AnchorControl(QWidget* w, QWidget* ctl, unsigned nStyle) {
+    auto* anchors = dynamic_cast<CTemplateAnchors*>(
+        w->findChild<QObject*>(QLatin1String(CTemplateAnchors::NAME), Qt::FindDirectChildrenOnly));
+    if (!anchors)
+        anchors = new CTemplateAnchors(w, w->minimumSize());
+    anchors->Add(ctl, nStyle);
 }
 
 int DialogUnits::X(int dlu) const {
@@ -256,11 +307,19 @@ QFont DialogFont(const char* family, int nPointSize) {
     // to its metrics, so texts fit the rectangles they were written for.
     QFont font;
     font.setFamilies({QString::fromLatin1(family), QStringLiteral("DejaVu Sans Condensed")});
-    font.setPixelSize(MulDiv(nPointSize, dpi, 72));
+    font.setPixelSize(qRound(nPointSize * DesktopFontScale() * dpi / 72.0));
     return font;
 }
 
+qreal DesktopFontScale() {
+    // The templates' sizes belong with a desktop font of the usual size; a
+    // user who chose a larger one gets larger dialogs (dialog units follow).
+    const qreal desktop = QGuiApplication::font().pointSizeF();
+    return desktop > DESKTOP_FONT_POINTS ? desktop / DESKTOP_FONT_POINTS : 1.0;
+}
+
 QFont MakeFont(const QFont& base, int nHeight, int nWeight) {
+    nHeight = qRound(nHeight * DesktopFontScale());
     QFont font(base);
     font.setWeight(nWeight >= 700 ? QFont::Bold : QFont::Normal);
     if (nHeight < 0) {
@@ -283,7 +342,14 @@ DialogUnits BuildFromTemplate(QWidget* w, int nTemplateId) {
     const QFont font = DialogFont(t->pszFont, t->nPointSize);
     w->setFont(font);
     const DialogUnits du = DialogBaseUnits(font);
-    w->setFixedSize(du.X(t->cx), du.Y(t->cy));
+    const QSize size(du.X(t->cx), du.Y(t->cy));
+    // A page may grow with its window; a dialog keeps its template's size.
+    if (t->kind == DlgKind::Child) {
+        w->setMinimumSize(size);
+        w->resize(size);
+    } else {
+        w->setFixedSize(size);
+    }
 
     QButtonGroup* group = nullptr;
     for (const CONTROL_TEMPLATE& c : t->controls) {
@@ -298,6 +364,8 @@ DialogUnits BuildFromTemplate(QWidget* w, int nTemplateId) {
         }
         if (c.kind == CtlKind::ComboBox)
             ctl->resize(ctl->width(), ctl->sizeHint().height());
+        if (c.nStyle & CTL_ANCHORS)
+            AnchorControl(w, ctl, c.nStyle);
         if (c.nStyle & CTL_DISABLED)
             ctl->setEnabled(false);
         if (c.nStyle & CTL_HIDDEN)

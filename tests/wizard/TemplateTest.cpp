@@ -164,6 +164,46 @@ TEST(TemplateBuilderTest, TextsNameTheControlsAndTheirLabelledControls) {
     EXPECT_EQ(GetDlgItem(&w, 4242), nullptr);
 }
 
+// A page grown beyond its template: the device list grows with it and its
+// button stays beneath its bottom right corner; the rest stays in place.
+TEST(TemplateBuilderTest, AGrownPageTakesTheListAlong) {
+    QWidget w;
+    BuildFromTemplate(&w, IDD_WIZ2A_SELEZIONA_DISPOSITIVO);
+    EXPECT_EQ(w.minimumSize(), w.size());
+    QWidget* list = GetDlgItem(&w, IDC_WIZ2_LST_DISPOSITIVI);
+    QWidget* search = GetDlgItem(&w, IDC_WIZ2_CMD_CERCA);
+    const QRect rcList = list->geometry(), rcSearch = search->geometry();
+    w.show();
+    w.resize(w.size() + QSize(100, 60));
+    EXPECT_EQ(list->geometry(), rcList.adjusted(0, 0, 100, 60));
+    EXPECT_EQ(search->geometry(), rcSearch.translated(100, 60));
+    // A dialog keeps its template's size.
+    QWidget dlg;
+    BuildFromTemplate(&dlg, IDD_INSERIMENTOPASSWORD);
+    EXPECT_EQ(dlg.minimumSize(), dlg.maximumSize());
+}
+
+// Dialog units come from the desktop's font: a user's larger font gives
+// proportionally larger dialogs, a smaller one keeps the template's size.
+TEST(TemplateBuilderTest, ALargerDesktopFontGivesLargerDialogs) {
+    const QFont desktop = QApplication::font();
+    QWidget normal;
+    BuildFromTemplate(&normal, IDD_WIZ6_7_CENTRALINO);
+    QFont large = desktop;
+    large.setPointSizeF(DESKTOP_FONT_POINTS * 1.5);
+    QApplication::setFont(large);
+    EXPECT_EQ(DialogFont("Tahoma", 8).pixelSize(), 16); // 8 pt at 96 dpi, half as large again
+    QWidget grown;
+    BuildFromTemplate(&grown, IDD_WIZ6_7_CENTRALINO);
+    QFont small = desktop;
+    small.setPointSizeF(DESKTOP_FONT_POINTS - 2);
+    QApplication::setFont(small);
+    EXPECT_EQ(DialogFont("Tahoma", 8).pixelSize(), 11);
+    QApplication::setFont(desktop);
+    EXPECT_GT(grown.width(), normal.width() * 4 / 3);
+    EXPECT_GT(grown.height(), normal.height() * 4 / 3);
+}
+
 // What a screen reader is told of a control.
 QString Read(QWidget* ctl, QAccessible::Text what = QAccessible::Name) {
     QAccessibleInterface* iface = QAccessible::queryAccessibleInterface(ctl);

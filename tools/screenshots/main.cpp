@@ -1,6 +1,7 @@
 // ipbuffer-screenshots: renders the wizard's dialogs and pages off screen to
 // PNG files, once per language, in the desktop's palette, in a dark palette
-// ("dark_") and at scale 2 ("x2_"), for checking layouts and texts. It fails
+// ("dark_"), with a larger desktop font ("large_") and at scale 2 ("x2_"), for
+// checking layouts and texts. It fails
 // when a label's or button's text does not fit its control, a text is hard to
 // read on its background, a picture is cut or not drawn for the scale, or a
 // control a user reaches has no accessible name.
@@ -10,6 +11,7 @@
 // changed) and removes it when done.
 #include "QuestionPages.h"
 #include "app/Paths.h"
+#include "app/TextTemplate.h"
 #include "resources/LanguageKeys.h"
 #include "resources/Resource.h"
 #include "resources/TemplateBuilder.h"
@@ -21,6 +23,7 @@
 #include "wizard/dialogs/DlgBenvenuto.h"
 #include "wizard/dialogs/DlgBufferLogin.h"
 #include "wizard/dialogs/DlgInserimentoPassword.h"
+#include "wizard/dialogs/DlgIntestazione.h"
 #include "wizard/pages/Step11Apply.h"
 #include "wizard/pages/Step2aDeviceList.h"
 
@@ -57,6 +60,9 @@
 namespace {
 
 constexpr int SCALED_RUN_MS = 120000; // the whole second run, generously
+// A desktop font half as large again as the usual: the dialogs must grow
+// with it and cut no text.
+constexpr qreal LARGE_FONT_SCALE = 1.5;
 
 // The wizard's language file with [Generale] Lingua set to language.
 bool WriteLanguageFile(const QString& source, const QString& target, const QString& language) {
@@ -187,6 +193,7 @@ public:
             if (auto* list = dynamic_cast<CWizardIPBufferStepSelezionaDispositivoStep2a*>(page))
                 FillDeviceList(*list);
             const QString name = PageName(sheet, i);
+            ShowDevice(sheet, i);
             if (auto* apply = dynamic_cast<CWizardIPBufferSalvataggioImpostazioniStep11*>(page)) {
                 apply->StopClock();
                 ShootApplyStates(sheet, *apply, name);
@@ -198,6 +205,7 @@ public:
             QString name = PageName(sheet, nPage);
             if (!layout.isEmpty())
                 name += QLatin1Char('_') + layout;
+            ShowDevice(sheet, nPage);
             Shoot(sheet, name);
         });
     }
@@ -210,6 +218,16 @@ private:
         return QStringLiteral("page%1_%2")
             .arg(nPage, 2, 10, QLatin1Char('0'))
             .arg(QString::fromLatin1(sheet.GetPage(nPage)->metaObject()->className()));
+    }
+
+    // The banner as it names a device from the password page on, with the
+    // widest address there is; no device is reached here.
+    static void ShowDevice(CWizardConfigurazioneIPBuffer& sheet, int nPage) {
+        const std::string device =
+            FormatTextTemplate(LoadText(IDS_INT_LBL_DISPOSITIVO).toStdString(),
+                               {"192.168.100.200", "00:0A:1B:2C:3D:4E"});
+        sheet.m_pHeader->SetDeviceText(nPage >= PAGE_STEP3 ? QString::fromStdString(device)
+                                                           : QString());
     }
 
     // The apply page in each of its states, as its clock leaves it.
@@ -499,16 +517,21 @@ int main(int argc, char** argv) {
     const QString source = QString::fromStdString(GetExecutableDir()) + "/ipbuffer-wizard.lang";
     const QString ownFile = self + ".lang";
     const QPalette desktop = QApplication::palette();
+    const QFont desktopFont = QApplication::font();
+    QFont largeFont = desktopFont;
+    largeFont.setPointSizeF(DESKTOP_FONT_POINTS * LARGE_FONT_SCALE);
     struct Pass {
         const char* prefix;
         bool bDark;
+        bool bLargeFont;
     };
-    const Pass passes[] = {{"", false}, {"dark_", true}};
+    const Pass passes[] = {{"", false, false}, {"dark_", true, false}, {"large_", false, true}};
     int status = 0;
     for (const Pass& pass : passes) {
-        if (bScaled && pass.bDark)
-            continue; // the scale needs no second palette
+        if (bScaled && (pass.bDark || pass.bLargeFont))
+            continue; // the scale needs no second palette or font
         QApplication::setPalette(pass.bDark ? DarkPalette() : desktop);
+        QApplication::setFont(pass.bLargeFont ? largeFont : desktopFont);
         for (const QString& language : {QStringLiteral("ITA"), QStringLiteral("ENG")}) {
             if (!WriteLanguageFile(source, ownFile, language)) {
                 std::fprintf(stderr, "ipbuffer-screenshots: cannot write %s from %s\n",

@@ -25,3 +25,11 @@ void CDlgIntestazione::SetHeaderTexts(const QString& title, const QString& descr
     SetDlgItemText(this, IDC_INT_LBL_TITOLO, title);
     SetDlgItemText(this, IDC_INT_LBL_DESCRIZIONE, description);
 }
+
+void CDlgIntestazione::SetDeviceText(const QString& device) {
+    SetDlgItemText(this, IDC_INT_LBL_DISPOSITIVO, device);
+}
+
+QString CDlgIntestazione::GetDeviceText() const {
+    return GetDlgItemText(this, IDC_INT_LBL_DISPOSITIVO);
+}
