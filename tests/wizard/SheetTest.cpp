@@ -63,7 +63,8 @@ TEST_F(SheetTest, OpensOnStep1WithNextOnly) {
 }
 
 // Alt and the marked letter: the sheet's buttons by their texts' letters (in
-// English Alt+N is Next), a page's choices by theirs; Enter is the default.
+// English Alt+N is Next), a page's choices by theirs; Enter is the default
+// button.
 TEST_F(SheetTest, MnemonicsReachTheButtonsAndChoices) {
     for (int nId : {ID_WIZBACK, ID_WIZNEXT, ID_WIZFINISH}) {
         QPushButton* button = Button(sheet, nId);
@@ -80,6 +81,11 @@ TEST_F(SheetTest, MnemonicsReachTheButtonsAndChoices) {
     EXPECT_TRUE(QTest::qWaitFor([&] { return direct->isChecked(); }, 2000));
     EXPECT_TRUE(direct->hasFocus());
     EXPECT_EQ(sheet.GetActiveIndex(), PAGE_STEP1);
+    // Enter on a choice is the default button, Next; then Back by its letter.
+    QTest::keyClick(direct, Qt::Key_Return);
+    ASSERT_EQ(sheet.GetActiveIndex(), PAGE_STEP2A);
+    QTest::keySequence(&sheet, Button(sheet, ID_WIZBACK)->shortcut());
+    EXPECT_TRUE(QTest::qWaitFor([&] { return sheet.GetActiveIndex() == PAGE_STEP1; }, 2000));
 }
 
 // The sheet can be made larger: the page area, the banner and the line grow,
