@@ -45,6 +45,14 @@ inline constexpr int TIMING_DEVICE_POLL_MS = 1000;     // poll of a download sta
 inline constexpr int TIMING_LOGIN_POLL_MS = 500;       // poll of the download with a typed password
 inline constexpr int TIMING_NETWORK_FILL_MS = 300;     // network page: delay of the automatic fill
 
+// Fleet provisioning (console): a device coming up is polled, never waited
+// for blindly; each wait has its own end within the plan's.
+inline constexpr int TIMING_FLEET_POLL_MS = 250;       // between two connection tests
+inline constexpr int TIMING_FLEET_REACH_MS = 60000;    // up at its address after the assignment
+inline constexpr int TIMING_FLEET_SETTLE_MS = 1000;    // an accepted upload until the restart
+inline constexpr int TIMING_FLEET_RESTART_MS = 180000; // back after its restart
+inline constexpr int TIMING_FLEET_PLAN_MS = 1800000;   // the whole plan, unless told otherwise
+
 // Later layers add their durations here.
 
 // The nominal duration scaled by the current factor (1.0 unless a test set

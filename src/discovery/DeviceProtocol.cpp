@@ -142,6 +142,11 @@ void CDeviceProtocol::StoreReply(const uint8_t* datagram, const HOST_INTERFACE& 
 }
 
 int CDeviceProtocol::Discover(DeviceRecordTable& table, int& count) {
+    return Discover(table, count, nullptr);
+}
+
+int CDeviceProtocol::Discover(DeviceRecordTable& table, int& count,
+                              const std::function<bool(const DeviceRecordTable&, int)>& found) {
     const auto request = BuildDiscoverRequest();
     if (const int rc = SendRequest(DISCOVERY_BROADCAST_ADDRESS, request.data(), request.size());
         rc != 0)
@@ -165,8 +170,12 @@ int CDeviceProtocol::Discover(DeviceRecordTable& table, int& count) {
         const int rc = ReceiveReply(0, buffer, DEVICE_RECORD_SIZE, &arrivedOn);
         if (result == 0)
             result = rc;
-        if (rc == 0)
-            StoreReply(buffer.data(), arrivedOn, table, count, known);
+        if (rc != 0)
+            continue;
+        const int before = count;
+        StoreReply(buffer.data(), arrivedOn, table, count, known);
+        if (found && count > before && found(table, count))
+            break;
     }
     if (count > 0)
         result = 0;

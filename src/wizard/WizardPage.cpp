@@ -11,6 +11,7 @@
 #include "wizard/dialogs/DlgAvvisoUscita.h"
 #include "wizard/dialogs/DlgIntestazione.h"
 
+#include <QLineEdit>
 #include <algorithm>
 
 namespace {
@@ -92,6 +93,11 @@ void CWizardPage::GoToPage(int nIndex) {
     m_pSheet->SetActivePage(nIndex);
     if (CWizardPage* target = m_pSheet->GetPage(nIndex))
         target->EnterPage();
+}
+
+void CWizardPage::SetEditText(QLineEdit* edit, const QString& text, int nTypedMax) {
+    edit->setMaxLength(std::max(nTypedMax, static_cast<int>(text.size())));
+    edit->setText(text);
 }
 
 void CWizardPage::ShowWarning(const char* textKey, const char* captionKey) {
