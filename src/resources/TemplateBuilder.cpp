@@ -188,6 +188,12 @@ void SetLabelledText(QWidget* target, const QString& text) {
         SetAccessibleNameOf(target, text);
 }
 
+// What a label says when read out: only a label with a buddy takes "&" as
+// the mark of its mnemonic; any other shows it, and is read so.
+QString LabelReading(const QLabel* label) {
+    return label->buddy() ? TextWithoutMnemonic(label->text()) : label->text();
+}
+
 // The caption of a value label (a static that shows a value beside the
 // static that names it), or nullptr for any other control.
 QLabel* ValueCaption(const QWidget* ctl) {
@@ -397,7 +403,7 @@ DialogUnits BuildFromTemplate(QWidget* w, int nTemplateId) {
                     } else {
                         label->setBuddy(target);
                     }
-                    SetLabelledText(target, TextWithoutMnemonic(label->text()));
+                    SetLabelledText(target, LabelReading(label));
                 }
     SortTabOrder(w);
     return du;
@@ -420,14 +426,14 @@ void SetDlgItemText(const QWidget* w, int nId, const QString& text) {
     if (auto* label = qobject_cast<QLabel*>(ctl)) {
         label->setText(text);
         if (QWidget* named = NamedBy(label))
-            SetLabelledText(named, name);
+            SetLabelledText(named, LabelReading(label));
         if (ValueCaption(label)) {
             // A value keeps its caption's name and tells its text.
             label->setAccessibleDescription(text);
             return;
         }
         // A label is read by what it shows now, never by an older text.
-        label->setAccessibleName(name);
+        label->setAccessibleName(LabelReading(label));
         return;
     } else if (auto* button = qobject_cast<QAbstractButton*>(ctl)) {
         button->setText(text);

@@ -215,7 +215,7 @@ TEST(TemplateBuilderTest, AValueIsNamedByItsCaptionAndTellsItsValue) {
     BuildFromTemplate(&w, IDD_WIZ10_RIEPILOGO);
     QWidget* value = GetDlgItem(&w, IDC_WIZ10_VAL_GATEWAY);
     SetDlgItemText(&w, IDC_WIZ10_VAL_GATEWAY, "192.0.2.1");
-    SetDlgItemText(&w, IDC_WIZ10_LBL_GATEWAY, "Default &gateway:");
+    SetDlgItemText(&w, IDC_WIZ10_LBL_GATEWAY, "Default gateway:");
     EXPECT_EQ(Read(value), "Default gateway:");
     EXPECT_EQ(Read(value, QAccessible::Description), "192.0.2.1");
     // Either order, and every later value.
@@ -242,6 +242,9 @@ TEST(TemplateBuilderTest, ALabelIsReadByWhatItShowsNow) {
     EXPECT_EQ(Read(title), "Serial line");
     SetDlgItemText(&w, IDC_INT_LBL_TITOLO, "");
     EXPECT_EQ(Read(title), "") << "never the template's text again";
+    // Without a buddy "&" is shown as it is, and read so.
+    SetDlgItemText(&w, IDC_INT_LBL_TITOLO, "R&D lab");
+    EXPECT_EQ(Read(title), "R&D lab");
 }
 
 TEST(TemplateBuilderTest, ALabelBeforeAButtonDescribesItAndLeavesItsName) {
