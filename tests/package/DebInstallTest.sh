@@ -115,6 +115,28 @@ ipbuffer-testlan sh -c '
 [ "$(grep -c '192\.0\.2\.1[01] ' /tmp/scan.txt)" = 2 ] ||
     fail "the scan did not list the two simulated devices: $(cat /tmp/scan.txt)"
 
+# The language: the packaged choice (Italian), the machine's in
+# /etc/ipbuffer over it, the user's over both. A search that finds nothing
+# says where it went, in that language; the last two at once, each in a test
+# LAN of its own.
+ipbuffer-testlan ipbuffer-cli scan --sweeps 1 >/dev/null 2>/tmp/reason-packaged.txt || true
+cp /etc/ipbuffer/ipbuffer.lang /tmp/template.lang
+printf '[Generale]\nLingua=ENG\n' >/etc/ipbuffer/ipbuffer.lang
+mkdir -p /tmp/user/ipbuffer
+printf '[Generale]\nLingua=ITA\n' >/tmp/user/ipbuffer/ipbuffer.lang
+ipbuffer-testlan ipbuffer-cli scan --sweeps 1 >/dev/null 2>/tmp/reason-machine.txt &
+machine=$!
+XDG_CONFIG_HOME=/tmp/user ipbuffer-testlan ipbuffer-cli scan --sweeps 1 >/dev/null \
+    2>/tmp/reason-user.txt || true
+wait $machine || true
+cp /tmp/template.lang /etc/ipbuffer/ipbuffer.lang
+grep -q 'La richiesta di ricerca' /tmp/reason-packaged.txt ||
+    fail "the packaged language is not Italian: $(cat /tmp/reason-packaged.txt)"
+grep -q 'The search request' /tmp/reason-machine.txt ||
+    fail "/etc/ipbuffer/ipbuffer.lang did not choose English: $(cat /tmp/reason-machine.txt)"
+grep -q 'La richiesta di ricerca' /tmp/reason-user.txt ||
+    fail "the user's ipbuffer.lang did not choose Italian: $(cat /tmp/reason-user.txt)"
+
 if [ "$kind" = gui ]; then
     out=$(ipbuffer-wizard --version) || fail "ipbuffer-wizard --version failed without a display"
     [ "$out" = "ipbuffer-wizard $version" ] || fail "ipbuffer-wizard --version printed '$out'"
