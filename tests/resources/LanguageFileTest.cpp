@@ -90,6 +90,24 @@ const char* const kAddedKeys[] = {
     IDS_CWINETHERCFGDLG_MSG_RICERCA_INTERFACCE,
     IDS_CWINETHERCFGDLG_MSG_RICERCA_NESSUNA_INTERFACCIA,
     IDS_CWINETHERCFGDLG_MSG_RICERCA_SOLO_LINK_LOCAL,
+    IDS_CLI_MSG_PASSWORD_RIFIUTATA,
+    IDS_CLI_MSG_RICHIESTA_NON_INVIATA,
+    IDS_CLI_MSG_STATO_HTTP,
+    IDS_CLI_MSG_AVANZAMENTO_RICERCA,
+    IDS_CLI_MSG_ERRORE_MEMORIA,
+    IDS_CLI_MSG_ERRORE_SPAZIO_BUFFER,
+    IDS_CLI_MSG_ERRORE_INVIO_UDP,
+    IDS_CLI_MSG_ERRORE_DIMENSIONE_BUFFER,
+    IDS_CLI_MSG_ERRORE_TIMEOUT,
+    IDS_CLI_MSG_ERRORE_FILE_NON_TROVATO,
+    IDS_CLI_MSG_ERRORE_VERSIONE_DI_PROVA,
+    IDS_CLI_MSG_ERRORE_VERSIONE_MESSAGGIO,
+    IDS_CLI_MSG_ERRORE_LUNGHEZZA_BUFFER,
+    IDS_CLI_MSG_ERRORE_OPERAZIONE,
+    IDS_CLI_MSG_ERRORE_NESSUNA_SCHEDA,
+    IDS_CLI_MSG_ERRORE_INTERFACCIA,
+    IDS_CLI_MSG_ERRORE_INDIRIZZO_FISICO,
+    IDS_CLI_MSG_ERRORE_PASSWORD,
 };
 
 TEST(LanguageFile, KeyConstantsAreTheProgramsKeysOnceEach) {
@@ -146,9 +164,13 @@ TEST(LanguageFile, TemplatesTakeNineAndFiveValues) {
         // No other conversion, which would take an argument that is not there.
         EXPECT_EQ(Count(summary, "%"), 9u);
         EXPECT_EQ(Count(serial, "%"), 5u);
-        // The no-device lines take the interfaces once.
+        // The no-device lines take the interfaces once, the console's HTTP
+        // status line its status; its progress line takes three numbers.
         const std::set<std::string> oneValue = {IDS_CWINETHERCFGDLG_MSG_RICERCA_INTERFACCE,
-                                                IDS_CWINETHERCFGDLG_MSG_RICERCA_SOLO_LINK_LOCAL};
+                                                IDS_CWINETHERCFGDLG_MSG_RICERCA_SOLO_LINK_LOCAL,
+                                                IDS_CLI_MSG_STATO_HTTP};
+        EXPECT_EQ(Count(Text(section, IDS_CLI_MSG_AVANZAMENTO_RICERCA), "%s"), 3u);
+        EXPECT_EQ(Count(Text(section, IDS_CLI_MSG_AVANZAMENTO_RICERCA), "%"), 3u);
         for (const std::string& key : oneValue) {
             EXPECT_EQ(Count(Text(section, key.c_str()), "%s"), 1u) << key;
             EXPECT_EQ(Count(Text(section, key.c_str()), "%"), 1u) << key;
@@ -156,7 +178,8 @@ TEST(LanguageFile, TemplatesTakeNineAndFiveValues) {
         // Every other text is shown as it is.
         for (const char* key : LANGUAGE_KEYS) {
             if (key != std::string(IDS_WIZ10_LBL_TAMPLATE_FILE_RIEPILOGO_CONFIG) &&
-                key != std::string(IDS_WIZ10_LBL_RIEPILOGO_PAR_SERIALE) && !oneValue.count(key)) {
+                key != std::string(IDS_WIZ10_LBL_RIEPILOGO_PAR_SERIALE) &&
+                key != std::string(IDS_CLI_MSG_AVANZAMENTO_RICERCA) && !oneValue.count(key)) {
                 EXPECT_EQ(Text(section, key).find('%'), std::string::npos) << key;
             }
         }
