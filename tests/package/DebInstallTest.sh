@@ -87,10 +87,11 @@ echo "package: apt-get update took $(($(date +%s) - start)) s"
 start=$(date +%s)
 # A user's installation; without recommends, and without waiting for the
 # disk after every package (the root is thrown away), to keep the test short.
-apt-get install -y -qq --no-install-recommends -o Acquire::Retries=3 -o Dpkg::Options::=--force-unsafe-io \
-    /debs/*.deb >/tmp/apt.log 2>&1 ||
+apt-get install -y -qq --no-install-recommends -o Acquire::Retries=3 \
+    -o Dpkg::Options::=--force-unsafe-io /debs/*.deb >/tmp/apt.log 2>&1 ||
     { cat /tmp/apt.log; fail "apt-get install of the packages failed"; }
-echo "package: installed $(ls /debs | tr '\n' ' ')with $(grep -c '^Setting up' /tmp/apt.log) packages in $(($(date +%s) - start)) s"
+echo "package: installed $(ls /debs | tr '\n' ' ')with $(grep -c '^Setting up' /tmp/apt.log)" \
+    "packages in $(($(date +%s) - start)) s"
 
 out=$(ipbuffer-cli --version)
 [ "$out" = "ipbuffer-cli $version" ] || fail "ipbuffer-cli --version printed '$out'"
