@@ -20,11 +20,14 @@ inline constexpr int ALARM_MAIL_AUTO = 1;   // mail server proposed from the PC'
 inline constexpr int ALARM_MAIL_MANUAL = 2; // mail settings entered by hand
 
 // System name, location and the device's access password (the factory
-// password means that none is set).
+// password means that none is set). Without m_bPasswordChanged the device is
+// to keep the password it was reached with, which the wizard may learn only
+// on the way (the address assignment asks for it).
 struct WIZARD_IDENTITY {
     std::string m_strName;
     std::string m_strLocation;
     std::string m_strPassword;
+    bool m_bPasswordChanged = true;
 };
 
 // Address, mask and gateway as "a.b.c.d" texts (an empty gateway: none).

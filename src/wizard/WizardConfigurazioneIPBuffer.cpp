@@ -187,6 +187,19 @@ void CWizardConfigurazioneIPBuffer::InvalidateLaterPages() {
             page->m_bReinit = true;
 }
 
+void CWizardConfigurazioneIPBuffer::PrepareLaterPagesFor(int nPage,
+                                                         const std::shared_ptr<CNodrix>& pDevice,
+                                                         uint32_t dwAddress) {
+    // A row's object that is gone is another device (a new scan).
+    if (nPage == m_nPreparedPage && dwAddress == m_dwPreparedAddress &&
+        m_pPreparedDevice.lock() == pDevice)
+        return;
+    InvalidateLaterPages();
+    m_nPreparedPage = nPage;
+    m_pPreparedDevice = pDevice;
+    m_dwPreparedAddress = dwAddress;
+}
+
 void CWizardConfigurazioneIPBuffer::OnBack() {
     if (CWizardPage* page = GetPage(GetActiveIndex()))
         page->OnWizardBack();
@@ -244,12 +257,12 @@ CNodrix* CWizardConfigurazioneIPBuffer::GetSelectedDevice() const {
 
 bool CWizardConfigurazioneIPBuffer::IsPasswordRequired() const {
     const CDeviceOpsOwner* page = ActiveDevicePage();
-    return page && page->m_bPasswordRequired;
+    return page && page->IsPasswordRequired();
 }
 
 bool CWizardConfigurazioneIPBuffer::IsRetrievalDone() const {
     const CDeviceOpsOwner* page = ActiveDevicePage();
-    return page && page->m_bRetrievalDone;
+    return page && page->IsRetrievalDone();
 }
 
 // The answers, as the pages confirmed them with Next.

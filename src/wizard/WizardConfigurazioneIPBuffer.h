@@ -7,6 +7,7 @@
 
 #include <QIcon>
 #include <cstdint>
+#include <memory>
 #include <string>
 #include <vector>
 
@@ -75,6 +76,11 @@ public:
 
     // Marks the pages with indices 3 to 11 to rebuild on their next entry.
     void InvalidateLaterPages();
+    // The device pages' Next: the later pages are prepared for the device
+    // chosen on page nPage (Step2a: its row's object; Step2b: the typed
+    // address). Another device, or the other page, marks them for a rebuild.
+    void PrepareLaterPagesFor(int nPage, const std::shared_ptr<CNodrix>& pDevice,
+                              uint32_t dwAddress);
 
     // Shared state, read from the pages.
     int GetConnectionKind() const;
@@ -116,4 +122,8 @@ private:
     std::vector<CWizardPage*> m_pages; // children of m_pStack
     int m_nStartPage;
     unsigned m_nButtons = PSWIZB_BACK | PSWIZB_NEXT;
+    // The device the later pages were last prepared for.
+    int m_nPreparedPage = -1;
+    std::weak_ptr<CNodrix> m_pPreparedDevice;
+    uint32_t m_dwPreparedAddress = 0;
 };

@@ -90,6 +90,10 @@ const char* const kAddedKeys[] = {
     IDS_CWINETHERCFGDLG_MSG_RICERCA_INTERFACCE,
     IDS_CWINETHERCFGDLG_MSG_RICERCA_NESSUNA_INTERFACCIA,
     IDS_CWINETHERCFGDLG_MSG_RICERCA_SOLO_LINK_LOCAL,
+    IDS_WIZ11_LBL_STATO_NON_RIPRESO,
+    IDS_WIZ11_LBL_VERIFICA_OK,
+    IDS_WIZ11_LBL_VERIFICA_DIVERSA,
+    IDS_WIZ11_LBL_VERIFICA_NON_RAGGIUNGIBILE,
     IDS_CLI_MSG_PASSWORD_RIFIUTATA,
     IDS_CLI_MSG_RICHIESTA_NON_INVIATA,
     IDS_CLI_MSG_STATO_HTTP,
@@ -164,10 +168,12 @@ TEST(LanguageFile, TemplatesTakeNineAndFiveValues) {
         // No other conversion, which would take an argument that is not there.
         EXPECT_EQ(Count(summary, "%"), 9u);
         EXPECT_EQ(Count(serial, "%"), 5u);
-        // The no-device lines take the interfaces once, the console's HTTP
-        // status line its status; its progress line takes three numbers.
+        // The no-device lines take the interfaces once, the verification the
+        // keys, the console's HTTP status line its status; its progress line
+        // takes three numbers.
         const std::set<std::string> oneValue = {IDS_CWINETHERCFGDLG_MSG_RICERCA_INTERFACCE,
                                                 IDS_CWINETHERCFGDLG_MSG_RICERCA_SOLO_LINK_LOCAL,
+                                                IDS_WIZ11_LBL_VERIFICA_DIVERSA,
                                                 IDS_CLI_MSG_STATO_HTTP};
         EXPECT_EQ(Count(Text(section, IDS_CLI_MSG_AVANZAMENTO_RICERCA), "%s"), 3u);
         EXPECT_EQ(Count(Text(section, IDS_CLI_MSG_AVANZAMENTO_RICERCA), "%"), 3u);

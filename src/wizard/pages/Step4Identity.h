@@ -22,6 +22,8 @@ public:
     // The password the device is to have, until Next gives it to the
     // answers; the factory password means that none is set.
     std::string m_strPassword;
+    // The user chose it with the change button since entering the page.
+    bool m_bPasswordChanged = false;
     QString m_strNotSet;
 
 private:

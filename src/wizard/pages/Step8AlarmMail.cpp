@@ -54,23 +54,26 @@ void CWizardIPBufferConfigurazioneAllarmiStep8::PrepareEdits() {
     CConfigStore store;
     store.Load(GetTempConfigPath());
     if (m_nPreparedMode == ALARM_MAIL_AUTO) {
-        Edit(IDC_WIZ8_EDT_INVIA_A)->setText(QString::fromStdString(store.GetValue(CFG_MAIL_TO)));
+        SetMailText(IDC_WIZ8_EDT_INVIA_A, store.GetValue(CFG_MAIL_TO));
         const std::string server = FindHostMailServer();
         if (!server.empty()) {
-            Edit(IDC_WIZ8_EDT_SERVER_POSTA)->setText(QString::fromStdString(server));
+            SetMailText(IDC_WIZ8_EDT_SERVER_POSTA, server);
         } else {
             // Stays on screen for the rest of the run.
             GetDlgItem(IDC_WIZ8_LBL_ERRORE_MAIL_SERVER)->show();
             ApplyButtonRule();
         }
     } else if (m_nPreparedMode == ALARM_MAIL_MANUAL) {
-        Edit(IDC_WIZ8_EDT_SERVER_POSTA)
-            ->setText(QString::fromStdString(store.GetValue(CFG_MAIL_SERVER)));
-        Edit(IDC_WIZ8_EDT_MITTENTE)->setText(QString::fromStdString(store.GetValue(CFG_MAIL_FROM)));
-        Edit(IDC_WIZ8_EDT_INVIA_A)->setText(QString::fromStdString(store.GetValue(CFG_MAIL_TO)));
+        SetMailText(IDC_WIZ8_EDT_SERVER_POSTA, store.GetValue(CFG_MAIL_SERVER));
+        SetMailText(IDC_WIZ8_EDT_MITTENTE, store.GetValue(CFG_MAIL_FROM));
+        SetMailText(IDC_WIZ8_EDT_INVIA_A, store.GetValue(CFG_MAIL_TO));
     }
     if (Edit(IDC_WIZ8_EDT_MITTENTE)->text().isEmpty())
-        Edit(IDC_WIZ8_EDT_MITTENTE)->setText(QString::fromStdString(GetDefaultSender()));
+        SetMailText(IDC_WIZ8_EDT_MITTENTE, GetDefaultSender());
+}
+
+void CWizardIPBufferConfigurazioneAllarmiStep8::SetMailText(int nId, const std::string& text) {
+    SetEditText(Edit(nId), QString::fromStdString(text), MAIL_EDIT_MAX_CHARS);
 }
 
 void CWizardIPBufferConfigurazioneAllarmiStep8::LoadTexts() {

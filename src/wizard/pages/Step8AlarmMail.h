@@ -27,6 +27,8 @@ private:
     QLineEdit* Edit(int nId) const;
     void ApplyButtonRule();
     void PrepareEdits();
+    // A value from the device or the PC, kept whole.
+    void SetMailText(int nId, const std::string& text);
     // Focus on the edit with all its text selected.
     void FocusEdit(int nId);
 };
