@@ -22,6 +22,7 @@
 #include "wizard/pages/Step4Identity.h"
 
 #include <QAccessible>
+#include <QHeaderView>
 #include <QLineEdit>
 #include <QRadioButton>
 #include <QTest>
@@ -163,8 +164,22 @@ TEST_F(DevicePagesList, FirstScanFillsTheListAndSelectsTheFirstRow) {
     // Columns by fractions of the client width, headers from the language.
     const int w = List()->contentsRect().width();
     EXPECT_EQ(List()->columnWidth(0), w * 32 / 100);
-    EXPECT_EQ(List()->columnWidth(2), w * 39 / 100);
+    // The last column fills the list, taking the pixel the rounding leaves.
+    EXPECT_NEAR(List()->columnWidth(2), w * 39 / 100, 1);
     EXPECT_EQ(List()->headerItem()->text(1), LoadText(IDS_WIZ2_INTESTAZIONE_INDIRIZZO_IP));
+    // A larger sheet: the list takes the room, its last column fills the width.
+    const QSize listSize = List()->size();
+    m_pSheet->resize(m_pSheet->size() + QSize(200, 120));
+    EXPECT_TRUE(QTest::qWaitFor(
+        [&] {
+            return List()->width() >= listSize.width() + 199 &&
+                   List()->height() >= listSize.height() + 119;
+        },
+        WAIT_MS));
+    QApplication::processEvents();
+    EXPECT_EQ(List()->header()->sectionViewportPosition(2) + List()->columnWidth(2),
+              List()->viewport()->width());
+    m_pSheet->resize(m_pSheet->minimumSize());
     // Images: a cross for no address, a tick for a usable one.
     EXPECT_FALSE(List()->topLevelItem(0)->icon(0).isNull());
     EXPECT_NE(List()->topLevelItem(0)->icon(0).pixmap(16, 13).toImage(),

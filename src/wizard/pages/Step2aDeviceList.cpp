@@ -52,7 +52,8 @@ void CWizardIPBufferStepSelezionaDispositivoStep2a::OnInitDialog() {
     const int w = m_pList->contentsRect().width();
     for (int c = 0; c < 3; ++c)
         m_pList->setColumnWidth(c, w * COLUMN_PERCENT[c] / 100);
-    m_pList->header()->setStretchLastSection(false);
+    // A grown sheet gives its room to the last column.
+    m_pList->header()->setStretchLastSection(true);
     m_pList->clear();
     m_pList->viewport()->installEventFilter(this);
     connect(m_pList, &QTreeWidget::currentItemChanged, this, [this](QTreeWidgetItem* current) {
