@@ -16,6 +16,7 @@
 #include <chrono>
 #include <csignal>
 #include <cstdlib>
+#include <fcntl.h>
 #include <filesystem>
 #include <sys/stat.h>
 #include <sys/wait.h>
@@ -891,12 +892,15 @@ TEST_F(CliTransferLan, GetConfigWritesIntoSpecialFilesAndReplacesOnlyRegularOnes
     ASSERT_EQ(mkfifo(PathOf("fifo").c_str(), 0600), 0);
     EXPECT_EQ(Cli("get-config 192.0.2.20 -o " + PathOf("fifo")), 1);
     EXPECT_NE(Err().find("no program reads from it"), std::string::npos) << Err();
-    const std::string reader = "cat " + PathOf("fifo") + " >" + PathOf("from-fifo") + " &";
-    ASSERT_EQ(std::system(reader.c_str()), 0);
+    // The test reads it; the pipe holds the small file until the command is done.
+    const int reader = open(PathOf("fifo").c_str(), O_RDONLY | O_NONBLOCK | O_CLOEXEC);
+    ASSERT_GE(reader, 0);
     EXPECT_EQ(Cli("get-config 192.0.2.20 -o " + PathOf("fifo")), 0) << Err();
-    for (int i = 0; i < 200 && ReadFile(PathOf("from-fifo")) != kDeviceConfig; ++i)
-        std::this_thread::sleep_for(10ms);
-    EXPECT_EQ(ReadFile(PathOf("from-fifo")), kDeviceConfig);
+    std::string fromFifo(kDeviceConfig.size() + 16, '\0');
+    const ssize_t got = read(reader, fromFifo.data(), fromFifo.size());
+    close(reader);
+    fromFifo.resize(got > 0 ? static_cast<std::size_t>(got) : 0);
+    EXPECT_EQ(fromFifo, kDeviceConfig);
     struct stat st {};
     ASSERT_EQ(lstat(PathOf("fifo").c_str(), &st), 0);
     EXPECT_TRUE(S_ISFIFO(st.st_mode));
