@@ -102,6 +102,10 @@ const char* const kAddedKeys[] = {
     IDS_WIZ10_PARAMETRO_DNS_PRIMARIO,
     IDS_WIZ10_PARAMETRO_DNS_SECONDARIO,
     IDS_WIZ10_PARAMETRO_MAIL_MITTENTE,
+    IDS_WIZ11_LBL_STATO_NON_RIPRESO,
+    IDS_WIZ11_LBL_VERIFICA_OK,
+    IDS_WIZ11_LBL_VERIFICA_DIVERSA,
+    IDS_WIZ11_LBL_VERIFICA_NON_RAGGIUNGIBILE,
 };
 
 TEST(LanguageFile, KeyConstantsAreTheProgramsKeysOnceEach) {
@@ -160,11 +164,13 @@ TEST(LanguageFile, TemplatesTakeTheirValues) {
         // No other conversion, which would take an argument that is not there.
         EXPECT_EQ(Count(summary, "%"), 14u);
         EXPECT_EQ(Count(serial, "%"), 5u);
-        // The no-device lines take the interfaces once.
+        // The no-device lines take the interfaces once, the verification the
+        // keys, the network page's refusals the address or mask.
         const std::set<std::string> oneValue = {
             IDS_CWINETHERCFGDLG_MSG_RICERCA_INTERFACCE,
-            IDS_CWINETHERCFGDLG_MSG_RICERCA_SOLO_LINK_LOCAL, IDS_WIZ6_MSG_MASCHERA_NON_VALIDA,
-            IDS_WIZ6_MSG_INDIRIZZO_RISERVATO, IDS_WIZ10_LBL_SENZA_IMPOSTAZIONE};
+            IDS_CWINETHERCFGDLG_MSG_RICERCA_SOLO_LINK_LOCAL, IDS_WIZ11_LBL_VERIFICA_DIVERSA,
+            IDS_WIZ6_MSG_MASCHERA_NON_VALIDA, IDS_WIZ6_MSG_INDIRIZZO_RISERVATO,
+            IDS_WIZ10_LBL_SENZA_IMPOSTAZIONE};
         // The address and, as the second value, the mask or the other device.
         const std::set<std::string> twoValues = {IDS_WIZ6_MSG_INDIRIZZO_DI_RETE,
                                                  IDS_WIZ6_MSG_INDIRIZZO_BROADCAST,
