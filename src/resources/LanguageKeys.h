@@ -13,6 +13,8 @@ inline constexpr char IDS_CMD_AVANTI[] = "IDS_CMD_AVANTI";
 inline constexpr char IDS_CMD_INDIETRO[] = "IDS_CMD_INDIETRO";
 // The system gave the Finish button its text; here the file does.
 inline constexpr char IDS_CMD_FINE[] = "IDS_CMD_FINE";
+// Banner: the device being configured, "<address> <MAC address>".
+inline constexpr char IDS_INT_LBL_DISPOSITIVO[] = "IDS_INT_LBL_DISPOSITIVO";
 
 // Welcome dialog
 inline constexpr char IDS_BEN_LBL_BENVENUTO[] = "IDS_BEN_LBL_BENVENUTO";
@@ -291,6 +293,7 @@ inline constexpr const char* LANGUAGE_KEYS[] = {
     IDS_CMD_AVANTI,
     IDS_CMD_INDIETRO,
     IDS_CMD_FINE,
+    IDS_INT_LBL_DISPOSITIVO,
     IDS_BEN_LBL_BENVENUTO,
     IDS_BEN_LBL_ISTRUZIONE1,
     IDS_BEN_LBL_PRESENTAZIONE,

@@ -38,6 +38,7 @@ inline constexpr int IDD_INSERIMENTOPASSWORD = 217;
 // Header banner (167).
 inline constexpr int IDC_INT_LBL_TITOLO = 1045;
 inline constexpr int IDC_INT_LBL_DESCRIZIONE = 1046;
+inline constexpr int IDC_INT_LBL_DISPOSITIVO = 1047; // the device being configured
 
 // Welcome screen (110).
 inline constexpr int IDC_BEN_CMD_AVANTI = 1048;

@@ -17,6 +17,7 @@
 #include "wizard/Texts.h"
 #include "wizard/WizardConfigurazioneIPBuffer.h"
 #include "wizard/dialogs/DlgBufferLogin.h"
+#include "wizard/dialogs/DlgIntestazione.h"
 #include "wizard/pages/Step2aDeviceList.h"
 #include "wizard/pages/Step2bDeviceAddress.h"
 #include "wizard/pages/Step4Identity.h"
@@ -97,6 +98,20 @@ protected:
         else
             QTest::mouseClick(List()->viewport(), Qt::LeftButton, {}, rc.center());
     }
+    // A cell of the list, by its column's heading.
+    QString Cell(int nRow, const char* headingKey) const {
+        const QTreeWidgetItem* heading = List()->headerItem();
+        for (int c = 0; c < List()->columnCount(); ++c)
+            if (heading->text(c) == LoadText(headingKey))
+                return List()->topLevelItem(nRow)->text(c);
+        return QStringLiteral("<no column>");
+    }
+    // The device the banner names, as its row of the list shows it.
+    QString RowDevice(int nRow) const {
+        return Cell(nRow, IDS_WIZ2_INTESTAZIONE_INDIRIZZO_IP) + QStringLiteral("  ·  ") +
+               Cell(nRow, IDS_WIZ2_INTESTAZIONE_MAC_ADDRESS);
+    }
+    QString BannerDevice() const { return m_pSheet->m_pHeader->GetDeviceText(); }
     void Click(int nButton) { QTest::mouseClick(Button(*m_pSheet, nButton), Qt::LeftButton); }
     bool WaitForPage(int nIndex) {
         return QTest::qWaitFor([&] { return m_pSheet->GetActiveIndex() == nIndex; }, WAIT_MS);
@@ -298,11 +313,16 @@ TEST_F(DevicePagesNext, AnsweringDeviceShowsItsIdentityAndMarksOnlyForANewRow) {
     EXPECT_EQ(Edit(PAGE_STEP4, IDC_WIZ4_EDT_UBICAZIONE)->text(), "Hall");
     EXPECT_EQ(Edit(PAGE_STEP4, IDC_WIZ4_EDT_PASSWORD)->text(),
               LoadText(IDS_WIZ4_LBL_NON_IMPOSTATA));
+    // The banner names the device the answers go to, and only once one is chosen.
+    const int nFront = Row("192.0.2.30");
+    ASSERT_GE(nFront, 0);
+    EXPECT_EQ(BannerDevice(), RowDevice(nFront));
 
     // The user's edit survives when the same row is chosen again.
     Edit(PAGE_STEP4, IDC_WIZ4_EDT_NOME)->setText("Edited");
     Click(ID_WIZBACK);
     ASSERT_EQ(m_pSheet->GetActiveIndex(), PAGE_STEP2A);
+    EXPECT_EQ(BannerDevice(), "");
     Click(ID_WIZNEXT);
     ASSERT_TRUE(WaitForPage(PAGE_STEP4));
     EXPECT_EQ(Edit(PAGE_STEP4, IDC_WIZ4_EDT_NOME)->text(), "Edited");
@@ -313,6 +333,8 @@ TEST_F(DevicePagesNext, AnsweringDeviceShowsItsIdentityAndMarksOnlyForANewRow) {
     ASSERT_TRUE(WaitForPage(PAGE_STEP4));
     EXPECT_EQ(Edit(PAGE_STEP4, IDC_WIZ4_EDT_NOME)->text(), "Back office");
     EXPECT_EQ(Edit(PAGE_STEP4, IDC_WIZ4_EDT_UBICAZIONE)->text(), "Cellar");
+    EXPECT_EQ(BannerDevice(), RowDevice(1));
+    EXPECT_NE(RowDevice(1), RowDevice(nFront));
 
     // A row of a new scan is a new device, even for the same MAC.
     Click(ID_WIZBACK);
@@ -363,7 +385,7 @@ TEST_F(DevicePagesPassword, WrongThenRightPassword) {
     QLineEdit* edit = Edit(PAGE_STEP3, IDC_WIZ3_EDT_PASSWORD);
     EXPECT_TRUE(edit->text().isEmpty());
     EXPECT_EQ(edit->echoMode(), QLineEdit::Password);
-    EXPECT_EQ(edit->accessibleName(), LoadText(IDS_WIZ3_LBL_PASSWORD));
+    EXPECT_EQ(edit->accessibleName(), TextWithoutMnemonic(LoadText(IDS_WIZ3_LBL_PASSWORD)));
     EXPECT_EQ(m_pSheet->GetWizardButtons(), PSWIZB_BACK);
     QTest::keyClicks(edit, "it's");
     EXPECT_EQ(m_pSheet->GetWizardButtons(), PSWIZB_BACK | PSWIZB_NEXT);
@@ -434,6 +456,8 @@ TEST_F(DevicePagesAddress, IncompleteAbsentThenAnswering) {
     Address()->SetAddress(0xC633641E); // 198.51.100.30
     Click(ID_WIZNEXT);
     ASSERT_TRUE(WaitForPage(PAGE_STEP3)) << m_sim.Log();
+    // A device reached by its address alone is named by that address.
+    EXPECT_EQ(BannerDevice(), "198.51.100.30");
     Edit(PAGE_STEP3, IDC_WIZ3_EDT_PASSWORD)->setText("branch");
     Click(ID_WIZNEXT);
     ASSERT_TRUE(WaitForPage(PAGE_STEP4)) << m_sim.Log();
@@ -545,9 +569,9 @@ TEST_F(DevicePagesIdentity, PasswordChangeApostrophesAndRoutes) {
     CWizardPage* page = m_pSheet->GetPage(PAGE_STEP4);
     QLineEdit* password = Edit(PAGE_STEP4, IDC_WIZ4_EDT_PASSWORD);
     EXPECT_TRUE(password->isReadOnly());
-    EXPECT_EQ(password->accessibleName(), LoadText(IDS_WIZ4_LBL_PASSWORD));
+    EXPECT_EQ(password->accessibleName(), TextWithoutMnemonic(LoadText(IDS_WIZ4_LBL_PASSWORD)));
     EXPECT_EQ(Edit(PAGE_STEP4, IDC_WIZ4_EDT_NOME)->accessibleName(),
-              LoadText(IDS_WIZ4_LBL_NOME_SISTEMA));
+              TextWithoutMnemonic(LoadText(IDS_WIZ4_LBL_NOME_SISTEMA)));
     EXPECT_EQ(Edit(PAGE_STEP4, IDC_WIZ4_EDT_NOME)->maxLength(), 64);
     QPushButton* change = page->GetDlgItemAs<QPushButton>(IDC_WIZ4_CMD_MODIFICA);
 
