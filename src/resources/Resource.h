@@ -60,6 +60,8 @@ inline constexpr int IDC_WIZ1_PIC_LAN = 1151;
 // Step2a, device list (190).
 inline constexpr int IDC_WIZ2_LST_DISPOSITIVI = 1060;
 inline constexpr int IDC_WIZ2_CMD_CERCA = 1061;
+// Shown while Next checks the chosen device and reads its configuration.
+inline constexpr int IDC_WIZ2_PRG_OCCUPATO = 1163;
 
 // Step2b, device address (191).
 inline constexpr int IDC_WIZ2B_IP_INDIRIZZO = 1058;
