@@ -316,4 +316,24 @@ TEST_F(WizardAnswers, AnswersWithoutALineAreNamedAndNotAdded) {
     EXPECT_TRUE(missing.empty());
 }
 
+// The README's simulated devices have a line for every answer, so that a
+// walk through the wizard changes what it says. back-office has a file of
+// its own; the others start from the program's default configuration.
+TEST_F(WizardAnswers, TheSimulatedDevicesOfTheReadmeTakeEveryAnswer) {
+    CWizardAnswers a = Walk();
+    a.m_network.m_bAuto = true;
+    a.m_network.m_strDNS = "192.0.2.53";
+    a.m_network.m_bDnsConfirmed = true;
+    a.m_network.m_strPrimaryDNS = "192.0.2.53";
+    a.m_network.m_strSecondaryDNS = "192.0.2.54";
+    const std::string files[] = {
+        ReadFile(IPB_RUN_DEVICES "/back-office.txt"),
+        BuildDefaultConfigText("IPBuffer", "Sala", "it@example.com", "vernal")};
+    for (const std::string& text : files) {
+        std::vector<std::string> missing;
+        Apply(text, a, ANSWERS_ALL, &missing);
+        EXPECT_TRUE(missing.empty()) << text.substr(0, 60) << ": " << missing.front();
+    }
+}
+
 } // namespace
