@@ -204,7 +204,7 @@ bool RemoveFile(const std::string& path) {
     return !path.empty() && unlink(path.c_str()) == 0;
 }
 
-bool MoveFile(const std::string& from, const std::string& to) {
+bool RenameFile(const std::string& from, const std::string& to) {
     return !from.empty() && !to.empty() && rename(from.c_str(), to.c_str()) == 0;
 }
 

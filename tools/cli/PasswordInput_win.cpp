@@ -1,0 +1,25 @@
+#include "CliCommand.h"
+
+#include <windows.h>
+
+#include <iostream>
+
+// A password typed at the console is not echoed; one piped in is read as is.
+std::string CliReadPasswordStdin() {
+    const HANDLE input = GetStdHandle(STD_INPUT_HANDLE);
+    DWORD saved = 0;
+    const bool console = input != INVALID_HANDLE_VALUE && GetConsoleMode(input, &saved);
+    if (console) {
+        SetConsoleMode(input, saved & ~DWORD(ENABLE_ECHO_INPUT));
+        std::cerr << "Password: " << std::flush;
+    }
+    std::string line;
+    std::getline(std::cin, line);
+    if (console) {
+        SetConsoleMode(input, saved);
+        std::cerr << "\n";
+    }
+    if (!line.empty() && line.back() == '\r')
+        line.pop_back();
+    return line;
+}
