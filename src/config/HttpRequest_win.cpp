@@ -4,8 +4,8 @@
 // everywhere. Each exchange runs on a worker thread of its own while Perform
 // waits with the clock: closing a handle does not abort a blocked WinINet
 // call everywhere, so a cancel or a stall ends Perform at once and the
-// abandoned worker ends within WinINet's own time-outs, calling no sink
-// after Perform has returned.
+// abandoned worker ends within WinINet's own time-outs. The body reaches the
+// sink on Perform's thread, never after Perform has returned.
 #include "config/HttpRequest.h"
 
 #include "app/Timing.h"
@@ -15,7 +15,9 @@
 #include <wininet.h>
 
 #include <chrono>
+#include <condition_variable>
 #include <cstring>
+#include <deque>
 #include <memory>
 #include <mutex>
 #include <thread>
@@ -31,6 +33,8 @@ constexpr int PACE_WINDOW_MS = 60000;
 // The body of a refusal is kept for the caller, up to this much.
 constexpr std::size_t REFUSAL_BODY_MAX = 64 * 1024;
 constexpr DWORD READ_PIECE = 64 * 1024;
+// Body bytes the worker may read ahead of the sink.
+constexpr std::size_t QUEUE_MAX_BYTES = 1024 * 1024;
 
 int64_t NowMs() {
     return std::chrono::duration_cast<std::chrono::milliseconds>(
@@ -43,6 +47,8 @@ struct WIN_SESSION {
 };
 
 // One request and its answer, shared by Perform and the worker that runs it.
+// The worker hands the body over in pieces; Perform gives them to the sink
+// on its own thread, as the caller expects.
 struct EXCHANGE {
     // In: set before the worker starts.
     HINTERNET hInternet = nullptr;
@@ -53,11 +59,14 @@ struct EXCHANGE {
     std::string strHeaders;
     std::string strBody;
     bool bSendBody = false;
-    const HttpBodySink* pSink = nullptr; // under m_lock, and only while !bAbandoned
 
     std::mutex lock;
-    bool bAbandoned = false; // Perform has gone
-    HANDLE hDone = nullptr;
+    std::condition_variable roomCv; // the worker waits for the pieces to be taken
+    std::deque<std::string> pieces; // under lock
+    std::size_t nQueuedBytes = 0;   // under lock
+    bool bAbandoned = false;        // under lock: Perform has gone or takes no more
+    HANDLE hDone = nullptr;         // set when the worker has finished
+    HANDLE hData = nullptr;         // set when a piece is queued
     std::atomic<int64_t> nLastActivityMs{0};
     std::atomic<int64_t> nConnectedMs{0};
     std::atomic<uint64_t> nBytes{0};
@@ -68,13 +77,41 @@ struct EXCHANGE {
     std::vector<std::string> challenges;
     std::string strRefusalBody;
     bool bBodyTooLarge = false;
-    bool bSinkRefused = false;
 
     ~EXCHANGE() {
         if (hDone)
             CloseHandle(hDone);
+        if (hData)
+            CloseHandle(hData);
     }
     void NoteActivity() { nLastActivityMs = NowMs(); }
+
+    // Worker: false when Perform takes no more.
+    bool Queue(const char* data, std::size_t size) {
+        std::unique_lock guard(lock);
+        roomCv.wait(guard, [this] { return bAbandoned || nQueuedBytes < QUEUE_MAX_BYTES; });
+        if (bAbandoned)
+            return false;
+        pieces.emplace_back(data, size);
+        nQueuedBytes += size;
+        SetEvent(hData);
+        return true;
+    }
+    // Perform: the pieces queued so far.
+    std::deque<std::string> Take() {
+        std::lock_guard guard(lock);
+        std::deque<std::string> taken;
+        taken.swap(pieces);
+        nQueuedBytes = 0;
+        roomCv.notify_all();
+        return taken;
+    }
+    void Abandon() {
+        std::lock_guard guard(lock);
+        bAbandoned = true;
+        pieces.clear();
+        roomCv.notify_all();
+    }
 };
 
 void CALLBACK OnStatus(HINTERNET, DWORD_PTR context, DWORD status, LPVOID, DWORD) {
@@ -118,9 +155,9 @@ std::vector<std::string> QueryAll(HINTERNET request, DWORD info) {
 
 // Runs on the worker: the whole exchange, then hDone.
 void RunExchange(std::shared_ptr<EXCHANGE> x) {
-    HINTERNET connect = InternetConnectA(x->hInternet, x->strHost.c_str(), x->nPort, nullptr,
-                                         nullptr, INTERNET_SERVICE_HTTP, 0,
-                                         reinterpret_cast<DWORD_PTR>(x.get()));
+    HINTERNET connect =
+        InternetConnectA(x->hInternet, x->strHost.c_str(), x->nPort, nullptr, nullptr,
+                         INTERNET_SERVICE_HTTP, 0, reinterpret_cast<DWORD_PTR>(x.get()));
     HINTERNET request = nullptr;
     // No cache, no cookies, no dialogs, and no authentication by the library.
     const DWORD flags = INTERNET_FLAG_RELOAD | INTERNET_FLAG_NO_CACHE_WRITE |
@@ -180,18 +217,13 @@ void RunExchange(std::shared_ptr<EXCHANGE> x) {
                 if (refusal) {
                     // Perform decides whether this answer is the last one.
                     if (x->strRefusalBody.size() < REFUSAL_BODY_MAX)
-                        x->strRefusalBody.append(piece.data(),
-                                                 std::min<std::size_t>(got, REFUSAL_BODY_MAX -
-                                                                                x->strRefusalBody.size()));
+                        x->strRefusalBody.append(
+                            piece.data(), std::min<std::size_t>(got, REFUSAL_BODY_MAX -
+                                                                         x->strRefusalBody.size()));
                     continue;
                 }
-                std::lock_guard guard(x->lock);
-                if (x->bAbandoned)
+                if (!x->Queue(piece.data(), got))
                     break;
-                if (x->pSink && *x->pSink && !(*x->pSink)(long(x->nStatus), piece.data(), got)) {
-                    x->bSinkRefused = true;
-                    break;
-                }
             }
         }
         InternetSetStatusCallbackA(request, nullptr);
@@ -300,8 +332,8 @@ int32_t CHttpRequest::Perform(const HTTP_REQUEST_PARAMS& params, const HttpBodyS
     m_strError.clear();
     auto* session = static_cast<WIN_SESSION*>(m_session.GetHandle());
     if (!session || !session->hInternet)
-        return Fail(HTTP_ERR_INTERNAL, "The HTTP client could not be started (" +
-                                           m_session.GetStartError() + ")");
+        return Fail(HTTP_ERR_INTERNAL,
+                    "The HTTP client could not be started (" + m_session.GetStartError() + ")");
     std::string host, target;
     INTERNET_PORT port = 0;
     if (!SplitUrl(params.strUrl, host, port, target))
@@ -345,8 +377,8 @@ int32_t CHttpRequest::Perform(const HTTP_REQUEST_PARAMS& params, const HttpBodyS
             withCredentials = true;
         } else if (credentials && scheme == HTTP_AUTH_DIGEST && haveChallenge) {
             const std::string answer =
-                MakeDigestAuthorization(challenge, params.strUser, params.strPassword,
-                                        x->strMethod, target, "", ++nonceCount);
+                MakeDigestAuthorization(challenge, params.strUser, params.strPassword, x->strMethod,
+                                        target, "", ++nonceCount);
             if (answer.empty())
                 return Fail(HTTP_ERR_INTERNAL, "The Digest answer could not be computed");
             x->strHeaders += "Authorization: " + answer + "\r\n";
@@ -355,9 +387,9 @@ int32_t CHttpRequest::Perform(const HTTP_REQUEST_PARAMS& params, const HttpBodyS
         x->bSendBody = params.bPost && (withCredentials || !credentials || bodyOwed);
         if (x->bSendBody)
             x->strBody = params.strBody;
-        x->pSink = &sink;
         x->hDone = CreateEventA(nullptr, TRUE, FALSE, nullptr);
-        if (!x->hDone)
+        x->hData = CreateEventA(nullptr, FALSE, FALSE, nullptr);
+        if (!x->hDone || !x->hData)
             return Fail(HTTP_ERR_INTERNAL, "The HTTP client failed");
         try {
             std::thread(RunExchange, x).detach();
@@ -365,11 +397,33 @@ int32_t CHttpRequest::Perform(const HTTP_REQUEST_PARAMS& params, const HttpBodyS
             return Fail(HTTP_ERR_INTERNAL, "The HTTP client failed");
         }
 
-        enum { RUNNING, DONE, CANCELLED, STALLED, TOO_SLOW, NO_CONNECTION } state = RUNNING;
+        enum {
+            RUNNING,
+            DONE,
+            CANCELLED,
+            STALLED,
+            TOO_SLOW,
+            NO_CONNECTION,
+            REFUSED
+        } state = RUNNING;
         const int64_t exchangeStart = NowMs();
+        // The pieces so far to the sink; false when it takes no more.
+        const auto deliver = [&x, &sink] {
+            for (const std::string& piece : x->Take())
+                if (sink && !sink(long(x->nStatus), piece.data(), piece.size()))
+                    return false;
+            return true;
+        };
         while (state == RUNNING) {
-            if (WaitForSingleObject(x->hDone, DWORD(pollMs < 50 ? pollMs : 50)) == WAIT_OBJECT_0) {
-                state = DONE;
+            const HANDLE events[2] = {x->hDone, x->hData};
+            const DWORD rc =
+                WaitForMultipleObjects(2, events, FALSE, DWORD(pollMs < 50 ? pollMs : 50));
+            if (!deliver()) {
+                state = REFUSED;
+                break;
+            }
+            if (rc == WAIT_OBJECT_0) {
+                state = deliver() ? DONE : REFUSED;
                 break;
             }
             if (m_bClosed) {
@@ -391,11 +445,11 @@ int32_t CHttpRequest::Perform(const HTTP_REQUEST_PARAMS& params, const HttpBodyS
                      int64_t(bytesBefore + x->nBytes) * 1000 < MIN_AVERAGE_BYTES_PER_S * elapsed)
                 state = TOO_SLOW;
         }
-        if (state != DONE) {
-            std::lock_guard guard(x->lock);
-            x->bAbandoned = true; // no sink call from now on
-        }
+        if (state != DONE)
+            x->Abandon(); // the worker reads no more and ends
         switch (state) {
+        case REFUSED:
+            return Fail(HTTP_ERR_INTERNAL, "The response could not be stored");
         case CANCELLED:
             return Fail(HTTP_ERR_CANCELLED, "The transfer was cancelled");
         case NO_CONNECTION:
@@ -414,14 +468,12 @@ int32_t CHttpRequest::Perform(const HTTP_REQUEST_PARAMS& params, const HttpBodyS
                         "The device's answer is larger than " +
                             std::to_string(BODY_MAX_BYTES / (1024 * 1024)) +
                             " MiB, far more than any configuration file");
-        if (x->bSinkRefused)
-            return Fail(HTTP_ERR_INTERNAL, "The response could not be stored");
         if (m_bClosed)
             return Fail(HTTP_ERR_CANCELLED, "The transfer was cancelled");
         if (x->nError != 0) {
             const ERROR_MAP mapped = MapInternetError(x->nError);
-            return Fail(mapped.nCode,
-                        std::string(mapped.pszText) + " (WinINet error " + std::to_string(x->nError) + ")");
+            return Fail(mapped.nCode, std::string(mapped.pszText) + " (WinINet error " +
+                                          std::to_string(x->nError) + ")");
         }
         if (x->nStatus != HTTP_STATUS_UNAUTHORIZED) {
             if (params.bPost && !x->bSendBody && !bodyOwed) {
@@ -435,10 +487,10 @@ int32_t CHttpRequest::Perform(const HTTP_REQUEST_PARAMS& params, const HttpBodyS
         const HTTP_CHALLENGE asked = ParseHttpChallenges(x->challenges);
         if (asked.nScheme != HTTP_AUTH_UNKNOWN)
             m_session.SetChallengeScheme(asked.nScheme);
-        const bool again =
-            credentials && ++rounds < MAX_AUTH_ROUNDS && asked.nScheme != HTTP_AUTH_UNKNOWN &&
-            (!withCredentials || asked.nScheme != scheme ||
-             (asked.nScheme == HTTP_AUTH_DIGEST && asked.bStale));
+        const bool again = credentials && ++rounds < MAX_AUTH_ROUNDS &&
+                           asked.nScheme != HTTP_AUTH_UNKNOWN &&
+                           (!withCredentials || asked.nScheme != scheme ||
+                            (asked.nScheme == HTTP_AUTH_DIGEST && asked.bStale));
         if (!again) {
             m_nStatus = HTTP_STATUS_UNAUTHORIZED;
             if (!x->strRefusalBody.empty() && sink &&

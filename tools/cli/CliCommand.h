@@ -27,3 +27,7 @@ int CliUsageError(const char* command, const std::string& message);
 // Reads a password from standard input: the first line, without its line end;
 // not echoed when standard input is a terminal.
 std::string CliReadPasswordStdin();
+
+// Standard output takes bytes as they stand from now on: a configuration
+// file keeps its own line ends (on Windows no CR is added before each LF).
+void CliStdoutAsBytes();

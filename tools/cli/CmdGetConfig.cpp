@@ -61,6 +61,8 @@ int RunGetConfig(const std::vector<std::string>& args) {
         std::cerr << "error: the downloaded file " << item->m_strLocalFile << " cannot be read\n";
         return 1;
     }
+    std::cout.flush();
+    CliStdoutAsBytes();
     std::cout.write(bytes.data(), static_cast<std::streamsize>(bytes.size()));
     std::cout.flush();
     return std::cout ? 0 : 1;

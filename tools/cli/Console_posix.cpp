@@ -24,3 +24,5 @@ std::string CliReadPasswordStdin() {
         line.pop_back();
     return line;
 }
+
+void CliStdoutAsBytes() {} // POSIX streams never translate line ends

@@ -2,6 +2,9 @@
 
 #include <windows.h>
 
+#include <cstdio>
+#include <fcntl.h>
+#include <io.h>
 #include <iostream>
 
 // A password typed at the console is not echoed; one piped in is read as is.
@@ -22,4 +25,9 @@ std::string CliReadPasswordStdin() {
     if (!line.empty() && line.back() == '\r')
         line.pop_back();
     return line;
+}
+
+void CliStdoutAsBytes() {
+    std::fflush(stdout);
+    _setmode(_fileno(stdout), _O_BINARY);
 }
