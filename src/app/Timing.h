@@ -35,7 +35,7 @@ inline constexpr int TIMING_CONNECT_PAUSE_MS = 2000;  // pause between two devic
 inline constexpr int TIMING_FIRST_SCAN_DELAY_MS = 200; // the device list's scan after first display
 inline constexpr int TIMING_DEVICE_POLL_MS = 1000;     // poll of a download started by Step2a/2b
 inline constexpr int TIMING_LOGIN_POLL_MS = 500;       // poll of the download with a typed password
-inline constexpr int TIMING_NETWORK_FILL_MS = 300;    // network page: delay of the automatic fill
+inline constexpr int TIMING_NETWORK_FILL_MS = 300;     // network page: delay of the automatic fill
 
 // Later layers add their durations here.
 

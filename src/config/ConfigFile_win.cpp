@@ -71,7 +71,8 @@ bool ReadToEnd(int fd, std::string& bytes, std::size_t spare, int& err) {
     bytes.resize(expected);
     std::size_t have = 0;
     while (have < expected) {
-        const unsigned piece = expected - have > 0x40000000 ? 0x40000000u : unsigned(expected - have);
+        const unsigned piece =
+            expected - have > 0x40000000 ? 0x40000000u : unsigned(expected - have);
         const int n = _read(fd, bytes.data() + have, piece);
         if (n < 0) {
             err = errno;

@@ -1,7 +1,7 @@
 #include "config/HttpDigest.h"
 
-#include <windows.h>
 #include <bcrypt.h>
+#include <windows.h>
 
 #include <cctype>
 #include <cstdio>
@@ -176,9 +176,10 @@ std::string MakeDigestAuthorization(const HTTP_CHALLENGE& challenge, const std::
         challenge.bQopAuth
             ? Md5Hex(ha1 + ":" + challenge.strNonce + ":" + nc + ":" + cnonce + ":auth:" + ha2)
             : Md5Hex(ha1 + ":" + challenge.strNonce + ":" + ha2);
-    std::string header = "Digest username=" + Quoted(user) + ", realm=" +
-                         Quoted(challenge.strRealm) + ", nonce=" + Quoted(challenge.strNonce) +
-                         ", uri=" + Quoted(uri) + ", response=" + Quoted(response);
+    std::string header = "Digest username=" + Quoted(user) +
+                         ", realm=" + Quoted(challenge.strRealm) +
+                         ", nonce=" + Quoted(challenge.strNonce) + ", uri=" + Quoted(uri) +
+                         ", response=" + Quoted(response);
     if (!challenge.strAlgorithm.empty())
         header += ", algorithm=" + challenge.strAlgorithm;
     if (!challenge.strOpaque.empty())

@@ -1,7 +1,7 @@
 #include "discovery/ConsoleEventPump.h"
 
-#include <winsock2.h>
 #include <windows.h>
+#include <winsock2.h>
 
 // m_nWakeRead holds the wake-up event (an auto-reset event that Cancel sets)
 // and m_nWakeWrite the event the socket's network events are selected into:
@@ -60,8 +60,8 @@ CConsoleEventPump::~CConsoleEventPump() {
 EventWaitResult CConsoleEventPump::Wait(SocketHandle socket, EventWaitFor what,
                                         PumpClock::time_point deadline) {
     const SOCKET s = static_cast<SOCKET>(socket);
-    const long events = what == EventWaitFor::Readable ? FD_READ | FD_CLOSE
-                                                       : FD_WRITE | FD_CONNECT | FD_CLOSE;
+    const long events =
+        what == EventWaitFor::Readable ? FD_READ | FD_CLOSE : FD_WRITE | FD_CONNECT | FD_CLOSE;
     for (;;) {
         // A cancel first, as the pipe of the POSIX pump is read first.
         if (m_nWakeRead >= 0 && WaitForSingleObject(AsHandle(m_nWakeRead), 0) == WAIT_OBJECT_0)

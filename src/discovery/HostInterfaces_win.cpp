@@ -1,10 +1,10 @@
 #include "discovery/HostInterfaces.h"
 
 // winsock2.h before windows.h, which would bring the old winsock.h.
-#include <winsock2.h>
-#include <ws2tcpip.h>
 #include <iphlpapi.h>
 #include <windows.h>
+#include <winsock2.h>
+#include <ws2tcpip.h>
 
 #include <vector>
 
@@ -45,8 +45,8 @@ std::vector<HOST_IPV4_ADDRESS> ListHostIPv4Addresses() {
          adapter = adapter->Next) {
         const bool loopback = adapter->IfType == IF_TYPE_SOFTWARE_LOOPBACK;
         // Point-to-point and tunnel links have no broadcast.
-        const bool broadcast = !loopback && adapter->IfType != IF_TYPE_PPP &&
-                               adapter->IfType != IF_TYPE_TUNNEL;
+        const bool broadcast =
+            !loopback && adapter->IfType != IF_TYPE_PPP && adapter->IfType != IF_TYPE_TUNNEL;
         for (auto* u = adapter->FirstUnicastAddress; u; u = u->Next) {
             if (!u->Address.lpSockaddr || u->Address.lpSockaddr->sa_family != AF_INET)
                 continue;
@@ -56,7 +56,8 @@ std::vector<HOST_IPV4_ADDRESS> ListHostIPv4Addresses() {
             a.iface.ipAddress =
                 reinterpret_cast<const sockaddr_in*>(u->Address.lpSockaddr)->sin_addr.s_addr;
             ULONG mask = 0;
-            if (u->OnLinkPrefixLength <= 32 && ConvertLengthToIpv4Mask(u->OnLinkPrefixLength, &mask) == NO_ERROR)
+            if (u->OnLinkPrefixLength <= 32 &&
+                ConvertLengthToIpv4Mask(u->OnLinkPrefixLength, &mask) == NO_ERROR)
                 a.iface.netMask = mask;
             a.bUp = adapter->OperStatus == IfOperStatusUp;
             a.bLoopback = loopback;

@@ -1,9 +1,9 @@
 #include "discovery/TimeoutSocket.h"
 
-#include <winsock2.h>
-#include <ws2tcpip.h>
 #include <mswsock.h>
 #include <windows.h>
+#include <winsock2.h>
+#include <ws2tcpip.h>
 
 #include <cstring>
 #include <mutex>

@@ -13,9 +13,10 @@ TEST(HttpDigest, Md5OfTheSystem) {
 
 // The worked example of RFC 2617, section 3.5.
 TEST(HttpDigest, AnswerOfTheRfcExample) {
-    const HTTP_CHALLENGE c = ParseHttpChallenges(
-        {"Digest realm=\"testrealm@host.com\", qop=\"auth,auth-int\", "
-         "nonce=\"dcd98b7102dd2f0e8b11d0f600bfb0c093\", opaque=\"5ccc069c403ebaf9f0171e9517f40e41\""});
+    const HTTP_CHALLENGE c =
+        ParseHttpChallenges({"Digest realm=\"testrealm@host.com\", qop=\"auth,auth-int\", "
+                             "nonce=\"dcd98b7102dd2f0e8b11d0f600bfb0c093\", "
+                             "opaque=\"5ccc069c403ebaf9f0171e9517f40e41\""});
     ASSERT_EQ(c.nScheme, HTTP_AUTH_DIGEST);
     EXPECT_TRUE(c.bQopAuth);
     EXPECT_FALSE(c.bStale);
@@ -37,11 +38,15 @@ TEST(HttpDigest, ChallengesOfDevices) {
     } cases[] = {
         {{"Basic realm=\"IP Buffer\""}, HTTP_AUTH_BASIC, "IP Buffer", false},
         // Digest wins over Basic, in one header or in two.
-        {{"Basic realm=\"a\"", "Digest realm=\"b\", nonce=\"n\", qop=auth"}, HTTP_AUTH_DIGEST, "b",
+        {{"Basic realm=\"a\"", "Digest realm=\"b\", nonce=\"n\", qop=auth"},
+         HTTP_AUTH_DIGEST,
+         "b",
          false},
         {{"Basic realm=\"a\", Digest realm=\"b\", nonce=\"n\""}, HTTP_AUTH_DIGEST, "b", false},
-        {{"digest REALM=\"x \\\"y\\\"\", nonce=n, stale=TRUE, algorithm=MD5"}, HTTP_AUTH_DIGEST,
-         "x \"y\"", true},
+        {{"digest REALM=\"x \\\"y\\\"\", nonce=n, stale=TRUE, algorithm=MD5"},
+         HTTP_AUTH_DIGEST,
+         "x \"y\"",
+         true},
         // An algorithm we cannot answer is no usable challenge.
         {{"Digest realm=\"r\", nonce=\"n\", algorithm=SHA-256"}, HTTP_AUTH_UNKNOWN, "", false},
         {{"Negotiate"}, HTTP_AUTH_UNKNOWN, "", false},
@@ -58,7 +63,8 @@ TEST(HttpDigest, ChallengesOfDevices) {
 }
 
 TEST(HttpDigest, BasicCredentials) {
-    EXPECT_EQ(MakeBasicAuthorization("Aladdin", "open sesame"), "Basic QWxhZGRpbjpvcGVuIHNlc2FtZQ==");
+    EXPECT_EQ(MakeBasicAuthorization("Aladdin", "open sesame"),
+              "Basic QWxhZGRpbjpvcGVuIHNlc2FtZQ==");
     EXPECT_EQ(MakeBasicAuthorization("root", ""), "Basic cm9vdDo=");
     EXPECT_EQ(MakeBasicAuthorization("a", "b"), "Basic YTpi");
 }

@@ -180,8 +180,9 @@ TEST(WinSharedModule, ComponentLibraryBesideTheProgram) {
     auto* upgrade = reinterpret_cast<int32_t (*)(const char*)>(FindModuleSymbol(module, "Upgrade"));
     auto* lastError = reinterpret_cast<int32_t (*)()>(FindModuleSymbol(module, "GetLastError"));
     ASSERT_TRUE(upgrade && lastError);
-    EXPECT_NE(reinterpret_cast<void*>(lastError),
-              reinterpret_cast<void*>(GetProcAddress(GetModuleHandleA("kernel32.dll"), "GetLastError")));
+    EXPECT_NE(
+        reinterpret_cast<void*>(lastError),
+        reinterpret_cast<void*>(GetProcAddress(GetModuleHandleA("kernel32.dll"), "GetLastError")));
     EXPECT_EQ(upgrade("192.0.2.1"), 0x2002);
     EXPECT_EQ(lastError(), 0x2002);
     CloseSharedModule(module);

@@ -6,9 +6,9 @@
 #include "discovery/HostInterfaces.h"
 #include "discovery/TimeoutSocket.h"
 
+#include <windows.h>
 #include <winsock2.h>
 #include <ws2tcpip.h>
-#include <windows.h>
 
 #include <gtest/gtest.h>
 
@@ -37,8 +37,8 @@ public:
         sa.sin_family = AF_INET;
         sa.sin_addr.s_addr = addr;
         sa.sin_port = htons(port);
-        m_nBind = bind(m_s, reinterpret_cast<sockaddr*>(&sa), sizeof sa) == 0 ? 0
-                                                                             : WSAGetLastError();
+        m_nBind =
+            bind(m_s, reinterpret_cast<sockaddr*>(&sa), sizeof sa) == 0 ? 0 : WSAGetLastError();
         int len = sizeof sa;
         getsockname(m_s, reinterpret_cast<sockaddr*>(&sa), &len);
         m_nPort = ntohs(sa.sin_port);
@@ -53,7 +53,8 @@ public:
         to.sin_family = AF_INET;
         to.sin_addr.s_addr = addr;
         to.sin_port = htons(port);
-        sendto(m_s, bytes.data(), int(bytes.size()), 0, reinterpret_cast<sockaddr*>(&to), sizeof to);
+        sendto(m_s, bytes.data(), int(bytes.size()), 0, reinterpret_cast<sockaddr*>(&to),
+               sizeof to);
     }
     std::string Receive(uint16_t* fromPort = nullptr) {
         char buf[2048];

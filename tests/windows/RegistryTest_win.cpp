@@ -51,10 +51,8 @@ TEST(WinRegistry, PcSettingsFromTheAdapterKeys) {
     const std::string tcpip =
         "SYSTEM\\CurrentControlSet\\Services\\TcpIp\\Parameters\\Interfaces\\{ipb-test}";
     SetString(HKEY_LOCAL_MACHINE, card, "ServiceName", REG_SZ, std::string("{ipb-test}\0", 11));
-    SetString(HKEY_LOCAL_MACHINE, tcpip, "IPAddress", REG_MULTI_SZ,
-              std::string("0.0.0.0\0\0", 9));
-    SetString(HKEY_LOCAL_MACHINE, tcpip, "DhcpIPAddress", REG_SZ,
-              std::string("192.0.2.1\0", 10));
+    SetString(HKEY_LOCAL_MACHINE, tcpip, "IPAddress", REG_MULTI_SZ, std::string("0.0.0.0\0\0", 9));
+    SetString(HKEY_LOCAL_MACHINE, tcpip, "DhcpIPAddress", REG_SZ, std::string("192.0.2.1\0", 10));
     SetString(HKEY_LOCAL_MACHINE, tcpip, "SubnetMask", REG_MULTI_SZ,
               std::string("255.255.255.0\0\0", 15));
     SetString(HKEY_LOCAL_MACHINE, tcpip, "DefaultGateway", REG_MULTI_SZ,

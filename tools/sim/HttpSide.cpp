@@ -214,8 +214,8 @@ struct CHttpSide::Connection {
     bool closeAfter = false;
     bool restartAfter = false;
     bool continueSent = false;
-    bool faulty = false;      // the device's HTTP faults apply to the current request
-    bool faultsTaken = false; // faulty was decided at the go-ahead
+    bool faulty = false;              // the device's HTTP faults apply to the current request
+    bool faultsTaken = false;         // faulty was decided at the go-ahead
     CSimLoop::TimerId writeTimer = 0; // the answer is delayed or its body paused
     std::string logLine;
     std::string requestNotes; // the request's user agent and content type, for the log
