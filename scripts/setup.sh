@@ -10,6 +10,7 @@ packages=(
     libcurl4-openssl-dev
     iproute2 util-linux procps strace curl
     dpkg-dev file
+    lintian appstream desktop-file-utils man-db debootstrap
     clang libclang-rt-14-dev
     fonts-dejavu-core fonts-dejavu-extra
 )

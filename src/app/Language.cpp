@@ -1,5 +1,6 @@
 #include "app/Language.h"
 
+#include "app/ConfigOverrides.h"
 #include "app/IniFile.h"
 #include "app/Paths.h"
 #include "app/Settings.h"
@@ -44,13 +45,19 @@ std::string LanguageFilePathFor(const std::string& executablePath) {
 
 CLanguage::CLanguage() : m_strSection(LANG_DEFAULT_SECTION) {}
 
-CLanguage::CLanguage(std::string languageFile)
-    : m_strSection(LANG_DEFAULT_SECTION), m_strFixedPath(std::move(languageFile)) {}
+CLanguage::CLanguage(std::string languageFile, std::vector<std::string> overrideDirs)
+    : m_strSection(LANG_DEFAULT_SECTION), m_strFixedPath(std::move(languageFile)),
+      m_vecOverrideDirs(std::move(overrideDirs)) {}
 
 void CLanguage::Resolve() {
-    m_strPath = m_strFixedPath.empty() ? LanguageFilePathFor(GetExecutablePath()) : m_strFixedPath;
+    const bool besideProgram = m_strFixedPath.empty();
+    m_strPath = besideProgram ? LanguageFilePathFor(GetExecutablePath()) : m_strFixedPath;
     m_strSection = IniGetString(m_strPath, LANG_SETTINGS_SECTION, LANG_SETTINGS_KEY,
                                 LANG_DEFAULT_SECTION, LANG_SECTION_BUFFER);
+    if (auto chosen = FindConfigOverride(
+            besideProgram ? GetConfigOverrideDirs() : m_vecOverrideDirs, CONFIG_LANGUAGE_FILE,
+            LANG_SETTINGS_SECTION, LANG_SETTINGS_KEY, LANG_SECTION_BUFFER))
+        m_strSection = std::move(*chosen);
 }
 
 std::string CLanguage::GetString(const std::string& key) {

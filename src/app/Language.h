@@ -2,15 +2,19 @@
 #include "app/FatalError.h"
 
 #include <string>
+#include <vector>
 
 // Texts of the user interface, looked up by IDS_* key in the language file
 // that lies beside the executable. Made where a text is needed and discarded:
 // nothing is cached between objects, so every lookup reads the file.
+// The file's language choice ([Generale] Lingua) is the default; the same key
+// in ipbuffer.lang of the override folders (ConfigOverrides.h) replaces it.
 class CLanguage {
 public:
     CLanguage();
-    // Reads the given language file instead of the one beside the executable.
-    explicit CLanguage(std::string languageFile);
+    // Reads the given language file instead of the one beside the executable,
+    // with the language choice overridden from overrideDirs only.
+    explicit CLanguage(std::string languageFile, std::vector<std::string> overrideDirs = {});
 
     // The text of key in the current language section; "" when absent.
     // A missing language file ends the program (see SetFatalErrorHandler).
@@ -30,7 +34,8 @@ public:
 private:
     std::string m_strSection;
     std::string m_strPath;
-    std::string m_strFixedPath; // set by the explicit-file constructor only
+    std::string m_strFixedPath;                 // set by the explicit-file constructor only
+    std::vector<std::string> m_vecOverrideDirs; // with m_strFixedPath
 };
 
 // Ids of the numeric string table.

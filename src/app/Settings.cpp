@@ -1,16 +1,17 @@
 #include "app/Settings.h"
 
+#include "app/ConfigOverrides.h"
 #include "app/FatalError.h"
 #include "app/IniFile.h"
 #include "app/Paths.h"
 
 namespace {
 
-constexpr const char* SETTINGS_FILE_NAME = "ipbuffer-settings.ini";
+constexpr const char* SETTINGS_FILE_NAME = CONFIG_SETTINGS_FILE;
 constexpr const char* SETTINGS_SECTION = "Settings";
 
 std::string Get(const char* key) {
-    return ReadRequiredSetting(GetSettingsFilePath(), key);
+    return ReadRequiredSetting(GetSettingsFilePath(), key, GetConfigOverrideDirs());
 }
 
 } // namespace
@@ -22,7 +23,8 @@ std::string GetSettingsFilePath() {
     return GetExecutableDir() + "/" + SETTINGS_FILE_NAME;
 }
 
-std::string ReadRequiredSetting(const std::string& settingsPath, const char* key) {
+std::string ReadRequiredSetting(const std::string& settingsPath, const char* key,
+                                const std::vector<std::string>& overrideDirs) {
     const auto text = settingsPath.empty() ? std::nullopt : ReadWholeFile(settingsPath);
     if (!text)
         ExitWithFatalError(
@@ -31,7 +33,10 @@ std::string ReadRequiredSetting(const std::string& settingsPath, const char* key
                 " component, necessary for the software. The application will "
                 "be closed.",
             "Error");
-    auto value = IniFindStringInText(*text, SETTINGS_SECTION, key);
+    auto value = FindConfigOverride(overrideDirs, SETTINGS_FILE_NAME, SETTINGS_SECTION, key,
+                                    INI_TEXT_BUFFER);
+    if (!value)
+        value = IniFindStringInText(*text, SETTINGS_SECTION, key);
     if (!value || value->empty())
         ExitWithFatalError("The setting " + std::string(key) + " is missing from " + settingsPath +
                                ". The application will be closed.",

@@ -1,8 +1,11 @@
 #pragma once
 #include <string>
+#include <vector>
 
 // Built-in settings of the program, kept out of the code in the settings file
-// "ipbuffer-settings.ini" beside the executable, section [Settings].
+// "ipbuffer-settings.ini" beside the executable, section [Settings]. A key set
+// in the file of the same name in an override folder (ConfigOverrides.h)
+// replaces the packaged value, the user's folder last.
 //
 // The program cannot work without them (the factory password above all: an
 // empty one would make every device look unprotected), so a missing or
@@ -18,6 +21,8 @@ std::string GetSnmpCommunity();   // SnmpCommunity
 // The settings file beside the running executable.
 std::string GetSettingsFilePath();
 
-// Key of [Settings] in the file at settingsPath; ends the program as above
-// when it cannot be had.
-std::string ReadRequiredSetting(const std::string& settingsPath, const char* key);
+// Key of [Settings] in the file at settingsPath, overridden from
+// overrideDirs; ends the program as above when it cannot be had (the file at
+// settingsPath must exist).
+std::string ReadRequiredSetting(const std::string& settingsPath, const char* key,
+                                const std::vector<std::string>& overrideDirs = {});

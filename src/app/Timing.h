@@ -6,7 +6,11 @@
 // Discovery and addressing
 inline constexpr int TIMING_DISCOVERY_WINDOW_MS = 4400; // one sweep's listening window
 inline constexpr int TIMING_SET_ADDRESS_WINDOW_MS =
-    4000;                                           // silence that ends a set-address exchange
+    4000; // silence that ends a set-address exchange
+// The whole set-address exchange, however many answers keep coming: each
+// answer opens a fresh silence window, so a host sending junk every few
+// seconds would otherwise hold it forever.
+inline constexpr int TIMING_SET_ADDRESS_EXCHANGE_MS = 30000;
 inline constexpr int TIMING_CONNECT_TEST_MS = 2000; // TCP reachability test
 
 // Configuration transfer over HTTP. A device on the LAN connects and answers
@@ -17,6 +21,10 @@ inline constexpr int TIMING_CONNECT_TEST_MS = 2000; // TCP reachability test
 inline constexpr int TIMING_HTTP_CONNECT_MS = 20000; // TCP connection to port 80
 inline constexpr int TIMING_HTTP_STALL_MS = 30000;   // silence within a transfer
 inline constexpr int TIMING_HTTP_POLL_MS = 1000; // longest wait before the stall is checked again
+// From this long after the connection stands, a transfer must keep a minimum
+// average pace (config/TransferLimits.h); longer than the stall limit, so a
+// device that the stall limit lets answer late is never cut by it.
+inline constexpr int TIMING_HTTP_PACE_WINDOW_MS = 60000;
 
 // Apply page
 inline constexpr int TIMING_APPLY_START_MS = 500;          // from arrival to the first action
@@ -36,6 +44,14 @@ inline constexpr int TIMING_FIRST_SCAN_DELAY_MS = 200; // the device list's scan
 inline constexpr int TIMING_DEVICE_POLL_MS = 1000;     // poll of a download started by Step2a/2b
 inline constexpr int TIMING_LOGIN_POLL_MS = 500;       // poll of the download with a typed password
 inline constexpr int TIMING_NETWORK_FILL_MS = 300;     // network page: delay of the automatic fill
+
+// Fleet provisioning (console): a device coming up is polled, never waited
+// for blindly; each wait has its own end within the plan's.
+inline constexpr int TIMING_FLEET_POLL_MS = 250;       // between two connection tests
+inline constexpr int TIMING_FLEET_REACH_MS = 60000;    // up at its address after the assignment
+inline constexpr int TIMING_FLEET_SETTLE_MS = 1000;    // an accepted upload until the restart
+inline constexpr int TIMING_FLEET_RESTART_MS = 180000; // back after its restart
+inline constexpr int TIMING_FLEET_PLAN_MS = 1800000;   // the whole plan, unless told otherwise
 
 // Later layers add their durations here.
 

@@ -174,9 +174,9 @@ void CConfigStore::RemoveDefaultRoute() {
 
 void CConfigStore::SetIdentity(const std::string& systemName, const std::string& location,
                                const std::string& password) {
-    SetValue("|mngt|sysname", systemName);
-    SetValue("|mngt|location", location);
-    SetValue("|mngt|password", password);
+    SetValue(GetConfigKeyName(CFG_SYSNAME), systemName);
+    SetValue(GetConfigKeyName(CFG_LOCATION), location);
+    SetValue(GetConfigKeyName(CFG_PASSWORD), password);
     if (ReplaceLineText(m_strText, PROTO_RAW_LINE, PROTO_DAP_LINE) > 0)
         m_offsets.clear();
     m_strSystemName = systemName;
@@ -185,35 +185,35 @@ void CConfigStore::SetIdentity(const std::string& systemName, const std::string&
 void CConfigStore::SetNetwork(const std::string& ip, const std::string& netmask,
                               const std::string& gateway, const std::string& dns1,
                               const std::string& dns2) {
-    SetValue("|net|ether|eth0|ip", ip);
-    SetValue("|net|ether|eth0|netmask", netmask);
+    SetValue(GetConfigKeyName(CFG_IP), ip);
+    SetValue(GetConfigKeyName(CFG_NETMASK), netmask);
     SetValue(CFG_GATEWAY_KEY, gateway);
     if (gateway == "0.0.0.0")
         RemoveDefaultRoute();
-    SetValue("|net|dns|dns1", dns1);
-    SetValue("|net|dns|dns2", dns2);
+    SetValue(GetConfigKeyName(CFG_DNS1), dns1);
+    SetValue(GetConfigKeyName(CFG_DNS2), dns2);
 }
 
 void CConfigStore::SetSerial(const std::string& speed, const std::string& databits,
                              const std::string& parity, const std::string& stopbits,
                              const std::string& flow) {
-    SetValue("|serial|com1|speed", speed);
-    SetValue("|serial|com1|databit", databits);
-    SetValue("|serial|com1|parity", parity);
-    SetValue("|serial|com1|stopbit", stopbits);
-    SetValue("|serial|com1|flow", flow);
+    SetValue(GetConfigKeyName(CFG_SPEED), speed);
+    SetValue(GetConfigKeyName(CFG_DATABIT), databits);
+    SetValue(GetConfigKeyName(CFG_PARITY), parity);
+    SetValue(GetConfigKeyName(CFG_STOPBIT), stopbits);
+    SetValue(GetConfigKeyName(CFG_FLOW), flow);
 }
 
 void CConfigStore::SetMail(const std::string& from, const std::string& to,
                            const std::string& server) {
-    SetValue("|net|mail|from", from);
-    SetValue("|net|mail|to", to);
-    SetValue("|net|mail|server", server);
+    SetValue(GetConfigKeyName(CFG_MAIL_FROM), from);
+    SetValue(GetConfigKeyName(CFG_MAIL_TO), to);
+    SetValue(GetConfigKeyName(CFG_MAIL_SERVER), server);
     // The TCP buffer mails to the same recipient.
     SetValue(TCPBUFFER_EMAIL_KEY, to);
     std::string host = m_strSystemName;
     host.erase(std::remove(host.begin(), host.end(), ' '), host.end());
-    SetValue("|net|mail|host", host);
+    SetValue(GetConfigKeyName(CFG_MAIL_HOST), host);
 }
 
 bool CConfigStore::Save() {

@@ -94,6 +94,27 @@ ConfigMap ParseConfigText(std::string_view text, bool (*keep)(std::string_view k
     return map;
 }
 
+std::vector<std::pair<std::string, std::string>> ParseConfigTextInOrder(std::string_view text) {
+    std::vector<std::pair<std::string, std::string>> ordered;
+    std::unordered_map<std::string, std::size_t> at;
+    ConfigMap line; // the one assignment of the line being read
+    std::string plain;
+    std::size_t start = 0;
+    for (auto end = text.find(CRLF); end != std::string_view::npos; end = text.find(CRLF, start)) {
+        ParseLineInto(text.substr(start, end - start), plain, line, nullptr);
+        start = end + 2;
+        if (line.empty())
+            continue;
+        auto node = line.extract(line.begin());
+        const auto [it, fresh] = at.try_emplace(node.key(), ordered.size());
+        if (fresh)
+            ordered.emplace_back(std::move(node.key()), std::move(node.mapped()));
+        else
+            ordered[it->second].second = std::move(node.mapped());
+    }
+    return ordered;
+}
+
 std::size_t FindConfigKey(std::string_view text, std::string_view key) {
     if (key.empty())
         return std::string_view::npos;

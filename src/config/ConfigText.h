@@ -10,6 +10,8 @@
 #include <string>
 #include <string_view>
 #include <unordered_map>
+#include <utility>
+#include <vector>
 
 using ConfigMap = std::unordered_map<std::string, std::string>;
 
@@ -30,6 +32,10 @@ bool HasVersionHeader(const std::string& text);
 // after it. A line without '=' is ignored; a repeated key keeps its last
 // value. With keep, only the keys it accepts are stored.
 ConfigMap ParseConfigText(std::string_view text, bool (*keep)(std::string_view key) = nullptr);
+
+// The assignments of ParseConfigText in the order of the text: a repeated
+// key stands at its first place with its last value.
+std::vector<std::pair<std::string, std::string>> ParseConfigTextInOrder(std::string_view text);
 
 // Where the first assignment of key stands: the offset of the key's first
 // character, found only where a key can stand (at the start of the text or

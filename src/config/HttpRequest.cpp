@@ -2,6 +2,7 @@
 
 #include "app/Timing.h"
 #include "config/CurlLibrary.h"
+#include "config/TransferLimits.h"
 
 #include <cctype>
 #include <chrono>
@@ -31,8 +32,7 @@ size_t OnWrite(char* data, size_t size, size_t count, void* user) {
 size_t OnHeader(char* data, size_t size, size_t count, void* user) {
     auto* request = static_cast<CHttpRequest*>(user);
     request->NoteActivity();
-    request->OnHeaderLine(data, size * count);
-    return size * count;
+    return request->OnHeaderLine(data, size * count) ? size * count : 0;
 }
 
 bool StartsWithNoCase(const char* text, std::size_t size, const char* prefix) {
@@ -54,6 +54,11 @@ struct PROGRESS {
 int OnProgress(void* user, curl_off_t, curl_off_t down, curl_off_t, curl_off_t up) {
     auto* p = static_cast<PROGRESS*>(user);
     if (down != p->nDown || up != p->nUp) {
+        // The counts are those of the request being sent; a retry starts them again.
+        const auto moved = [](curl_off_t now, curl_off_t before) {
+            return static_cast<uint64_t>(now >= before ? now - before : now);
+        };
+        p->pRequest->NoteBytesMoved(moved(down, p->nDown) + moved(up, p->nUp));
         p->nDown = down;
         p->nUp = up;
         p->pRequest->NoteActivity();
@@ -63,8 +68,21 @@ int OnProgress(void* user, curl_off_t, curl_off_t down, curl_off_t, curl_off_t u
 
 // The stall clock starts once the connection stands; connecting has its own limit.
 int OnConnected(void* user, char*, char*, int, int) {
-    static_cast<CHttpRequest*>(user)->NoteActivity();
+    static_cast<CHttpRequest*>(user)->NoteConnected();
     return CURL_PREREQFUNC_OK;
+}
+
+// A header line's number after its name ("content-length: 12"); -1 when none.
+long long HeaderNumber(const char* line, std::size_t size, std::size_t nameSize) {
+    std::size_t i = nameSize;
+    while (i < size && (line[i] == ' ' || line[i] == '\t'))
+        ++i;
+    if (i == size || !std::isdigit(static_cast<unsigned char>(line[i])))
+        return -1;
+    long long value = 0;
+    for (; i < size && std::isdigit(static_cast<unsigned char>(line[i])); ++i)
+        value = value > (1LL << 50) ? value : value * 10 + (line[i] - '0');
+    return value;
 }
 
 struct CURL_ERROR_MAP {
@@ -137,16 +155,34 @@ void CHttpRequest::NoteActivity() {
     m_nLastActivityMs = NowMs();
 }
 
-void CHttpRequest::OnHeaderLine(const char* line, std::size_t size) {
+void CHttpRequest::NoteConnected() {
+    NoteActivity();
+    if (m_nConnectedMs == 0)
+        m_nConnectedMs = NowMs();
+}
+
+bool CHttpRequest::OnHeaderLine(const char* line, std::size_t size) {
     if (StartsWithNoCase(line, size, "http/")) {
         // A new header block: "HTTP/1.1 401 Unauthorized".
         const char* space = static_cast<const char*>(std::memchr(line, ' ', size));
         m_nHeaderStatus = space ? std::strtol(space + 1, nullptr, 10) : 0;
-        return;
+        // The last round allowed: its refusal is the answer, the client asks no more.
+        if (m_nHeaderStatus == HTTP_STATUS_UNAUTHORIZED &&
+            ++m_nAuthRounds >= HTTP_MAX_AUTH_ROUNDS) {
+            m_bAuthRoundsUsed = true;
+            return false;
+        }
+        return true;
+    }
+    if (StartsWithNoCase(line, size, "content-length:") &&
+        HeaderNumber(line, size, std::strlen("content-length:")) >
+            static_cast<long long>(CONFIG_BODY_MAX_BYTES)) {
+        m_bBodyTooLarge = true;
+        return false;
     }
     if (m_nHeaderStatus != HTTP_STATUS_UNAUTHORIZED ||
         !StartsWithNoCase(line, size, "www-authenticate:"))
-        return;
+        return true;
     std::size_t i = std::strlen("www-authenticate:");
     while (i < size && (line[i] == ' ' || line[i] == '\t'))
         ++i;
@@ -155,10 +191,16 @@ void CHttpRequest::OnHeaderLine(const char* line, std::size_t size) {
         m_nChallenge = HTTP_AUTH_DIGEST;
     else if (StartsWithNoCase(line + i, size - i, "basic") && m_nChallenge != HTTP_AUTH_DIGEST)
         m_nChallenge = HTTP_AUTH_BASIC;
+    return true;
 }
 
 bool CHttpRequest::OnBody(const char* data, std::size_t size) {
     NoteActivity();
+    m_nBodyBytes += size;
+    if (m_nBodyBytes > CONFIG_BODY_MAX_BYTES) {
+        m_bBodyTooLarge = true;
+        return false;
+    }
     long status = 0;
     m_session.GetLibrary()->easy_getinfo(Easy(m_pEasy), CURLINFO_RESPONSE_CODE, &status);
     return !m_pSink || !*m_pSink || (*m_pSink)(status, data, size);
@@ -172,14 +214,50 @@ int32_t CHttpRequest::Fail(int32_t code, std::string text) {
 }
 
 int32_t CHttpRequest::Perform(const HTTP_REQUEST_PARAMS& params, const HttpBodySink& sink) {
-    const HttpAuthScheme scheme =
+    m_nAuthRounds = 0;
+    m_bAuthRoundsUsed = false;
+    m_nConnectedMs = 0;
+    m_nBytesMoved = 0;
+    m_nBodyBytes = 0;
+    m_bBodyTooLarge = false;
+    HttpAuthScheme scheme =
         params.strUser.empty() ? HTTP_AUTH_UNKNOWN : m_session.GetChallengeScheme();
+    if (params.bPost && !params.strUser.empty() && scheme == HTTP_AUTH_UNKNOWN &&
+        !params.strSchemeProbeUrl.empty()) {
+        if (const int32_t rc = ProbeScheme(params); rc != 0)
+            return rc;
+        scheme = m_session.GetChallengeScheme();
+    }
     const int32_t rc = PerformOnce(params, sink, scheme);
     // The device now asks for another scheme than last time: once more, in its own.
-    if (rc == 0 && m_nStatus == HTTP_STATUS_UNAUTHORIZED && scheme != HTTP_AUTH_UNKNOWN &&
-        m_nChallenge != HTTP_AUTH_UNKNOWN && m_nChallenge != scheme && !m_bClosed)
+    if (rc == 0 && m_nStatus == HTTP_STATUS_UNAUTHORIZED && !m_bAuthRoundsUsed &&
+        scheme != HTTP_AUTH_UNKNOWN && m_nChallenge != HTTP_AUTH_UNKNOWN &&
+        m_nChallenge != scheme && !m_bClosed)
         return PerformOnce(params, sink, m_nChallenge);
     return rc;
+}
+
+int32_t CHttpRequest::ProbeScheme(const HTTP_REQUEST_PARAMS& params) {
+    HTTP_REQUEST_PARAMS probe;
+    probe.strUrl = params.strSchemeProbeUrl;
+    probe.strUserAgent = params.strUserAgent;
+    // A device that answers without asking for credentials would send its
+    // whole file: the request ends at its first byte.
+    const HttpBodySink refusalOnly = [](long status, const char*, std::size_t) {
+        return status == HTTP_STATUS_UNAUTHORIZED;
+    };
+    const int32_t rc = PerformOnce(probe, refusalOnly, HTTP_AUTH_UNKNOWN);
+    m_nBodyBytes = 0;
+    m_bBodyTooLarge = false;
+    switch (rc) {
+    case HTTP_ERR_CANCELLED:
+    case HTTP_ERR_CANNOT_CONNECT:
+    case HTTP_ERR_NAME_NOT_RESOLVED:
+    case HTTP_ERR_TIMEOUT:
+        return rc; // the upload would meet the same
+    default:
+        return 0;
+    }
 }
 
 int32_t CHttpRequest::PerformOnce(const HTTP_REQUEST_PARAMS& params, const HttpBodySink& sink,
@@ -208,11 +286,16 @@ int32_t CHttpRequest::PerformOnce(const HTTP_REQUEST_PARAMS& params, const HttpB
     api.easy_setopt(easy, CURLOPT_URL, params.strUrl.c_str());
     api.easy_setopt(easy, CURLOPT_PROTOCOLS_STR, "http");
     api.easy_setopt(easy, CURLOPT_NOSIGNAL, 1L);
+    // Straight to the device, whatever proxy the environment names.
+    api.easy_setopt(easy, CURLOPT_PROXY, "");
+    api.easy_setopt(easy, CURLOPT_NOPROXY, "*");
     api.easy_setopt(easy, CURLOPT_USERAGENT, params.strUserAgent.c_str());
     // The scheme of the device's last challenge: Basic credentials go with
-    // the first request; Digest, or a device not heard yet, needs a challenge
-    // first, and an upload then holds its body back until the device has
-    // accepted the credentials (100 Continue), so the body crosses once.
+    // the first request. Digest needs a challenge first: the client asks for
+    // it with an empty body, then sends the body with the answer, holding it
+    // back until the device has accepted the credentials (100 Continue), so
+    // a wrong password costs no body either. A device not heard yet was
+    // asked by ProbeScheme, or needs no credentials for its uploads.
     if (!params.strUser.empty()) {
         const long auth = scheme == HTTP_AUTH_BASIC    ? CURLAUTH_BASIC
                           : scheme == HTTP_AUTH_DIGEST ? CURLAUTH_DIGEST
@@ -251,7 +334,7 @@ int32_t CHttpRequest::PerformOnce(const HTTP_REQUEST_PARAMS& params, const HttpB
 
     m_nLastActivityMs = 0;
     const int64_t stallMs = TimingMs(TIMING_HTTP_STALL_MS);
-    enum { RUNNING, DONE, CANCELLED, STALLED, BROKEN } state = RUNNING;
+    enum { RUNNING, DONE, CANCELLED, STALLED, TOO_SLOW, BROKEN } state = RUNNING;
     if (api.multi_add_handle(multi, easy) != CURLM_OK)
         state = BROKEN;
     while (state == RUNNING) {
@@ -278,6 +361,10 @@ int32_t CHttpRequest::PerformOnce(const HTTP_REQUEST_PARAMS& params, const HttpB
             if (left < waitMs)
                 waitMs = static_cast<int>(left);
         }
+        if (m_nConnectedMs != 0 && IsTransferTooSlow(NowMs() - m_nConnectedMs, m_nBytesMoved)) {
+            state = TOO_SLOW;
+            break;
+        }
         api.multi_poll(multi, nullptr, 0, waitMs, nullptr);
     }
 
@@ -301,6 +388,12 @@ int32_t CHttpRequest::PerformOnce(const HTTP_REQUEST_PARAMS& params, const HttpB
     case STALLED:
         return Fail(HTTP_ERR_TIMEOUT, "The device stopped answering: nothing arrived for " +
                                           std::to_string(stallMs / 1000) + " s");
+    case TOO_SLOW:
+        return Fail(HTTP_ERR_TIMEOUT,
+                    "The device answers too slowly: " + std::to_string(m_nBytesMoved) +
+                        " bytes in " + std::to_string((NowMs() - m_nConnectedMs) / 1000) +
+                        " s, below the " + std::to_string(HTTP_MIN_AVERAGE_BYTES_PER_S / 1024) +
+                        " KiB/s a transfer must keep");
     case BROKEN:
         return Fail(HTTP_ERR_INTERNAL, "The HTTP client failed");
     default:
@@ -310,6 +403,15 @@ int32_t CHttpRequest::PerformOnce(const HTTP_REQUEST_PARAMS& params, const HttpB
         api.easy_getinfo(easy, CURLINFO_RESPONSE_CODE, &m_nStatus);
         return 0;
     }
+    if (m_bAuthRoundsUsed) {
+        m_nStatus = HTTP_STATUS_UNAUTHORIZED;
+        return 0;
+    }
+    if (m_bBodyTooLarge)
+        return Fail(HTTP_ERR_INVALID_RESPONSE,
+                    "The device's answer is larger than " +
+                        std::to_string(CONFIG_BODY_MAX_BYTES / (1024 * 1024)) +
+                        " MiB, far more than any configuration file");
     if (m_bClosed)
         return Fail(HTTP_ERR_CANCELLED, "The transfer was cancelled");
     if (rc == CURLE_WRITE_ERROR)

@@ -1,7 +1,10 @@
 #pragma once
 // One HTTP request to a device, on libcurl, run by a transfer worker. Results
 // are given in the internet-library numbers the program's callers know:
-// 0 when the device answered (any status), else one of HTTP_ERR_*.
+// 0 when the device answered (any status), else one of HTTP_ERR_*. Every
+// request keeps the bounds of config/TransferLimits.h: no proxy, the body
+// cap, the stall and pace limits, the authentication rounds, and an upload
+// body that never travels without credentials.
 #include <atomic>
 #include <cstddef>
 #include <cstdint>
@@ -67,6 +70,11 @@ struct HTTP_REQUEST_PARAMS {
     std::string strPassword;
     bool bPost = false;
     std::string strBody; // POST only, sent as is without a content type
+    // POST with credentials to a device whose scheme the session does not
+    // know yet: a GET of this address without credentials (and without
+    // reading a body it may answer with) learns the scheme first, so that
+    // the body goes only with credentials. Empty: no such request.
+    std::string strSchemeProbeUrl;
 };
 
 // Receives the body of the final response with its status; returning false
@@ -95,13 +103,19 @@ public:
 
     // Public for the client's callbacks.
     void NoteActivity();
-    void OnHeaderLine(const char* line, std::size_t size);
+    void NoteConnected();
+    void NoteBytesMoved(uint64_t bytes) { m_nBytesMoved += bytes; }
+    // False ends the request (the authentication rounds are used up).
+    bool OnHeaderLine(const char* line, std::size_t size);
     bool OnBody(const char* data, std::size_t size);
 
 private:
     // One exchange, with credentials for scheme (unknown: as the device asks).
     int32_t PerformOnce(const HTTP_REQUEST_PARAMS& params, const HttpBodySink& sink,
                         HttpAuthScheme scheme);
+    // The probe of HTTP_REQUEST_PARAMS::strSchemeProbeUrl: 0, or the network
+    // error that makes the real request pointless.
+    int32_t ProbeScheme(const HTTP_REQUEST_PARAMS& params);
     int32_t Fail(int32_t code, std::string text);
 
     CHttpSession& m_session;
@@ -113,4 +127,11 @@ private:
     std::string m_strError;
     std::atomic<bool> m_bClosed{false};
     std::atomic<int64_t> m_nLastActivityMs{0};
+    // Over one Perform, probe and retry included: the limits count them all.
+    int m_nAuthRounds = 0;          // answers 401 seen
+    bool m_bAuthRoundsUsed = false; // the last allowed 401 ended the request
+    int64_t m_nConnectedMs = 0;     // when the first connection stood; 0 not yet
+    uint64_t m_nBytesMoved = 0;     // body bytes both ways, for the pace rule
+    uint64_t m_nBodyBytes = 0;      // response body bytes, for the body cap
+    bool m_bBodyTooLarge = false;
 };

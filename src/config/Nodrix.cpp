@@ -5,6 +5,7 @@
 #include "app/Language.h"
 #include "config/ConfigFile.h"
 #include "config/ConfigStore.h"
+#include "config/ConsoleTransferPoster.h"
 #include "discovery/DeviceFormats.h"
 
 #include <algorithm>
@@ -156,22 +157,8 @@ void CNodrix::Run() {
     }
     m_strError.clear();
 
-    // The worker gets its own copy of everything it needs, so the owner may
-    // change the object's fields while it runs.
     const bool bUpload = m_pJob->m_nKind == JOB_UPLOAD;
-    // Set here rather than by the worker: the owner reads it while no worker
-    // runs.
-    if (!bUpload)
-        m_strLocalFile = m_strDownloadFile.empty() ? GetTempConfigPath() : m_strDownloadFile;
-    TRANSFER_PARAMS params{m_pJob->m_nKind, m_pJob->m_pOwner, {}, m_strLocalFile};
-    params.request.strUrl =
-        "http://" + FormatIpAddress(m_pDevice->ipAddress) +
-        (bUpload ? GetUploadPath(m_pDevice->modelCode) : GetDownloadPath(m_pDevice->modelCode));
-    params.request.strUserAgent = m_strUserAgent;
-    params.request.strUser = m_strUser;
-    params.request.strPassword = m_strPassword;
-    params.request.bPost = bUpload;
-
+    TRANSFER_PARAMS params = MakeParams(m_pJob->m_nKind, m_pJob->m_pOwner);
     const std::shared_ptr<ITransferPoster> owner = params.pOwner;
     m_bWorkerActive = true;
     if (m_bWorkInCaller) {
@@ -187,6 +174,50 @@ void CNodrix::Run() {
         if (owner)
             owner->Post(HTTP_ERR_INTERNAL, shared_from_this());
     }
+}
+
+CNodrix::TRANSFER_PARAMS CNodrix::MakeParams(TransferJobKind kind,
+                                             std::shared_ptr<ITransferPoster> owner) {
+    // The worker gets its own copy of everything it needs, so the owner may
+    // change the object's fields while it runs.
+    const bool bUpload = kind == JOB_UPLOAD;
+    // Set here rather than by the worker: the owner reads it while no worker
+    // runs.
+    if (!bUpload)
+        m_strLocalFile = m_strDownloadFile.empty() ? GetTempConfigPath() : m_strDownloadFile;
+    TRANSFER_PARAMS params{kind, std::move(owner), {}, m_strLocalFile};
+    params.request.strUrl =
+        "http://" + FormatIpAddress(m_pDevice->ipAddress) +
+        (bUpload ? GetUploadPath(m_pDevice->modelCode) : GetDownloadPath(m_pDevice->modelCode));
+    // An upload learns the device's scheme from its download path, which
+    // takes no body (TransferLimits.h: credentials first).
+    if (bUpload)
+        params.request.strSchemeProbeUrl = "http://" + FormatIpAddress(m_pDevice->ipAddress) +
+                                           GetDownloadPath(m_pDevice->modelCode);
+    params.request.strUserAgent = m_strUserAgent;
+    params.request.strUser = m_strUser;
+    params.request.strPassword = m_strPassword;
+    params.request.bPost = bUpload;
+    return params;
+}
+
+int32_t CNodrix::TransferOutsideQueue(TransferJobKind kind) {
+    if (!m_pDevice || m_pDevice->ipAddress == 0) {
+        m_strError = GetErrorText(HTTP_ERR_CANNOT_CONNECT);
+        return HTTP_ERR_CANNOT_CONNECT;
+    }
+    {
+        std::lock_guard lock(m_lock);
+        m_bCancelled = false;
+    }
+    m_strError.clear();
+    auto poster = std::make_shared<CConsoleTransferPoster>();
+    TRANSFER_PARAMS params = MakeParams(kind, poster);
+    m_bWorkerActive = true;
+    (kind == JOB_UPLOAD ? UploadThread : DownloadThread)(shared_from_this(), std::move(params));
+    TRANSFER_DONE done;
+    poster->Wait(done, 0);
+    return done.nResult;
 }
 
 void CNodrix::OnJobDone() {

@@ -59,6 +59,11 @@ public:
     // completion is posted (a console program that only waits for it saves
     // starting a thread). Such a transfer cannot be cancelled while it runs.
     void SetWorkInCallingThread(bool inCaller) { m_bWorkInCaller = inCaller; }
+    // One transfer run to its end on the calling thread, outside the
+    // program-wide queue: for a console caller that bounds its own parallel
+    // transfers, each object used by one thread only. The result code
+    // (12029 for a device without an address).
+    int32_t TransferOutsideQueue(TransferJobKind kind);
 
     DeviceRecordPtr m_pDevice;
     std::string m_strUser;
@@ -82,6 +87,7 @@ private:
     // Queues this object with its m_pJob, or starts it when its turn has come.
     void Schedule();
     void Run();
+    TRANSFER_PARAMS MakeParams(TransferJobKind kind, std::shared_ptr<ITransferPoster> owner);
     void AttachRequest(CHttpRequest& request);
     void DetachRequest();
     int32_t SaveResponse(RESPONSE_FILE& saved);

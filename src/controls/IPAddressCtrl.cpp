@@ -209,6 +209,20 @@ bool CIPAddressCtrl::HandleKey(int field, QKeyEvent* event) {
         QApplication::sendEvent(m_fields[0], &again);
         return true;
     }
+    switch (event->key()) {
+    case Qt::Key_Shift:
+    case Qt::Key_Control:
+    case Qt::Key_Alt:
+    case Qt::Key_AltGr:
+    case Qt::Key_Meta:
+        return false; // a modifier alone is no key of its own
+    default:
+        break;
+    }
+    // A "." typed right after the third digit moved on is the one the user
+    // meant for that move: it must not move again. Any other key ends that.
+    const bool justMovedOn = m_iMovedOnTo == field;
+    m_iMovedOnTo = -1;
     const int len = edit->text().size();
     const int pos = edit->cursorPosition();
     const bool sel = edit->hasSelectedText();
@@ -252,15 +266,19 @@ bool CIPAddressCtrl::HandleKey(int field, QKeyEvent* event) {
     if (IsAsciiDigit(c)) {
         const int selLen = sel ? edit->selectedText().size() : 0;
         if (len - selLen + 1 > FIELD_DIGITS)
-            return true; // the field is full
-        edit->insert(QString(c));
+            return true;          // the field is full
+        edit->insert(QString(c)); // replaces the selection, if any
         ConstrainField(field);
         // The third digit typed at the end completes the field.
-        if (!sel && len == FIELD_DIGITS - 1 && pos == len && field + 1 < FIELD_COUNT)
+        if (edit->text().size() == FIELD_DIGITS && edit->cursorPosition() == FIELD_DIGITS &&
+            field + 1 < FIELD_COUNT) {
             GotoField(field + 1, CARET_SELECT_ALL);
+            m_iMovedOnTo = field + 1;
+        }
         return true;
     }
-    if ((c == QLatin1Char('.') || c == QLatin1Char(' ')) && len > 0 && field + 1 < FIELD_COUNT)
+    if ((c == QLatin1Char('.') || c == QLatin1Char(' ')) && !justMovedOn && len > 0 &&
+        field + 1 < FIELD_COUNT)
         GotoField(field + 1, CARET_SELECT_ALL);
     return true; // anything else is not part of an address
 }
@@ -274,8 +292,11 @@ bool CIPAddressCtrl::eventFilter(QObject* watched, QEvent* event) {
         return HandleKey(field, static_cast<QKeyEvent*>(event));
     case QEvent::FocusIn:
     case QEvent::FocusOut:
-        if (event->type() == QEvent::FocusOut)
+        if (event->type() == QEvent::FocusOut) {
             ConstrainField(field);
+            if (m_iMovedOnTo == field)
+                m_iMovedOnTo = -1;
+        }
         update(); // the frame shows the focus of the whole control
         break;
     case QEvent::ContextMenu: {

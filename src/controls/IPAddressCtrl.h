@@ -9,10 +9,11 @@ class QLineEdit;
 
 // An IPv4 address entry of four fields of 0 to 255, behaving like the
 // address control that Windows users know: digits only, "." or a space or a
-// third digit moves to the next field, Backspace and Left at the start of a
-// field go back, Right at its end goes on, Home and End reach the first and
-// last field, a value above 255 becomes 255, and pasting a dotted address
-// fills the fields.
+// third digit moves to the next field (a "." right after such a move does
+// not move again), a digit replaces a selected field, Backspace and Left at
+// the start of a field go back, Right at its end goes on, Home and End reach
+// the first and last field, a value above 255 becomes 255, and pasting a
+// dotted address fills the fields.
 class CIPAddressCtrl : public QWidget {
     Q_OBJECT
 public:
@@ -63,4 +64,6 @@ private:
 
     std::array<QLineEdit*, FIELD_COUNT> m_fields{};
     bool m_bUpdating = false;
+    // The field the third digit moved on to, until the next key or focus move.
+    int m_iMovedOnTo = -1;
 };

@@ -1,7 +1,9 @@
 #pragma once
 // What a page offers the device operations controller that reports to it: the
 // device list it fills (Step2a only), the busy layout, the sheet's busy end
-// and the two flags that the end of a download sets.
+// and the end of the controller's transfers.
+#include "devops/TransferResult.h"
+
 #include <QIcon>
 
 class QTreeWidget;
@@ -25,7 +27,18 @@ public:
     // The sheet's EndBusy.
     virtual void EndSheetBusy() {}
 
-    // Written by the controller when a download ends.
-    bool m_bRetrievalDone = false;
-    bool m_bPasswordRequired = false;
+    // Told by the controller when one of its transfers ended.
+    virtual void TransferEnded(const TRANSFER_RESULT& result) { m_lastResult = result; }
+    // Whether request (a number the controller gave) has ended.
+    bool HasEnded(unsigned nRequest) const {
+        return nRequest != 0 && m_lastResult.nRequest == nRequest;
+    }
+    // The last download has ended / was refused for the password.
+    bool IsRetrievalDone() const { return m_lastResult.IsDownload(); }
+    bool IsPasswordRequired() const {
+        return m_lastResult.IsDownload() && m_lastResult.IsAccessRefused();
+    }
+
+    // The end of the controller's last transfer; none at first.
+    TRANSFER_RESULT m_lastResult;
 };

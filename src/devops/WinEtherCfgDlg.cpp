@@ -65,10 +65,6 @@ CWinEtherCfgDlg::CWinEtherCfgDlg()
     m_busyTimer.setTimerType(Qt::PreciseTimer);
     connect(&m_busyTimer, &QTimer::timeout, this, &CWinEtherCfgDlg::OnTimer);
     connect(&m_wait, &CDlgAttesa::CancelPressed, this, &CWinEtherCfgDlg::Cancel);
-    m_pPoster = std::make_shared<CQtTransferPoster>(
-        this, [this](unsigned, int32_t result, std::shared_ptr<CNodrix> item) {
-            OnTransferDone(result, item.get());
-        });
 }
 
 CWinEtherCfgDlg::~CWinEtherCfgDlg() {
@@ -269,7 +265,7 @@ int CWinEtherCfgDlg::AssignAddress(uint32_t newAddress, uint32_t newMask, CNodri
     return m_protocol.SetAddress(payload, pItem->m_pDevice->receivedOn);
 }
 
-void CWinEtherCfgDlg::StartTransferJob(CNodrix* pItem, TransferJobKind kind) {
+unsigned CWinEtherCfgDlg::StartTransferJob(CNodrix* pItem, TransferJobKind kind) {
     const std::shared_ptr<CNodrix> item = pItem->shared_from_this();
     std::erase_if(m_jobItems, [](const std::weak_ptr<CNodrix>& w) { return w.expired(); });
     const bool bKnown =
@@ -277,14 +273,24 @@ void CWinEtherCfgDlg::StartTransferJob(CNodrix* pItem, TransferJobKind kind) {
                     [&](const std::weak_ptr<CNodrix>& w) { return w.lock() == item; });
     if (!bKnown)
         m_jobItems.push_back(item);
-    item->StartJob(std::make_unique<CTransferJob>(kind, m_pPoster));
+    // The completion carries which request it ends.
+    const unsigned nRequest = ++m_nLastRequest;
+    auto poster = std::make_shared<CQtTransferPoster>(
+        this, [this, nRequest, kind](unsigned, int32_t code, std::shared_ptr<CNodrix> done) {
+            TRANSFER_RESULT result;
+            result.nRequest = nRequest;
+            result.nKind = kind;
+            result.nCode = code;
+            OnTransferDone(std::move(result), done.get());
+        });
+    item->StartJob(std::make_unique<CTransferJob>(kind, std::move(poster)));
+    return nRequest;
 }
 
 void CWinEtherCfgDlg::StartDownload(CNodrix* pItem) {
     StartWait(TIMING_DOWNLOAD_WAIT_MS);
     m_nWaitKind = WAIT_DOWNLOAD;
-    m_pDownloadItem = pItem->shared_from_this();
-    StartTransferJob(pItem, JOB_DOWNLOAD);
+    m_nDownloadRequest = StartTransferJob(pItem, JOB_DOWNLOAD);
 }
 
 int CWinEtherCfgDlg::RetrieveSelected() {
@@ -408,56 +414,47 @@ bool CWinEtherCfgDlg::ConnectSelected() {
     return true;
 }
 
-void CWinEtherCfgDlg::OnTransferDone(int32_t code, CNodrix* pItem) {
+void CWinEtherCfgDlg::OnTransferDone(TRANSFER_RESULT result, CNodrix* pItem) {
     // A completion that arrives while a scan or check of this controller
-    // runs must not end that one's busy period.
-    if (m_nWaitKind != WAIT_SCAN && m_nWaitKind != WAIT_CHECK)
+    // runs must not end that one's busy period; nor does an earlier download
+    // end the wait for a later one.
+    const bool bAwaited = result.nRequest == m_nDownloadRequest;
+    if (bAwaited)
+        m_nDownloadRequest = 0;
+    if (bAwaited && m_nWaitKind != WAIT_SCAN && m_nWaitKind != WAIT_CHECK)
         StopWait();
-    const std::shared_ptr<CNodrix> download = m_pDownloadItem.lock();
-    const bool bDownload = pItem && download && download.get() == pItem;
-    if (bDownload) {
-        m_pDownloadItem.reset();
-        m_nRetrievalResult = code;
-        m_strRetrievalError = pItem->GetError();
-    }
-    if (IsAccessRefused(code)) {
-        if (m_pOwner) {
-            m_pOwner->m_bRetrievalDone = true;
-            m_pOwner->m_bPasswordRequired = true;
-        }
+    if (pItem)
+        result.strError = pItem->GetError();
+    if (result.nCode >= 100 && result.nCode < 600)
+        result.nHttpStatus = result.nCode;
+    if (result.IsAccessRefused()) {
         m_bDirect = false;
         CancelAllJobs();
-        if (m_pNotify)
-            m_pNotify->TransferEnded(code);
-        return;
+    } else {
+        if (result.IsDownload() && result.nCode == 0 && pItem &&
+            !WorkingCopyIsConfiguration(pItem->m_strLocalFile))
+            result.bNotAConfiguration = true;
+        if (pItem)
+            pItem->OnJobDone();
     }
-    if (code != 0 && code != HTTP_ERR_CANCELLED && m_pNotify)
-        m_pNotify->ApplyFailed(CTransferNotifyTarget::APPLY_FAILED_SEND);
-    if (bDownload && code == 0 && !WorkingCopyIsConfiguration(pItem->m_strLocalFile))
-        m_nRetrievalResult = RETRIEVAL_NOT_A_CONFIGURATION;
-    if (m_pOwner) {
-        m_pOwner->m_bRetrievalDone = true;
-        m_pOwner->m_bPasswordRequired = false;
-    }
-    if (pItem)
-        pItem->OnJobDone();
-    // Last, so that the queue is free for what the target starts next.
+    // Last, so that the queue is free for what they start next.
+    if (m_pOwner)
+        m_pOwner->TransferEnded(result);
     if (m_pNotify)
-        m_pNotify->TransferEnded(code);
+        m_pNotify->TransferEnded(result);
 }
 
-bool CWinEtherCfgDlg::ReportRetrievalFault() {
-    const int32_t code = m_nRetrievalResult;
-    if (code == 0 || code == HTTP_ERR_CANCELLED || IsAccessRefused(code))
+bool CWinEtherCfgDlg::ReportRetrievalFault(const TRANSFER_RESULT& result) {
+    if (!result.IsDownload() || result.IsCancelled() || result.IsAccessRefused() ||
+        (result.nCode == 0 && !result.bNotAConfiguration))
         return false;
-    m_nRetrievalResult = 0; // told once
     std::string reason;
-    if (code == RETRIEVAL_NOT_A_CONFIGURATION) {
+    if (result.nCode == 0) {
         reason = NOT_A_CONFIGURATION_TEXT;
     } else {
-        reason = GetErrorText(code);
-        if (!m_strRetrievalError.empty() && m_strRetrievalError != reason)
-            reason += "\n" + m_strRetrievalError;
+        reason = GetErrorText(result.nCode);
+        if (!result.strError.empty() && result.strError != reason)
+            reason += "\n" + result.strError;
     }
     ShowMessageBox(this,
                    LoadText(IDS_CWINETHERCFGDLG_MSG_CONFIGURAZIONE_NON_LETTA) +

@@ -11,6 +11,7 @@
 // that run during such a wait must not delete the controller (a page that
 // goes does so with deleteLater, which waits for the outer loop).
 #include "config/Nodrix.h"
+#include "devops/TransferResult.h"
 #include "discovery/DeviceProtocol.h"
 #include "discovery/DeviceRecord.h"
 #include "wizard/dialogs/DlgAttesa.h"
@@ -28,10 +29,6 @@
 class CDeviceOpsOwner;
 class CQtTransferPoster;
 class CTransferNotifyTarget;
-
-// What a download ended with, beyond its result code: a body that is not a
-// configuration is set aside later and the defaults are used instead.
-inline constexpr int32_t RETRIEVAL_NOT_A_CONFIGURATION = -2;
 
 class CWinEtherCfgDlg : public QWidget {
     Q_OBJECT
@@ -80,15 +77,16 @@ public:
     // the default configuration; false while the download runs or after the
     // device did not answer.
     bool ConnectSelected();
-    void OnTransferDone(int32_t code, CNodrix* pItem);
+    // The end of a transfer, told to the owner page and the notify target.
+    void OnTransferDone(TRANSFER_RESULT result, CNodrix* pItem);
+    // The number of the last transfer started (0 before any): the request a
+    // page that just started one waits for.
+    unsigned GetLastRequest() const { return m_nLastRequest; }
 
-    // The last download's outcome: its result code, or
-    // RETRIEVAL_NOT_A_CONFIGURATION for a body that is no configuration.
-    int32_t GetRetrievalResult() const { return m_nRetrievalResult; }
     // Before the pages go on after a download: a download that failed for a
     // reason other than the password, or brought no configuration, is told
     // with its error text (a cancelled one is not). True when it was told.
-    bool ReportRetrievalFault();
+    bool ReportRetrievalFault(const TRANSFER_RESULT& result);
 
     // A scan or a device check (with its pauses) is running: the page
     // ignores input that would start another operation.
@@ -108,7 +106,7 @@ private:
 
     void OnTimer();
     void StartDownload(CNodrix* pItem);
-    void StartTransferJob(CNodrix* pItem, TransferJobKind kind);
+    unsigned StartTransferJob(CNodrix* pItem, TransferJobKind kind);
     // A pause that keeps the interface running.
     void Pause(int nNominalMs);
     void EndSheetBusy();
@@ -129,10 +127,9 @@ private:
     QTimer m_busyTimer;
     WaitKind m_nWaitKind = WAIT_NONE;
     int m_nOperations = 0;
-    std::shared_ptr<CQtTransferPoster> m_pPoster;
     // Every object this controller gave a job, so that it can cancel them.
     std::vector<std::weak_ptr<CNodrix>> m_jobItems;
-    std::weak_ptr<CNodrix> m_pDownloadItem;
-    int32_t m_nRetrievalResult = 0;
-    std::string m_strRetrievalError;
+    unsigned m_nLastRequest = 0;
+    // The download whose end closes the busy period; 0: none runs.
+    unsigned m_nDownloadRequest = 0;
 };

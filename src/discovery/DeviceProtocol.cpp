@@ -8,6 +8,8 @@
 #include "discovery/DeviceFormats.h"
 #include "resources/LanguageKeys.h"
 
+#include <algorithm>
+#include <chrono>
 #include <cstring>
 #include <new>
 
@@ -140,6 +142,11 @@ void CDeviceProtocol::StoreReply(const uint8_t* datagram, const HOST_INTERFACE& 
 }
 
 int CDeviceProtocol::Discover(DeviceRecordTable& table, int& count) {
+    return Discover(table, count, nullptr);
+}
+
+int CDeviceProtocol::Discover(DeviceRecordTable& table, int& count,
+                              const std::function<bool(const DeviceRecordTable&, int)>& found) {
     const auto request = BuildDiscoverRequest();
     if (const int rc = SendRequest(DISCOVERY_BROADCAST_ADDRESS, request.data(), request.size());
         rc != 0)
@@ -163,8 +170,12 @@ int CDeviceProtocol::Discover(DeviceRecordTable& table, int& count) {
         const int rc = ReceiveReply(0, buffer, DEVICE_RECORD_SIZE, &arrivedOn);
         if (result == 0)
             result = rc;
-        if (rc == 0)
-            StoreReply(buffer.data(), arrivedOn, table, count, known);
+        if (rc != 0)
+            continue;
+        const int before = count;
+        StoreReply(buffer.data(), arrivedOn, table, count, known);
+        if (found && count > before && found(table, count))
+            break;
     }
     if (count > 0)
         result = 0;
@@ -180,17 +191,32 @@ int CDeviceProtocol::SetAddress(const ADDRESS_REQUEST& payload, const HOST_INTER
         rc != 0)
         return rc;
 
-    // Every answer that is not a confirmation opens a fresh window; the
-    // "not me" answers of the other devices never become the outcome.
+    // Every answer that is not a confirmation opens a fresh window, within
+    // the bound of the whole exchange; the "not me" answers of the other
+    // devices never become the outcome.
+    const auto end = std::chrono::steady_clock::now() +
+                     std::chrono::milliseconds(TimingMs(TIMING_SET_ADDRESS_EXCHANGE_MS));
     int remembered = 0;
     int rc = 0;
+    bool timedOut = false;
     DiscoveryBuffer buffer;
     do {
         if (rc != 0 && rc != DEVICE_STATUS_INVALID_PHYSICAL_ADDRESS)
             remembered = rc;
-        rc = ReceiveReply(TimingMs(TIMING_SET_ADDRESS_WINDOW_MS), buffer, 0);
-    } while (rc != 0 && !m_socket.IsTimedOut());
-    if (m_socket.IsTimedOut() && remembered != 0)
+        const auto left =
+            std::chrono::ceil<std::chrono::milliseconds>(end - std::chrono::steady_clock::now())
+                .count();
+        if (left <= 0) {
+            timedOut = true; // ends as a silence would
+            rc = DISCOVERY_RC_TIMEOUT;
+            break;
+        }
+        rc = ReceiveReply(
+            static_cast<int>(std::min<int64_t>(left, TimingMs(TIMING_SET_ADDRESS_WINDOW_MS))),
+            buffer, 0);
+        timedOut = m_socket.IsTimedOut();
+    } while (rc != 0 && !timedOut);
+    if (timedOut && remembered != 0)
         rc = remembered;
     m_socket.Close();
     return rc;

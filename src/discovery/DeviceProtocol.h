@@ -12,6 +12,7 @@
 
 #include <array>
 #include <cstdint>
+#include <functional>
 #include <memory>
 #include <string>
 #include <unordered_set>
@@ -76,8 +77,14 @@ public:
     // else the first failure met (5 when nothing answered). When the request
     // cannot leave, its code is returned and table and count stay as they were.
     int Discover(DeviceRecordTable& table, int& count);
+    // As Discover, but the window ends as soon as found(table, count), asked
+    // after each stored record, says the caller has every device it wants.
+    int Discover(DeviceRecordTable& table, int& count,
+                 const std::function<bool(const DeviceRecordTable&, int)>& found);
     // Broadcasts the set-address request and waits for its outcome: 0 on a
-    // confirmation, else a result code (never 4998). The request goes out on
+    // confirmation, else a result code (never 4998). Every answer opens a
+    // fresh silence window, but the whole exchange ends after
+    // TIMING_SET_ADDRESS_EXCHANGE_MS as a silence would. The request goes out on
     // via (the record's receivedOn) when that interface is still there, else
     // on every interface.
     int SetAddress(const ADDRESS_REQUEST& payload, const HOST_INTERFACE& via = {});

@@ -2,6 +2,7 @@
 
 #include "devops/DeviceOpsOwner.h"
 #include "devops/WinEtherCfgDlg.h"
+#include "host/AddressProposal.h"
 #include "resources/DialogTemplates.h"
 #include "resources/Images.h"
 #include "resources/LanguageKeys.h"
@@ -186,6 +187,19 @@ void CWizardConfigurazioneIPBuffer::InvalidateLaterPages() {
             page->m_bReinit = true;
 }
 
+void CWizardConfigurazioneIPBuffer::PrepareLaterPagesFor(int nPage,
+                                                         const std::shared_ptr<CNodrix>& pDevice,
+                                                         uint32_t dwAddress) {
+    // A row's object that is gone is another device (a new scan).
+    if (nPage == m_nPreparedPage && dwAddress == m_dwPreparedAddress &&
+        m_pPreparedDevice.lock() == pDevice)
+        return;
+    InvalidateLaterPages();
+    m_nPreparedPage = nPage;
+    m_pPreparedDevice = pDevice;
+    m_dwPreparedAddress = dwAddress;
+}
+
 void CWizardConfigurazioneIPBuffer::OnBack() {
     if (CWizardPage* page = GetPage(GetActiveIndex()))
         page->OnWizardBack();
@@ -243,92 +257,61 @@ CNodrix* CWizardConfigurazioneIPBuffer::GetSelectedDevice() const {
 
 bool CWizardConfigurazioneIPBuffer::IsPasswordRequired() const {
     const CDeviceOpsOwner* page = ActiveDevicePage();
-    return page && page->m_bPasswordRequired;
+    return page && page->IsPasswordRequired();
 }
 
 bool CWizardConfigurazioneIPBuffer::IsRetrievalDone() const {
     const CDeviceOpsOwner* page = ActiveDevicePage();
-    return page && page->m_bRetrievalDone;
+    return page && page->IsRetrievalDone();
 }
 
+// The answers, as the pages confirmed them with Next.
+
 bool CWizardConfigurazioneIPBuffer::IsAutoNetwork() const {
-    const auto* step5 = Page<CWizardIPBufferSceltaRilevazioneParametriStep5>(PAGE_STEP5);
-    return step5 && step5->m_bAutoNetwork;
+    return m_answers.m_network.m_bAuto;
 }
 
 int CWizardConfigurazioneIPBuffer::GetAlarmMode() const {
-    const auto* step7 = Page<CWizardIPBufferSelezioneInvioAllarmiStep7>(PAGE_STEP7);
-    return step7 ? step7->m_nAlarmMode : ALARM_OFF;
+    return m_answers.m_alarms.m_nMode;
 }
 
 void CWizardConfigurazioneIPBuffer::GetNetworkSettings(std::string& ip, std::string& mask,
                                                        std::string& gateway, std::string& dns1,
                                                        std::string& dns2) const {
-    ip.clear();
-    mask.clear();
-    gateway.clear();
-    std::string dnsAuto;
-    if (const auto* step6 = Page<CWizardIPBufferConfigurazioneReteStep6>(PAGE_STEP6)) {
-        ip = step6->m_strIPAddress;
-        mask = step6->m_strSubnetMask;
-        gateway = step6->m_strGateway;
-        dnsAuto = step6->m_strDNS;
-    }
-    const auto* step9 = Page<CWizardIPBufferImpostazioneDNSStep9>(PAGE_STEP9);
-    if (IsAutoNetwork()) {
-        dns1 = dnsAuto;
-        dns2 = "0.0.0.0";
-    } else if (IsDnsConfirmed() && step9) {
-        dns1 = step9->m_strPrimaryDNS;
-        dns2 = step9->m_strSecondaryDNS;
-    } else {
-        dns1 = "0.0.0.0";
-        dns2 = "0.0.0.0";
-    }
+    ip = m_answers.m_network.m_strIPAddress;
+    mask = m_answers.m_network.m_strSubnetMask;
+    gateway = m_answers.m_network.m_strGateway;
+    m_answers.GetDnsServers(dns1, dns2);
 }
 
 void CWizardConfigurazioneIPBuffer::GetMailSettings(std::string& sender, std::string& recipient,
                                                     std::string& server) const {
-    sender.clear();
-    recipient.clear();
-    server.clear();
-    // With alarms off the device gets no mail settings, whatever the mail
-    // page confirmed on an earlier visit.
-    if (GetAlarmMode() == ALARM_OFF)
-        return;
-    if (const auto* step8 = Page<CWizardIPBufferConfigurazioneAllarmiStep8>(PAGE_STEP8)) {
-        sender = step8->m_strSender;
-        recipient = step8->m_strRecipient;
-        server = step8->m_strMailServer;
-    }
+    m_answers.GetMailSettings(sender, recipient, server);
 }
 
 bool CWizardConfigurazioneIPBuffer::IsDnsConfirmed() const {
-    const auto* step9 = Page<CWizardIPBufferImpostazioneDNSStep9>(PAGE_STEP9);
-    return step9 && step9->m_bDnsConfirmed;
+    return m_answers.m_network.m_bDnsConfirmed;
 }
 
 void CWizardConfigurazioneIPBuffer::GetSerialSettings(std::string& speed, std::string& dataBits,
                                                       std::string& parity, std::string& stopBits,
                                                       std::string& handshake) const {
-    const auto* step6_7 = Page<CWizardIPBufferConfigurazioneAlCentralinoStep6_7>(PAGE_STEP6_7);
-    speed = step6_7 ? step6_7->m_strSpeed : std::string();
-    dataBits = step6_7 ? step6_7->m_strDataBits : std::string();
-    parity = step6_7 ? step6_7->m_strParity : std::string();
-    stopBits = step6_7 ? step6_7->m_strStopBits : std::string();
-    handshake = step6_7 ? step6_7->m_strHandshake : std::string();
+    const WIZARD_SERIAL& serial = m_answers.m_serial;
+    speed = serial.m_strSpeed;
+    dataBits = serial.m_strDataBits;
+    parity = serial.m_strParity;
+    stopBits = serial.m_strStopBits;
+    handshake = serial.m_strHandshake;
 }
 
 void CWizardConfigurazioneIPBuffer::GetIdentity(std::string& name, std::string& location,
                                                 std::string& password) const {
-    const auto* step4 = Page<CWizardIPBufferGestioneDelDispositiviStep4>(PAGE_STEP4);
-    name = step4 ? step4->m_strName : std::string();
-    location = step4 ? step4->m_strLocation : std::string();
-    password = step4 ? step4->m_strPassword : std::string();
+    name = m_answers.m_identity.m_strName;
+    location = m_answers.m_identity.m_strLocation;
+    password = m_answers.m_identity.m_strPassword;
 }
 
 void CWizardConfigurazioneIPBuffer::GetAddressAndMask(uint32_t& ip, uint32_t& mask) const {
-    const auto* step6 = Page<CWizardIPBufferConfigurazioneReteStep6>(PAGE_STEP6);
-    ip = step6 ? step6->m_dwIPAddress : 0;
-    mask = step6 ? step6->m_dwSubnetMask : 0;
+    ip = PackDottedAddress(ParseDottedAddress(m_answers.m_network.m_strIPAddress));
+    mask = PackDottedAddress(ParseDottedAddress(m_answers.m_network.m_strSubnetMask));
 }

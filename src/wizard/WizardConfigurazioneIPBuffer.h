@@ -2,10 +2,12 @@
 // The configuration wizard: a modal sheet of thirteen pages under a banner,
 // with Back, Next (Finish on the last page) and Cancel. The pages route
 // themselves; the sheet carries what they share.
+#include "config/WizardAnswers.h"
 #include "wizard/DialogBase.h"
 
 #include <QIcon>
 #include <cstdint>
+#include <memory>
 #include <string>
 #include <vector>
 
@@ -74,6 +76,11 @@ public:
 
     // Marks the pages with indices 3 to 11 to rebuild on their next entry.
     void InvalidateLaterPages();
+    // The device pages' Next: the later pages are prepared for the device
+    // chosen on page nPage (Step2a: its row's object; Step2b: the typed
+    // address). Another device, or the other page, marks them for a rebuild.
+    void PrepareLaterPagesFor(int nPage, const std::shared_ptr<CNodrix>& pDevice,
+                              uint32_t dwAddress);
 
     // Shared state, read from the pages.
     int GetConnectionKind() const;
@@ -92,6 +99,8 @@ public:
     void GetIdentity(std::string& name, std::string& location, std::string& password) const;
     void GetAddressAndMask(uint32_t& ip, uint32_t& mask) const;
 
+    // What the user chose: each page writes its answers here on Next.
+    CWizardAnswers m_answers;
     CDlgIntestazione* m_pHeader = nullptr;
     bool m_bDefaultConfig = false;
     QIcon m_hIcon;
@@ -113,4 +122,8 @@ private:
     std::vector<CWizardPage*> m_pages; // children of m_pStack
     int m_nStartPage;
     unsigned m_nButtons = PSWIZB_BACK | PSWIZB_NEXT;
+    // The device the later pages were last prepared for.
+    int m_nPreparedPage = -1;
+    std::weak_ptr<CNodrix> m_pPreparedDevice;
+    uint32_t m_dwPreparedAddress = 0;
 };

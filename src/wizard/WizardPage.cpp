@@ -8,6 +8,9 @@
 #include "wizard/dialogs/DlgAvvisoUscita.h"
 #include "wizard/dialogs/DlgIntestazione.h"
 
+#include <QLineEdit>
+#include <algorithm>
+
 CWizardPage::CWizardPage(int nTemplateId) : m_nTemplateId(nTemplateId) {}
 
 void CWizardPage::Create(CWizardConfigurazioneIPBuffer* pSheet) {
@@ -60,6 +63,11 @@ void CWizardPage::GoToPage(int nIndex) {
     m_pSheet->SetActivePage(nIndex);
     if (CWizardPage* target = m_pSheet->GetPage(nIndex))
         target->EnterPage();
+}
+
+void CWizardPage::SetEditText(QLineEdit* edit, const QString& text, int nTypedMax) {
+    edit->setMaxLength(std::max(nTypedMax, static_cast<int>(text.size())));
+    edit->setText(text);
 }
 
 void CWizardPage::ShowWarning(const char* textKey, const char* captionKey) {

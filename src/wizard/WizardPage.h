@@ -6,6 +6,7 @@
 #include <QWidget>
 
 class CWizardConfigurazioneIPBuffer;
+class QLineEdit;
 
 class CWizardPage : public QWidget {
     Q_OBJECT
@@ -47,6 +48,9 @@ protected:
     void SetHeaderTexts(const char* titleKey, const char* descriptionKey);
     // Navigation: make the page active, then its EnterPage.
     void GoToPage(int nIndex);
+    // An edit limited to nTypedMax typed characters that shows text whole: a
+    // longer value loaded from the device is kept as it is, not cut.
+    static void SetEditText(QLineEdit* edit, const QString& text, int nTypedMax);
     // A modal message box with the warning icon and OK, texts by key.
     void ShowWarning(const char* textKey, const char* captionKey);
 

@@ -160,4 +160,14 @@ TEST_F(CliEdit, AValueEndingInAKeyNameDoesNotMoveTheEdit) {
     EXPECT_EQ(ReadFile(m_strFile), after);
 }
 
+TEST_F(CliEdit, AValueWithoutALineIsToldAndNotAdded) {
+    const std::string before =
+        Lines({"VERSION 1", "'|mngt|sysname' = 'Back office'", "'|serial|com1|speed' = '9600'"});
+    WriteFile(m_strFile, before);
+    ASSERT_EQ(Edit({"--mail-server", "smtp.example.org", "--speed", "19200"}), 0) << Stderr();
+    EXPECT_EQ(ReadFile(m_strFile), Lines({"VERSION 1", "'|mngt|sysname' = 'Back office'",
+                                          "'|serial|com1|speed' = '19200'"}));
+    EXPECT_EQ(Stderr(), "warning: " + m_strFile + " has no line for '|net|mail|server'; not set\n");
+}
+
 } // namespace

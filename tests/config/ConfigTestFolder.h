@@ -40,13 +40,21 @@ protected:
         std::filesystem::remove_all(m_strDir, ec);
     }
 
-    // For suites that talk to devices: device addresses are reached
-    // directly, whatever proxy the environment names, and the component
-    // library the transfers rely on is bound.
+    // For suites that talk to devices: the environment names a proxy, as on
+    // many company PCs, where nothing listens, so a transfer that went
+    // through it would fail; device addresses must be reached directly. The
+    // component library the transfers rely on is bound.
     static void PrepareDeviceTransfers() {
-        for (const char* v : {"http_proxy", "HTTP_PROXY", "all_proxy", "ALL_PROXY"})
-            unsetenv(v);
+        SetProxyEnvironment(DEAD_PROXY);
         ASSERT_EQ(LoadComponentLibrary(), 0);
+    }
+    static constexpr const char* DEAD_PROXY = "http://192.0.2.1:9";
+    static void SetProxyEnvironment(const std::string& proxy) {
+        for (const char* v :
+             {"http_proxy", "HTTP_PROXY", "https_proxy", "HTTPS_PROXY", "all_proxy", "ALL_PROXY"})
+            setenv(v, proxy.c_str(), 1);
+        unsetenv("no_proxy");
+        unsetenv("NO_PROXY");
     }
 
     std::string PathOf(const std::string& name) const { return m_strDir + "/" + name; }

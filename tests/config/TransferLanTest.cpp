@@ -360,7 +360,7 @@ TEST_F(TransferLan, UploadBodyCrossesTheNetworkOnce) {
     };
     const std::size_t n = text.size();
     for (const CASE& c : {
-             CASE{"192.0.2.20", false, 0, {0, n}},   // challenge first, body with the credentials
+             CASE{"192.0.2.20", false, 0, {n}},      // scheme learnt by a GET, body with Basic
              CASE{"192.0.2.21", true, 0, {n}},       // Basic credentials with the first request
              CASE{"192.0.2.22", false, 0, {0, n}},   // Digest: a challenge always comes first
              CASE{"192.0.2.23", true, 0, {0, n}},    // the same after a download

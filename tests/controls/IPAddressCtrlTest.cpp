@@ -141,6 +141,57 @@ TEST_F(IPAddressCtrlTest, TypingOverASelectedFieldReplacesIt) {
     EXPECT_EQ(Fields(), (QStringList{"10", "44", "0", "1"}));
 }
 
+struct OvertypeCase {
+    const char* name;
+    std::uint32_t before; // 0 leaves the control empty
+    const char* keys;
+    QStringList fields;
+};
+
+// A dotted address typed over a filled control is the address typed: the
+// "." after a third digit belongs to the move that digit made.
+TEST_F(IPAddressCtrlTest, ADottedAddressTypedOverTheControlIsTheAddressTyped) {
+    const OvertypeCase cases[] = {
+        {"over 10.20.30.40", 0x0A141E28, "192.168.1.20", {"192", "168", "1", "20"}},
+        {"over 255.255.255.255", 0xFFFFFFFF, "192.0.2.10", {"192", "0", "2", "10"}},
+        {"into an empty control", 0, "192.0.2.50", {"192", "0", "2", "50"}},
+        {"three digits in every field",
+         0x01020304,
+         "100.200.250.199",
+         {"100", "200", "250", "199"}},
+        {"a second dot still moves on", 0x01020304, "192..7", {"192", "2", "7", "4"}},
+        {"a dot after a key in between moves on", 0x01020304, "192<R>.7", {"192", "2", "7", "4"}},
+        {"a space after the move does nothing either",
+         0x0A141E28,
+         "192 5",
+         {"192", "5", "30", "40"}},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        if (c.before)
+            m_ctrl->SetAddress(c.before);
+        else
+            m_ctrl->ClearAddress();
+        // Reached by Tab, as a user comes to the control.
+        m_before->setFocus();
+        QTest::keyClick(m_before, Qt::Key_Tab);
+        ASSERT_EQ(FocusedField(), 0);
+        Type(QString::fromLatin1(c.keys));
+        EXPECT_EQ(Fields(), c.fields);
+    }
+}
+
+TEST_F(IPAddressCtrlTest, TheMoveOnIsForgottenWhenTheFocusLeavesTheField) {
+    m_ctrl->SetAddress(0x01020304);
+    m_ctrl->SetFieldFocus(0);
+    Type("192");
+    ASSERT_EQ(FocusedField(), 1);
+    m_after->setFocus(); // away and back
+    m_ctrl->SetFieldFocus(1);
+    Type(".");
+    EXPECT_EQ(FocusedField(), 2) << "a dot typed after coming back moves on";
+}
+
 struct PasteCase {
     const char* name;
     const char* clipboard;

@@ -73,10 +73,12 @@ private:
 
 class CTestNotify : public CTransferNotifyTarget {
 public:
-    void ApplyFailed(int nStep) override { steps.push_back(nStep); }
-    void TransferEnded(int32_t code) override { ended.push_back(code); }
-    std::vector<int> steps;
+    void TransferEnded(const TRANSFER_RESULT& result) override {
+        ended.push_back(result.nCode);
+        results.push_back(result);
+    }
     std::vector<int32_t> ended;
+    std::vector<TRANSFER_RESULT> results;
 };
 
 std::string Device(int n, const std::string& ip, const std::string& extra = "", int model = 53) {
@@ -99,7 +101,7 @@ protected:
     }
 
     bool WaitDone(int timeoutMs = WAIT_MS) {
-        return QTest::qWaitFor([this] { return m_owner.m_bRetrievalDone; }, timeoutMs);
+        return QTest::qWaitFor([this] { return m_owner.m_lastResult.nRequest != 0; }, timeoutMs);
     }
 
     // A box whose text is key's (the no-device warning adds a line naming
@@ -383,10 +385,10 @@ TEST_F(DeviceOpsTransfer, AnsweringDeviceDownloadsUnderAWait) {
     EXPECT_EQ(m_owner.nEndBusy, 0);
     EXPECT_EQ(m_owner.layouts, (std::vector<bool>{true, true}));
     ASSERT_TRUE(WaitDone()) << m_sim.Log();
-    EXPECT_FALSE(m_owner.m_bPasswordRequired);
+    EXPECT_FALSE(m_owner.IsPasswordRequired());
     EXPECT_FALSE(m_pCtl->IsBusy());
-    EXPECT_EQ(m_pCtl->GetRetrievalResult(), 0);
-    EXPECT_FALSE(m_pCtl->ReportRetrievalFault());
+    EXPECT_EQ(m_owner.m_lastResult.nCode, 0);
+    EXPECT_FALSE(m_pCtl->ReportRetrievalFault(m_owner.m_lastResult));
     EXPECT_TRUE(m_ui.boxes.empty());
     EXPECT_EQ(ReadFile(GetTempConfigPath()), "VERSION 1\r\n'|mngt|sysname' = 'Front'\r\n");
     EXPECT_EQ(CNodrix::GetQueueLength(), 0u);
@@ -403,17 +405,17 @@ TEST_F(DeviceOpsTransfer, RefusedPasswordSetsBothFlagsAndCancelsEverything) {
     ASSERT_EQ(m_pCtl->RetrieveConfiguration(m_owner.Item(1).get()), 1);
     EXPECT_EQ(CNodrix::GetQueueLength(), 2u);
     ASSERT_TRUE(WaitDone()) << m_sim.Log();
-    EXPECT_TRUE(m_owner.m_bPasswordRequired);
+    EXPECT_TRUE(m_owner.IsPasswordRequired());
     EXPECT_FALSE(m_pCtl->m_bDirect);
     EXPECT_EQ(CNodrix::GetQueueLength(), 0u);
-    EXPECT_FALSE(m_pCtl->ReportRetrievalFault());
+    EXPECT_FALSE(m_pCtl->ReportRetrievalFault(m_owner.m_lastResult));
     // The right password then goes through.
-    m_owner.m_bRetrievalDone = false;
+    m_owner.m_lastResult = TRANSFER_RESULT();
     m_owner.Item(0)->m_strPassword = "own";
     ASSERT_EQ(m_pCtl->RetrieveConfiguration(m_owner.Item(0).get()), 1);
     ASSERT_TRUE(WaitDone()) << m_sim.Log();
-    EXPECT_FALSE(m_owner.m_bPasswordRequired);
-    EXPECT_EQ(m_pCtl->GetRetrievalResult(), 0);
+    EXPECT_FALSE(m_owner.IsPasswordRequired());
+    EXPECT_EQ(m_owner.m_lastResult.nCode, 0);
 }
 
 // A download that fails, or brings no configuration, is told with its error
@@ -438,10 +440,11 @@ TEST_P(DeviceOpsTransferFault, IsToldWithItsErrorText) {
     ScanAndSelect(0, false);
     EXPECT_FALSE(m_pCtl->ConnectSelected());
     ASSERT_TRUE(WaitDone()) << m_sim.Log();
-    EXPECT_FALSE(m_owner.m_bPasswordRequired);
-    EXPECT_EQ(m_pCtl->GetRetrievalResult(), c.nResult);
+    EXPECT_FALSE(m_owner.IsPasswordRequired());
+    EXPECT_EQ(m_owner.m_lastResult.nCode, c.nResult);
+    EXPECT_EQ(m_owner.m_lastResult.bNotAConfiguration, c.nResult == 0);
     const bool bTold = *c.reason != 0;
-    EXPECT_EQ(m_pCtl->ReportRetrievalFault(), bTold);
+    EXPECT_EQ(m_pCtl->ReportRetrievalFault(m_owner.m_lastResult), bTold);
     ASSERT_EQ(m_ui.boxes.size(), bTold ? 1u : 0u);
     if (bTold) {
         const MessageBoxCall& box = m_ui.boxes[0];
@@ -451,8 +454,6 @@ TEST_P(DeviceOpsTransferFault, IsToldWithItsErrorText) {
         EXPECT_TRUE(box.strText.contains(QString::fromStdString(c.reason)))
             << box.strText.toStdString();
         EXPECT_EQ(box.nType, MBX_OK | MBX_ICONWARNING);
-        // Told once.
-        EXPECT_FALSE(m_pCtl->ReportRetrievalFault());
     }
 }
 
@@ -460,9 +461,9 @@ INSTANTIATE_TEST_SUITE_P(
     Downloads, DeviceOpsTransferFault,
     ::testing::Values(FAULT_CASE{"Status500", "http_status = 500\n", 500, "Unknown Error:  0x1F4"},
                       FAULT_CASE{"HtmlPage", "http_status = 200\nhttp_body = <html>Login</html>\n",
-                                 RETRIEVAL_NOT_A_CONFIGURATION, "not a configuration"},
-                      FAULT_CASE{"EmptyBody", "http_status = 200\nhttp_body =\n",
-                                 RETRIEVAL_NOT_A_CONFIGURATION, "not a configuration"},
+                                 0, "not a configuration"},
+                      FAULT_CASE{"EmptyBody", "http_status = 200\nhttp_body =\n", 0,
+                                 "not a configuration"},
                       FAULT_CASE{"ClosedConnection", "http_cut_after = 5\n",
                                  HTTP_ERR_CONNECTION_ABORTED, "0x2EFE"}),
     [](const auto& info) { return std::string(info.param.name); });
@@ -476,15 +477,14 @@ TEST_F(DeviceOpsTransfer, CancelledDownloadIsSilent) {
     QTest::qWait(200);
     CancelAllJobs();
     ASSERT_TRUE(WaitDone()) << m_sim.Log();
-    EXPECT_EQ(m_pCtl->GetRetrievalResult(), HTTP_ERR_CANCELLED);
-    EXPECT_FALSE(m_owner.m_bPasswordRequired);
-    EXPECT_TRUE(notify.steps.empty());
+    EXPECT_EQ(m_owner.m_lastResult.nCode, HTTP_ERR_CANCELLED);
+    EXPECT_FALSE(m_owner.IsPasswordRequired());
     EXPECT_EQ(notify.ended, std::vector<int32_t>{HTTP_ERR_CANCELLED});
-    EXPECT_FALSE(m_pCtl->ReportRetrievalFault());
+    EXPECT_FALSE(m_pCtl->ReportRetrievalFault(m_owner.m_lastResult));
     EXPECT_TRUE(m_ui.boxes.empty());
 }
 
-TEST_F(DeviceOpsTransfer, FailedUploadTellsTheApplyPage) {
+TEST_F(DeviceOpsTransfer, FailedUploadReachesTheApplyPageWithItsRequest) {
     StartSim(Device(1, "192.0.2.40", "http_faults = post\nhttp_status = 500\n"));
     m_pCtl->ScanDevices();
     ASSERT_EQ(m_owner.Rows(), 1);
@@ -497,11 +497,18 @@ TEST_F(DeviceOpsTransfer, FailedUploadTellsTheApplyPage) {
     EXPECT_TRUE(m_pCtl->m_bDirect);
     // With a notify target the page's layout is left alone.
     EXPECT_TRUE(m_owner.layouts.empty());
+    const unsigned nRequest = m_pCtl->GetLastRequest();
+    EXPECT_NE(nRequest, 0u);
     ASSERT_TRUE(WaitDone()) << m_sim.Log();
-    EXPECT_EQ(notify.steps, std::vector<int>{2});
-    // The end comes after the failure and once the queue is free.
-    EXPECT_EQ(notify.ended, std::vector<int32_t>{500});
-    EXPECT_FALSE(m_owner.m_bPasswordRequired);
+    // Once the queue is free; the page tells its own upload by its number.
+    ASSERT_EQ(notify.results.size(), 1u);
+    EXPECT_EQ(notify.results[0].nRequest, nRequest);
+    EXPECT_EQ(notify.results[0].nKind, JOB_UPLOAD);
+    EXPECT_EQ(notify.results[0].nCode, 500);
+    EXPECT_EQ(notify.results[0].nHttpStatus, 500);
+    EXPECT_FALSE(notify.results[0].strError.empty());
+    EXPECT_EQ(CNodrix::GetQueueLength(), 0u);
+    EXPECT_FALSE(m_owner.IsPasswordRequired());
 }
 
 TEST_F(DeviceOpsTransfer, ByAddressWritesTheDefaultsThenDownloads) {
@@ -539,7 +546,7 @@ TEST_F(DeviceOpsLifetime, ControllerDestroyedWhileADownloadRuns) {
     EXPECT_EQ(CNodrix::GetQueueLength(), 0u);
     // The cancelled worker still reports; nobody is there to take it.
     QTest::qWait(500);
-    EXPECT_FALSE(m_owner.m_bRetrievalDone);
+    EXPECT_EQ(m_owner.m_lastResult.nRequest, 0u);
     // The list's object outlives the controller and can transfer again.
     auto again = std::make_unique<CWinEtherCfgDlg>();
     again->AttachOwner(&m_owner, false);
@@ -557,8 +564,8 @@ TEST_F(DeviceOpsLifetime, NewScanWhileADownloadRunsDropsTheRowSafely) {
     // the middle of the new scan and must not end it.
     m_owner.GetDeviceList()->clear();
     m_pCtl->ScanDevices();
-    EXPECT_TRUE(m_owner.m_bRetrievalDone);
-    EXPECT_EQ(m_pCtl->GetRetrievalResult(), 0);
+    EXPECT_TRUE(m_owner.IsRetrievalDone());
+    EXPECT_EQ(m_owner.m_lastResult.nCode, 0);
     ASSERT_EQ(m_owner.Rows(), 1);
     EXPECT_TRUE(m_ui.boxes.empty());
     EXPECT_NE(m_owner.Item(0), running.lock());
@@ -571,7 +578,7 @@ TEST_F(DeviceOpsLifetime, RowDeletedWhileItsDownloadRuns) {
     EXPECT_FALSE(m_pCtl->ConnectSelected());
     m_owner.GetDeviceList()->clear();
     ASSERT_TRUE(WaitDone()) << m_sim.Log();
-    EXPECT_EQ(m_pCtl->GetRetrievalResult(), 0);
+    EXPECT_EQ(m_owner.m_lastResult.nCode, 0);
     EXPECT_EQ(CNodrix::GetQueueLength(), 0u);
 }
 

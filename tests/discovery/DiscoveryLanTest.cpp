@@ -2,6 +2,7 @@
 // test LAN, on a clock ten times faster than the real one unless a test says
 // otherwise.
 #include "DiscoveryLanSupport.h"
+#include "HostileDevice.h"
 #include "SimProcess.h"
 
 #include "app/Timing.h"
@@ -387,6 +388,43 @@ TEST_F(DiscoveryLan, RefusedPasswordIsRememberedAcrossLaterNotMeAnswers) {
     EXPECT_EQ(m_protocol.SetAddress(
                   Request("00:0A:1B:00:00:0B", "bad", MakeNetworkAddress(192, 0, 2, 97))),
               5000);
+}
+
+TEST_F(DiscoveryLan, SetAddressExchangeEndsWithinItsBoundWhateverKeepsComing) {
+    // A hostile host answers every request again and again, each time before
+    // the silence window would end: a refusal ("not me"), or junk.
+    const int exchangeMs = int(TIMING_SET_ADDRESS_EXCHANGE_MS * SCALE); // 3000
+    struct CASE {
+        const char* name;
+        uint32_t status;
+        std::size_t size;
+        int rc; // as after a silence
+    };
+    for (const CASE& c : {CASE{"not me", DEVICE_STATUS_INVALID_PHYSICAL_ADDRESS, 16, 5},
+                          CASE{"junk", 0, 20, DISCOVERY_RC_BAD_SIZE}}) {
+        SCOPED_TRACE(c.name);
+        CHostileUdpResponder host;
+        ASSERT_TRUE(host.Start(DISCOVERY_PORT, [&c](const std::vector<uint8_t>& request,
+                                                    const CHostileUdpResponder::Reply& reply,
+                                                    const std::atomic<bool>& stop) {
+            if (request.size() != DEVICE_MSG_HEADER_SIZE + ADDRESS_REQUEST_SIZE)
+                return;
+            std::vector<uint8_t> answer(c.size);
+            DEVICE_MSG_HEADER header;
+            header.status = c.status;
+            EncodeMessageHeader(header, answer.data());
+            while (!stop) {
+                reply(answer);
+                std::this_thread::sleep_for(milliseconds(SET_WINDOW * 7 / 10));
+            }
+        }));
+        const auto start = Clock::now();
+        EXPECT_EQ(m_protocol.SetAddress(
+                      Request("00:0A:1B:00:00:0B", "pw", MakeNetworkAddress(192, 0, 2, 95))),
+                  c.rc);
+        EXPECT_GE(MsSince(start), exchangeMs - 1);
+        EXPECT_LT(MsSince(start), exchangeMs + LATE);
+    }
 }
 
 TEST_F(DiscoveryLan, CancelEndsSetAddressAtOnce) {

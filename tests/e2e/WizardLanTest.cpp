@@ -14,6 +14,7 @@
 #include "devops/TransferNotifyTarget.h"
 #include "devops/WinEtherCfgDlg.h"
 #include "discovery/DeviceFormats.h"
+#include "discovery/DeviceList.h"
 #include "resources/LanguageKeys.h"
 #include "resources/Resource.h"
 #include "wizard/Texts.h"
@@ -54,6 +55,8 @@ struct ANSWERS {
     int nAlarmMode = 0; // 0 off, 1 detected, 2 by hand
     std::string recipient, server, sender;
     std::string dns1, dns2; // Step9, when the server is given by name
+    // The password the device keeps: "" for the one Step4 showed.
+    std::string storedPassword;
 };
 
 // The answers with a device address typed on the network page (mask /24),
@@ -170,14 +173,21 @@ protected:
         OpenSheet(IDC_WIZ1_OPT_LAN);
         ASSERT_EQ(m_pSheet->GetActiveIndex(), PAGE_STEP2A);
         auto* step2a = Page<CWizardIPBufferStepSelezionaDispositivoStep2a>(PAGE_STEP2A);
-        auto* list = step2a->GetDlgItemAs<QTreeWidget>(IDC_WIZ2_LST_DISPOSITIVI);
         ASSERT_TRUE(QTest::qWaitFor(
             [&] {
                 return !step2a->IsFirstScanPending() &&
                        !step2a->GetController()->IsOperationRunning() &&
-                       list->topLevelItemCount() > 0;
+                       DeviceList()->topLevelItemCount() > 0;
             },
             WAIT_MS));
+        NextOnRow(ipText);
+    }
+    QTreeWidget* DeviceList() const {
+        return Page(PAGE_STEP2A)->GetDlgItemAs<QTreeWidget>(IDC_WIZ2_LST_DISPOSITIVI);
+    }
+    // Next on the row of ipText in the list shown.
+    void NextOnRow(const QString& ipText) {
+        QTreeWidget* list = DeviceList();
         int nRow = -1;
         for (int r = 0; r < list->topLevelItemCount(); ++r)
             if (list->topLevelItem(r)->text(1) == ipText)
@@ -328,7 +338,8 @@ protected:
         EXPECT_EQ(m_summary[IDC_WIZ10_VAL_UBICAZIONE], a.location);
         std::string name, location, password;
         m_pSheet->GetIdentity(name, location, password);
-        EXPECT_EQ(stored.GetValue(CFG_PASSWORD), password);
+        EXPECT_EQ(stored.GetValue(CFG_PASSWORD),
+                  a.storedPassword.empty() ? password : a.storedPassword);
 
         EXPECT_EQ(Shown(stored.GetValue(CFG_IP)), m_summary[IDC_WIZ10_VAL_INDIRIZZO_IP]);
         EXPECT_EQ(Shown(stored.GetValue(CFG_NETMASK)), m_summary[IDC_WIZ10_VAL_SUBNET_MASK]);
@@ -502,6 +513,45 @@ TEST_F(WizardLanAddress, SlowFetchIsWaitedFor) {
     ExpectStored(1, a);
 }
 
+// A device on the PC's subnet that does not answer (another device reports
+// the same address), then one without an address: the first Next's wait
+// must not move the wizard when the apply page fetches from the new address.
+TEST_F(WizardLanAddress, NoAnswerThenNoAddressKeepsTheApplyPage) {
+    StartSim(SimDeviceSection(1, "192.0.2.30") + SimDeviceSection(2, "192.0.2.30") +
+             "model = 49\n" + Device(3, "0.0.0.0"));
+    PickFromList(QString("192.0.2.30") + DEVICE_LIST_DUPLICATE_SUFFIX);
+    ASSERT_EQ(m_ui.boxes.size(), 1u);
+    EXPECT_EQ(m_ui.boxes[0].strText, LoadText(IDS_CWINETHERCFGDLG_MSG_ERRORE_NO_COLLEGAMENTO));
+    EXPECT_EQ(m_pSheet->GetActiveIndex(), PAGE_STEP2A);
+    NextOnRow("0.0.0.0");
+    const ANSWERS a = ManualNetwork("192.0.2.87");
+    Answer(a);
+    ASSERT_FALSE(HasFatalFailure());
+    ASSERT_TRUE(WaitForDone()) << m_sim.Log();
+    EXPECT_EQ(m_pSheet->GetActiveIndex(), PAGE_STEP11);
+    ExpectShownDone();
+    ExpectStored(3, a);
+}
+
+// A reachable device off the PC's subnet: the wizard goes on with the
+// defaults while its download still runs. That download's failure is not
+// the apply page's.
+TEST_F(WizardLanAddress, EarlierPagesDownloadIsNotTheApplyPages) {
+    StartSim(Device(1, "198.51.100.30",
+                    "http_faults = get\nhttp_status = 500\nhttp_fault_count = 1\n"
+                    "http_delay_ms = 2500\n"));
+    PickFromList("198.51.100.30");
+    ASSERT_TRUE(WaitForPage(PAGE_STEP4));
+    EXPECT_EQ(m_ui.boxes.size(), 1u);
+    const ANSWERS a = ManualNetwork("192.0.2.88");
+    Answer(a);
+    ASSERT_FALSE(HasFatalFailure());
+    ASSERT_TRUE(WaitForDone()) << m_sim.Log();
+    ExpectShownDone();
+    ExpectStored(1, a);
+    EXPECT_EQ(m_ui.boxes.size(), 1u) << "no failure message";
+}
+
 // 5. The device refuses the address for the wrong access password; the
 // right one typed in the password dialog goes on from one step back.
 TEST_F(WizardLanAddress, WrongThenRightAccessPassword) {
@@ -519,7 +569,9 @@ TEST_F(WizardLanAddress, WrongThenRightAccessPassword) {
         return dlg.result();
     };
     PickFromList("0.0.0.0");
-    const ANSWERS a = ManualNetwork("192.0.2.83");
+    ANSWERS a = ManualNetwork("192.0.2.83");
+    // The password was not changed on Step4: the device keeps its own.
+    a.storedPassword = "secret";
     Answer(a);
     ASSERT_FALSE(HasFatalFailure());
     ASSERT_TRUE(WaitForDone()) << m_sim.Log();
@@ -605,17 +657,16 @@ TEST_F(WizardLanFailures, UnsavedConfigurationIsNotSent) {
 class CHeldReports : public CTransferNotifyTarget {
 public:
     explicit CHeldReports(CTransferNotifyTarget* pPage) : m_pPage(pPage) {}
-    void ApplyFailed(int nStep) override { m_held.push_back({true, nStep}); }
-    void TransferEnded(int32_t code) override { m_held.push_back({false, code}); }
+    void TransferEnded(const TRANSFER_RESULT& result) override { m_held.push_back(result); }
     bool Empty() const { return m_held.empty(); }
     void Release() {
-        for (auto [bFailed, value] : std::exchange(m_held, {}))
-            bFailed ? m_pPage->ApplyFailed(value) : m_pPage->TransferEnded(value);
+        for (const TRANSFER_RESULT& result : std::exchange(m_held, {}))
+            m_pPage->TransferEnded(result);
     }
 
 private:
     CTransferNotifyTarget* m_pPage;
-    std::vector<std::pair<bool, int>> m_held;
+    std::vector<TRANSFER_RESULT> m_held;
 };
 
 class WizardLanClock : public WizardLan {

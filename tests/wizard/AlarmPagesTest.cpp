@@ -77,6 +77,62 @@ TEST_F(AlarmPagesTest, ServerByNameWithManualNetworkNeedsTheDnsPage) {
     EXPECT_EQ(Active(), PAGE_STEP9);
 }
 
+// Automatic network on a PC without a name server, a mail server by name:
+// the DNS page's servers are what the device receives.
+TEST_F(AlarmPagesTest, DnsServersTypedAfterAutomaticNetworkAreSent) {
+    WriteConfig(DeviceConfig() +
+                Lines({"'|net|dns|dns1' = '10.0.0.2'", "'|net|dns|dns2' = '10.0.0.3'"}));
+    SetPc("192.168.1.10", "255.255.255.0", "192.168.1.1", "");
+    ReachAlarmPage(true);
+    ChooseAlarmMode(IDC_WIZ7_OPT_INSERISCI_MANUALMENTE);
+    ASSERT_EQ(Active(), PAGE_STEP8);
+    Edit(IDC_WIZ8_EDT_SERVER_POSTA)->setText("smtp.example.com");
+    Next();
+    ASSERT_EQ(Active(), PAGE_STEP9);
+    SetIp(PAGE_STEP9, IDC_WIZ9_IP_DNS_PRIMARIO, "192.168.1.53");
+    SetIp(PAGE_STEP9, IDC_WIZ9_IP_DNS_SECONDARIO, "192.168.1.54");
+    Next();
+    ASSERT_EQ(Active(), PAGE_STEP10);
+    std::string ip, mask, gateway, dns1, dns2;
+    sheet.GetNetworkSettings(ip, mask, gateway, dns1, dns2);
+    EXPECT_EQ(dns1, "192.168.1.53");
+    EXPECT_EQ(dns2, "192.168.1.54");
+    CConfigStore store;
+    ASSERT_TRUE(store.Load(store.GetPath()));
+    ApplyWizardAnswers(store, sheet.m_answers);
+    EXPECT_NE(store.GetText().find("'|net|dns|dns1' = '192.168.1.53'\r\n"), std::string::npos);
+    EXPECT_NE(store.GetText().find("'|net|dns|dns2' = '192.168.1.54'\r\n"), std::string::npos);
+}
+
+// The typing limit of 64 characters does not cut a longer value that the
+// device's configuration holds: it reaches the answers whole.
+TEST_F(AlarmPagesTest, LongValuesFromTheDeviceAreKeptWhole) {
+    const std::string name(80, 'n');
+    const std::string server = std::string(70, 's') + ".example.com";
+    WriteConfig(DeviceConfig() + Lines({("'|mngt|sysname' = '" + name + "'").c_str(),
+                                        ("'|net|mail|server' = '" + server + "'").c_str()}));
+    Goto(PAGE_STEP4);
+    auto* nameEdit = sheet.GetPage(PAGE_STEP4)->GetDlgItemAs<QLineEdit>(IDC_WIZ4_EDT_NOME);
+    EXPECT_EQ(nameEdit->text().toStdString(), name);
+    nameEdit->setFocus();
+    nameEdit->end(false);
+    QTest::keyClicks(nameEdit, "xyz");
+    EXPECT_EQ(nameEdit->text().toStdString(), name) << "nothing more is typed";
+    Next();
+    EXPECT_EQ(sheet.m_answers.m_identity.m_strName, name);
+    ReachAlarmPage(false);
+    ChooseAlarmMode(IDC_WIZ7_OPT_INSERISCI_MANUALMENTE);
+    ASSERT_EQ(Active(), PAGE_STEP8);
+    EXPECT_EQ(EditText(IDC_WIZ8_EDT_SERVER_POSTA).toStdString(), server);
+    // A short value typed over it is limited to 64 characters again.
+    Edit(IDC_WIZ8_EDT_INVIA_A)->clear();
+    QTest::keyClicks(Edit(IDC_WIZ8_EDT_INVIA_A), QString(70, 'r'));
+    EXPECT_EQ(EditText(IDC_WIZ8_EDT_INVIA_A).size(), 64);
+    Edit(IDC_WIZ8_EDT_INVIA_A)->setText("ops@example.com");
+    Next();
+    EXPECT_EQ(sheet.m_answers.m_alarms.m_strMailServer, server);
+}
+
 TEST_F(AlarmPagesTest, NumericServerNeedsNoDnsServer) {
     ReachAlarmPage(false);
     ChooseAlarmMode(IDC_WIZ7_OPT_INSERISCI_MANUALMENTE);
@@ -151,7 +207,7 @@ TEST_F(AlarmPagesTest, DoNotSendGoesToTheSummaryAndBackComesToTheAlarmPage) {
     ChooseAlarmMode(IDC_WIZ7_OPT_DISABILITA_ALLARMI);
     EXPECT_EQ(Active(), PAGE_STEP10);
     EXPECT_EQ(sheet.GetAlarmMode(), ALARM_OFF);
-    EXPECT_EQ(Step7()->m_nPrevAlarmMode, -1);
+    EXPECT_EQ(Step8()->m_nPreparedMode, -1) << "the mail page was not prepared";
     Back();
     EXPECT_EQ(Active(), PAGE_STEP7);
     Back();
@@ -218,8 +274,8 @@ TEST_P(MailChecksTest, FirstFailingCheckShowsItsMessageAndSelectsItsEdit) {
     QLineEdit* focus = Edit(c.nFocus);
     EXPECT_EQ(QApplication::focusWidget(), focus);
     EXPECT_EQ(focus->selectedText(), focus->text());
-    // Stored as typed, nothing trimmed, even when refused.
-    EXPECT_EQ(Step8()->m_strMailServer, c.server);
+    // Nothing refused reaches the answers.
+    EXPECT_EQ(sheet.m_answers.m_alarms.m_strMailServer, "");
 }
 
 INSTANTIATE_TEST_SUITE_P(

@@ -192,6 +192,25 @@ TEST_F(DevicePagesList, SearchButtonScansAgainWithNewRows) {
 
 // Step2a's Next and its routes
 
+// Back within the first scan's delay: no scan runs behind the first page;
+// it comes once the list is on screen again.
+TEST_F(DevicePagesList, BackBeforeTheFirstScanScansOnlyOnReturn) {
+    StartSim(Device(1, "192.0.2.30"));
+    OpenSheet(IDC_WIZ1_OPT_LAN);
+    ASSERT_EQ(m_pSheet->GetActiveIndex(), PAGE_STEP2A);
+    Click(ID_WIZBACK);
+    ASSERT_EQ(m_pSheet->GetActiveIndex(), PAGE_STEP1);
+    QTest::qWait(TimingMs(TIMING_FIRST_SCAN_DELAY_MS + TIMING_SCAN_WAIT_MS) + 500);
+    EXPECT_EQ(m_pSheet->GetActiveIndex(), PAGE_STEP1);
+    EXPECT_EQ(m_pSheet->GetWizardButtons(), PSWIZB_NEXT);
+    EXPECT_FALSE(m_pSheet->m_bBusy);
+    EXPECT_TRUE(m_ui.boxes.empty());
+    EXPECT_EQ(m_sim.Log().find("rx "), std::string::npos) << "nothing was sent";
+    Click(ID_WIZNEXT);
+    ASSERT_TRUE(QTest::qWaitFor([this] { return List()->topLevelItemCount() == 1; }, WAIT_MS));
+    EXPECT_EQ(m_pSheet->GetWizardButtons(), PSWIZB_BACK | PSWIZB_NEXT);
+}
+
 class DevicePagesNext : public DevicePages {};
 
 TEST_F(DevicePagesNext, DeviceWithoutAddressGoesToStep4WithTheDefaults) {
@@ -271,7 +290,7 @@ TEST_F(DevicePagesNext, AnsweringDeviceShowsItsIdentityAndMarksOnlyForANewRow) {
     EXPECT_TRUE(bSawBusy);
     EXPECT_FALSE(m_pSheet->m_bBusy);
     EXPECT_FALSE(m_pSheet->m_bDefaultConfig);
-    EXPECT_TRUE(m_pSheet->IsRetrievalDone() == false);
+    EXPECT_TRUE(m_pSheet->IsRetrievalDone());
     EXPECT_FALSE(m_pSheet->IsPasswordRequired());
     EXPECT_TRUE(m_ui.boxes.empty());
     EXPECT_EQ(Edit(PAGE_STEP4, IDC_WIZ4_EDT_NOME)->text(), "Front desk");
@@ -423,6 +442,65 @@ TEST_F(DevicePagesAddress, IncompleteAbsentThenAnswering) {
     // Next on Step4 skips Step5 off the LAN.
     Click(ID_WIZNEXT);
     EXPECT_EQ(m_pSheet->GetActiveIndex(), PAGE_STEP6);
+}
+
+// The other path's device in between: the same row afterwards is prepared
+// anew, so that nothing of the other device reaches this one.
+TEST_F(DevicePagesAddress, OtherPathsDeviceThenTheSameRowRebuildsThePages) {
+    DeviceConfig("a.txt", "Device A", "Room A");
+    DeviceConfig("b.txt", "Device B", "Room B");
+    StartSim(Device(1, "192.0.2.30", "config = a.txt\n") +
+             Device(2, "198.51.100.40", "config = b.txt\n"));
+    OpenList();
+    ClickRow(Row("192.0.2.30"));
+    Click(ID_WIZNEXT);
+    ASSERT_TRUE(WaitForPage(PAGE_STEP4)) << m_sim.Log();
+    EXPECT_EQ(Edit(PAGE_STEP4, IDC_WIZ4_EDT_NOME)->text(), "Device A");
+
+    Click(ID_WIZBACK);
+    Click(ID_WIZBACK);
+    ASSERT_EQ(m_pSheet->GetActiveIndex(), PAGE_STEP1);
+    QTest::mouseClick(
+        Page<CWizardPage>(PAGE_STEP1)->GetDlgItemAs<QRadioButton>(IDC_WIZ1_OPT_NON_LAN),
+        Qt::LeftButton);
+    Click(ID_WIZNEXT);
+    ASSERT_EQ(m_pSheet->GetActiveIndex(), PAGE_STEP2B);
+    Address()->SetAddress(0xC6336428); // 198.51.100.40
+    Click(ID_WIZNEXT);
+    ASSERT_TRUE(WaitForPage(PAGE_STEP4)) << m_sim.Log();
+    EXPECT_EQ(Edit(PAGE_STEP4, IDC_WIZ4_EDT_NOME)->text(), "Device B");
+
+    Click(ID_WIZBACK);
+    Click(ID_WIZBACK);
+    QTest::mouseClick(Page<CWizardPage>(PAGE_STEP1)->GetDlgItemAs<QRadioButton>(IDC_WIZ1_OPT_LAN),
+                      Qt::LeftButton);
+    Click(ID_WIZNEXT);
+    ASSERT_EQ(m_pSheet->GetActiveIndex(), PAGE_STEP2A);
+    ClickRow(Row("192.0.2.30"));
+    Click(ID_WIZNEXT);
+    ASSERT_TRUE(WaitForPage(PAGE_STEP4)) << m_sim.Log();
+    EXPECT_EQ(Edit(PAGE_STEP4, IDC_WIZ4_EDT_NOME)->text(), "Device A");
+    EXPECT_EQ(Edit(PAGE_STEP4, IDC_WIZ4_EDT_UBICAZIONE)->text(), "Room A");
+}
+
+// The password tried on the typed-address path: nothing can be pressed until
+// the device has answered, so no Back leaves a download behind.
+TEST_F(DevicePagesAddress, ButtonsAreOffWhileThePasswordIsTried) {
+    StartSim(Device(1, "198.51.100.30", "password = branch\nhttp_delay_ms = 500\n"));
+    OpenSheet(IDC_WIZ1_OPT_NON_LAN);
+    Address()->SetAddress(0xC633641E); // 198.51.100.30
+    Click(ID_WIZNEXT);
+    ASSERT_TRUE(WaitForPage(PAGE_STEP3)) << m_sim.Log();
+    Edit(PAGE_STEP3, IDC_WIZ3_EDT_PASSWORD)->setText("branch");
+    Click(ID_WIZNEXT);
+    EXPECT_EQ(m_pSheet->GetWizardButtons(), 0u);
+    EXPECT_FALSE(Enabled(IDCANCEL));
+    Click(ID_WIZBACK);
+    EXPECT_EQ(m_pSheet->GetActiveIndex(), PAGE_STEP3);
+    ASSERT_TRUE(WaitForPage(PAGE_STEP4)) << m_sim.Log();
+    EXPECT_TRUE(m_ui.boxes.empty());
+    EXPECT_EQ(m_pSheet->GetWizardButtons(), PSWIZB_BACK | PSWIZB_NEXT);
+    EXPECT_TRUE(Enabled(IDCANCEL));
 }
 
 // Step4

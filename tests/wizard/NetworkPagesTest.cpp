@@ -92,6 +92,11 @@ TEST_F(NetworkPagesTest, PcWithoutSettingsGivesZerosToCorrectByHand) {
     EXPECT_EQ(IpText(PAGE_STEP6, IDC_WIZ6_IP_SUBNET_MASK), "0.0.0.0");
     EXPECT_EQ(IpText(PAGE_STEP6, IDC_WIZ6_IP_INDIRIZZO), "0.0.0.0");
     EXPECT_FALSE(NextEnabled());
+    // No network part to keep: the whole address is typed from the first field.
+    EXPECT_TRUE(HasFocusInField(IDC_WIZ6_IP_INDIRIZZO, 0));
+    Type("192.0.2.50");
+    EXPECT_EQ(IpText(PAGE_STEP6, IDC_WIZ6_IP_INDIRIZZO), "192.0.2.50");
+    EXPECT_TRUE(NextEnabled());
 }
 
 TEST_F(NetworkPagesTest, ManualModeShowsTheDevicesConfigurationWithoutTheDnsRow) {
@@ -117,7 +122,11 @@ TEST_F(NetworkPagesTest, ManualModeOfADeviceWithoutAddressStartsFromTheDefaults)
     EXPECT_EQ(IpText(PAGE_STEP6, IDC_WIZ6_IP_SUBNET_MASK), "255.255.255.0");
     EXPECT_EQ(IpText(PAGE_STEP6, IDC_WIZ6_IP_GATEWAY), "_._._._");
     EXPECT_FALSE(NextEnabled());
-    EXPECT_TRUE(HasFocusInField(IDC_WIZ6_IP_INDIRIZZO, 3));
+    // An empty address is typed from its first field.
+    EXPECT_TRUE(HasFocusInField(IDC_WIZ6_IP_INDIRIZZO, 0));
+    Type("192.0.2.50");
+    EXPECT_EQ(IpText(PAGE_STEP6, IDC_WIZ6_IP_INDIRIZZO), "192.0.2.50");
+    EXPECT_TRUE(NextEnabled());
 }
 
 TEST_F(NetworkPagesTest, TypedValuesSurviveBackAndNextAndAModeSwitchPreparesThemAnew) {

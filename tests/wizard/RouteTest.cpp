@@ -99,7 +99,7 @@ TEST_P(RouteTest, ForwardToTheSummaryAndBackToTheIdentityPage) {
         Goto(PAGE_STEP5);
     } else {
         // A choice made on the company LAN path before the user changed path.
-        Step5()->m_bAutoNetwork = c.bAutoNetwork;
+        sheet.m_answers.m_network.m_bAuto = c.bAutoNetwork;
         Goto(PAGE_STEP6);
     }
     std::vector<int> forward{Active()};

@@ -152,12 +152,7 @@ TEST_F(SummaryPageTest, SerialCodesShowTheirTexts) {
 
 // What the identity page confirmed: name, location, password.
 TEST_F(SummaryPageTest, IdentityShowsTheNameAndAMaskedPasswordAndNamesTheFile) {
-    auto* step4 =
-        dynamic_cast<CWizardIPBufferGestioneDelDispositiviStep4*>(sheet.GetPage(PAGE_STEP4));
-    ASSERT_NE(step4, nullptr);
-    step4->m_strName = "PBX: sede";
-    step4->m_strLocation = "Piano terra";
-    step4->m_strPassword = "s3cret";
+    sheet.m_answers.m_identity = {"PBX: sede", "Piano terra", "s3cret"};
     AnswerSaveAs("");
     ReachSummaryWithoutAlarms();
     EXPECT_EQ(Value(IDC_WIZ10_VAL_NOME_SISTEMA), "PBX: sede");
@@ -169,7 +164,7 @@ TEST_F(SummaryPageTest, IdentityShowsTheNameAndAMaskedPasswordAndNamesTheFile) {
     EXPECT_EQ(saveAs[0].strFileName,
               LoadText(IDS_WIZ10_FILE_CONFIGURAZIONE_DEFAULT) + " - PBX.txt");
     // The factory password means no password.
-    step4->m_strPassword = GetFactoryPassword();
+    sheet.m_answers.m_identity.m_strPassword = GetFactoryPassword();
     Step10()->EnterPage();
     EXPECT_EQ(Value(IDC_WIZ10_VAL_PASSWORD), LoadText(IDS_WIZ10_LBL_PWD_NON_IMPOSTATA));
 }

@@ -2,6 +2,8 @@
 #include "CliCommand.h"
 
 #include "config/ConfigStore.h"
+#include "config/SerialLine.h"
+#include "config/WizardAnswers.h"
 #include "discovery/DeviceFormats.h"
 
 #include <algorithm>
@@ -20,13 +22,6 @@ struct EDIT_OPTIONS {
     std::optional<std::string> speed, databits, parity, stopbits, flow;
     std::optional<std::string> mailFrom, mailTo, mailServer;
 };
-
-bool OneOf(const std::string& value, std::initializer_list<const char*> allowed) {
-    for (const char* a : allowed)
-        if (value == a)
-            return true;
-    return false;
-}
 
 // A value goes between apostrophes on one line of the file, and the format has
 // no escape.
@@ -136,18 +131,20 @@ int RunEdit(const std::vector<std::string>& args) {
                                  std::pair{"--dns2", &o.dns2}})
         if (*field && problem.empty())
             problem = CheckAddress(option, **field);
-    if (problem.empty() && o.speed &&
-        !OneOf(*o.speed, {"110", "300", "600", "1200", "2400", "4800", "9600", "14400", "19200",
-                          "38400", "56000", "57600", "115200", "128000", "256000"}))
-        problem = "--speed: one of 110 300 600 1200 2400 4800 9600 14400 19200 38400 56000 "
-                  "57600 115200 128000 256000";
-    if (problem.empty() && o.databits && !OneOf(*o.databits, {"7", "8"}))
+    if (problem.empty() && o.speed && !IsSerialSpeed(*o.speed)) {
+        problem = "--speed: one of";
+        for (int speed : SERIAL_SPEEDS)
+            problem += " " + std::to_string(speed);
+    }
+    if (problem.empty() && o.databits &&
+        std::find(std::begin(SERIAL_DATABITS), std::end(SERIAL_DATABITS), *o.databits) ==
+            std::end(SERIAL_DATABITS))
         problem = "--databits: 7 or 8";
-    if (problem.empty() && o.parity && !OneOf(*o.parity, {"none", "odd", "even"}))
+    if (problem.empty() && o.parity && !IsSerialWord(SERIAL_PARITY_WORDS, *o.parity))
         problem = "--parity: none, odd or even";
-    if (problem.empty() && o.stopbits && !OneOf(*o.stopbits, {"1", "2"}))
+    if (problem.empty() && o.stopbits && !IsSerialWord(SERIAL_STOPBITS_WORDS, *o.stopbits))
         problem = "--stopbits: 1 or 2";
-    if (problem.empty() && o.flow && !OneOf(*o.flow, {"none", "software", "hardware"}))
+    if (problem.empty() && o.flow && !IsSerialWord(SERIAL_FLOW_WORDS, *o.flow))
         problem = "--flow: none, software or hardware";
     if (!problem.empty())
         return CliUsageError(NAME, problem + "; " + file + " left unchanged");
@@ -172,24 +169,28 @@ int RunEdit(const std::vector<std::string>& args) {
         std::cerr << "error: " << file << " " << why << "; left unchanged\n";
         return 1;
     }
-    // The order of the apply page.
-    if (identity)
-        store.SetIdentity(Or(o.name, store, CFG_SYSNAME), Or(o.location, store, CFG_LOCATION),
-                          Or(o.password, store, CFG_PASSWORD));
-    if (network) {
-        std::string gateway = Or(o.gateway, store, CFG_GATEWAY);
-        if (gateway.empty())
-            gateway = "0.0.0.0"; // no default route, and none is added
-        store.SetNetwork(Or(o.ip, store, CFG_IP), Or(o.mask, store, CFG_NETMASK), gateway,
-                         Or(o.dns1, store, CFG_DNS1), Or(o.dns2, store, CFG_DNS2));
-    }
-    if (serial)
-        store.SetSerial(Or(o.speed, store, CFG_SPEED), Or(o.databits, store, CFG_DATABIT),
-                        Or(o.parity, store, CFG_PARITY), Or(o.stopbits, store, CFG_STOPBIT),
-                        Or(o.flow, store, CFG_FLOW));
-    if (mail)
-        store.SetMail(Or(o.mailFrom, store, CFG_MAIL_FROM), Or(o.mailTo, store, CFG_MAIL_TO),
-                      Or(o.mailServer, store, CFG_MAIL_SERVER));
+    // The wizard's answers, each group from the options and the file.
+    CWizardAnswers answers;
+    answers.m_identity = {Or(o.name, store, CFG_SYSNAME), Or(o.location, store, CFG_LOCATION),
+                          Or(o.password, store, CFG_PASSWORD)};
+    WIZARD_NETWORK& net = answers.m_network;
+    net.m_strIPAddress = Or(o.ip, store, CFG_IP);
+    net.m_strSubnetMask = Or(o.mask, store, CFG_NETMASK);
+    net.m_strGateway = Or(o.gateway, store, CFG_GATEWAY);
+    net.m_bDnsConfirmed = true; // the name servers as given
+    net.m_strPrimaryDNS = Or(o.dns1, store, CFG_DNS1);
+    net.m_strSecondaryDNS = Or(o.dns2, store, CFG_DNS2);
+    answers.m_serial = {Or(o.speed, store, CFG_SPEED), Or(o.databits, store, CFG_DATABIT),
+                        SerialCodeOfWord(SERIAL_PARITY_WORDS, Or(o.parity, store, CFG_PARITY)),
+                        SerialCodeOfWord(SERIAL_STOPBITS_WORDS, Or(o.stopbits, store, CFG_STOPBIT)),
+                        SerialCodeOfWord(SERIAL_FLOW_WORDS, Or(o.flow, store, CFG_FLOW))};
+    answers.m_alarms = {ALARM_MAIL_MANUAL, Or(o.mailFrom, store, CFG_MAIL_FROM),
+                        Or(o.mailTo, store, CFG_MAIL_TO), Or(o.mailServer, store, CFG_MAIL_SERVER)};
+    const unsigned groups = (identity ? ANSWERS_IDENTITY : 0) | (network ? ANSWERS_NETWORK : 0) |
+                            (serial ? ANSWERS_SERIAL : 0) | (mail ? ANSWERS_MAIL : 0);
+    // Only lines that exist change: a value without one is told, not added.
+    for (const std::string& key : ApplyWizardAnswers(store, answers, groups))
+        std::cerr << "warning: " << file << " has no line for '" << key << "'; not set\n";
     if (!store.Save()) {
         std::cerr << "error: cannot write " << file << "; left unchanged\n";
         return 1;
@@ -204,7 +205,9 @@ IPB_CLI_COMMAND(edit, NAME, "edit FILE [--name T] [--location T] [--ip A] ... [-
                 "only the values given change, every other line stays as it is. The groups\n"
                 "are applied in the apply page's order: identity, network, serial line, mail.\n"
                 "A group is applied when one of its options is given; its other values are\n"
-                "taken from FILE.\n"
+                "taken from FILE. Only lines that exist change: a value whose key has no line\n"
+                "in FILE is not added (a device may not accept keys it does not know); a\n"
+                "warning on standard error names the key.\n"
                 "\n"
                 "identity:\n"
                 "  --name TEXT               system name\n"

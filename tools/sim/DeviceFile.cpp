@@ -124,6 +124,12 @@ void AddQuickDevices(int first, int count, uint16_t model, const std::string& pa
     }
 }
 
+int SimRestartShare(int index, int spreadMs) {
+    // Knuth's multiplicative hash: neighbours land far apart.
+    const uint64_t h = (uint64_t(uint32_t(index)) * 2654435761u) & 0xFFFFFFFFu;
+    return int(h % uint64_t(spreadMs + 1));
+}
+
 bool LoadDeviceFile(const std::string& path, const std::string& defaultPassword,
                     std::vector<SimDevice>& devices, std::string& error) {
     std::ifstream in(path, std::ios::binary);
@@ -247,6 +253,10 @@ bool LoadDeviceFile(const std::string& path, const std::string& defaultPassword,
             if (!SimParseUnsigned(value, 3600000, n))
                 return fail("bad restart_ms '" + value + "'");
             d.restartMs = int(n);
+        } else if (key == "refuse") {
+            d.refuseText = value;
+        } else if (key == "keep_key") {
+            d.keepKeys.push_back(value);
         } else if (key == "http_status") {
             if (!SimParseUnsigned(value, 999, n) || n < 100)
                 return fail("bad http_status '" + value + "' (100 to 999)");

@@ -18,6 +18,11 @@ bool LoadDeviceFile(const std::string& path, const std::string& defaultPassword,
 void AddQuickDevices(int first, int count, uint16_t model, const std::string& password,
                      std::vector<SimDevice>& devices);
 
+// The share of spreadMs (0 to spreadMs) by which device number index of the
+// --devices series restarts later than the others: scattered, but the same at
+// every run.
+int SimRestartShare(int index, int spreadMs);
+
 // Strict text readers shared by the file and the command line.
 bool SimParseMac(const std::string& text, std::array<uint8_t, 6>& mac);
 bool SimParseIp(const std::string& text, uint32_t& networkOrder);

@@ -29,6 +29,8 @@ constexpr uint16_t HTTP_PORT = 80;
 constexpr std::size_t MAX_HEADER_BYTES = 64 * 1024;
 constexpr std::size_t MAX_BODY_BYTES = 16 * 1024 * 1024;
 constexpr const char* REALM = "Sarvik IP Buffer";
+// The simulator spells the device's keys itself, on purpose: it is the tests'
+// reference for what a device reads, independent of the wizard's own names.
 constexpr const char* KEY_IP = "|net|ether|eth0|ip";
 constexpr const char* KEY_NETMASK = "|net|ether|eth0|netmask";
 constexpr const char* KEY_PASSWORD = "|mngt|password";
@@ -513,11 +515,22 @@ void CHttpSide::Dispatch(Connection& c, const std::string& method, const std::st
         Respond(c, 400, "Invalid configuration file\r\n", c.closeAfter, true);
         return;
     }
-    device.config = body;
+    if (!device.refuseText.empty() && body.find(device.refuseText) != std::string::npos) {
+        Respond(c, 400, "Invalid value\r\n", c.closeAfter, true);
+        return;
+    }
+    std::string stored = body;
+    if (device.hasConfig) {
+        const ConfigMap old = ParseConfigText(device.config);
+        for (const auto& key : device.keepKeys)
+            if (const auto it = old.find(key); it != old.end())
+                SetConfigValue(stored, key, it->second);
+    }
+    device.config = std::move(stored);
     device.hasConfig = true;
     if (!device.uploadFile.empty()) {
         std::ofstream file(device.uploadFile, std::ios::binary | std::ios::trunc);
-        file << body;
+        file << device.config;
         if (!file && !m_bQuiet)
             std::fprintf(stderr, "-- %s cannot write %s\n", device.name.c_str(),
                          device.uploadFile.c_str());

@@ -4,6 +4,7 @@
 #include <cstdint>
 #include <optional>
 #include <string>
+#include <vector>
 
 // Which requests the answer faults apply to.
 enum class SimFaultScope { Both, Discover, SetAddress };
@@ -52,6 +53,12 @@ struct SimDevice {
     std::string config;       // the configuration file it serves
     std::string uploadFile;   // where an accepted upload is written ("" nowhere)
     int restartMs = -1;       // silence after an upload; -1: the simulator's default
+    // An upload whose body holds this text is refused as a value the device
+    // does not take ("" none).
+    std::string refuseText;
+    // Keys whose old values an accepted upload leaves in place: a device that
+    // stores something else than it was sent.
+    std::vector<std::string> keepKeys;
     SimHttpFaults httpFaults;
 
     // Run time

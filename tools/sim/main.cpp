@@ -18,9 +18,10 @@ namespace {
 
 const char* const USAGE =
     "usage: ipbuffer-sim [--devices N] [--first-device K] [--model CODE] [--file DEVICEFILE]...\n"
-    "                    [--quiet] [--restart-ms MS] [--ready-fd FD]\n"
+    "                    [--unaddressed] [--quiet] [--restart-ms MS] [--restart-spread-ms MS]\n"
+    "                    [--ready-fd FD]\n"
     "\n"
-    "Plays devices on the test LAN (tools/testlan/run): answers discovery and\n"
+    "Plays devices on the test LAN (ipbuffer-testlan): answers discovery and\n"
     "set-address requests on UDP port 8375 and serves each device's configuration\n"
     "file over HTTP on its own address, port 80.\n"
     "  --devices N     N devices of model CODE (default 53), MACs 02:00:00:53:00:00 up,\n"
@@ -28,10 +29,13 @@ const char* const USAGE =
     "  --first-device K  number the --devices devices from K: MACs and addresses as if\n"
     "                  K devices came before them (a second simulator then adds others)\n"
     "  --model CODE    model code of the --devices devices\n"
-    "  --file PATH     devices of a device file (format: tools/sim/README.md)\n"
+    "  --unaddressed   the --devices devices are factory-fresh: address 0.0.0.0\n"
+    "  --file PATH     devices of a device file (format: man ipbuffer-sim)\n"
     "  --quiet         no line per datagram or request on standard error\n"
     "  --restart-ms MS silence after an accepted upload (default 3000; restart_ms of a\n"
     "                  device overrides it)\n"
+    "  --restart-spread-ms MS  each --devices device restarts in a time of its own:\n"
+    "                  --restart-ms plus 0 to MS, fixed by its number\n"
     "  --ready-fd FD   write \"ready\\n\" to descriptor FD once listening, then close it\n"
     "  --version       the program's version\n";
 
@@ -50,6 +54,8 @@ int main(int argc, char** argv) {
     bool quiet = false;
     int readyFd = -1;
     int restartMs = 3000;
+    int restartSpreadMs = 0;
+    bool unaddressed = false;
     for (int i = 1; i < argc; ++i) {
         const std::string arg = argv[i];
         auto value = [&](std::string& out) {
@@ -88,6 +94,12 @@ int main(int argc, char** argv) {
             if (!value(v) || !SimParseUnsigned(v, 3600000, n))
                 return Usage("--restart-ms needs a duration in milliseconds");
             restartMs = int(n);
+        } else if (arg == "--unaddressed") {
+            unaddressed = true;
+        } else if (arg == "--restart-spread-ms") {
+            if (!value(v) || !SimParseUnsigned(v, 3600000, n))
+                return Usage("--restart-spread-ms needs a duration in milliseconds");
+            restartSpreadMs = int(n);
         } else if (arg == "--ready-fd") {
             if (!value(v) || !SimParseUnsigned(v, 65535, n))
                 return Usage("--ready-fd needs a descriptor number");
@@ -115,7 +127,16 @@ int main(int argc, char** argv) {
     }
     if (quickFirst + quickCount > 65536)
         return Usage("--first-device and --devices go past 65536 devices");
+    const std::size_t firstQuick = devices.size();
     AddQuickDevices(quickFirst, quickCount, quickModel, factoryPassword, devices);
+    for (std::size_t k = firstQuick; k < devices.size(); ++k) {
+        SimDevice& d = devices[k];
+        if (unaddressed)
+            d.ip = 0;
+        if (restartSpreadMs > 0)
+            d.restartMs =
+                restartMs + SimRestartShare(quickFirst + int(k - firstQuick), restartSpreadMs);
+    }
     // A device without a file of its own starts from the default one, with
     // its own address and password in it.
     for (auto& d : devices) {

@@ -28,5 +28,6 @@ inline bool IsInsideTestLan() {
     return found;
 }
 
+// Names the launcher as installed; a build's bin holds it under that name too.
 inline constexpr const char* TEST_LAN_REFUSAL =
-    "not inside the test LAN (no interface v0 with 192.0.2.1): run it through tools/testlan/run";
+    "not inside the test LAN (no interface v0 with 192.0.2.1): run it through ipbuffer-testlan";

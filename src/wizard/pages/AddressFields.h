@@ -18,6 +18,11 @@ std::string GetAddressText(const CIPAddressCtrl* ctrl);
 // field other than 0.
 bool IsAddressComplete(const CIPAddressCtrl* ctrl);
 
+// Focus for typing the device's own part: the fourth field when the first
+// three hold a network (none blank, not 0.0.0), else the first blank field
+// (the first field when none is blank).
+void FocusHostField(CIPAddressCtrl* ctrl);
+
 // The PC's settings that proposals for device start from: on a PC with
 // several ports, those of the port where the device answered the scan;
 // otherwise pcDefault.

@@ -1,10 +1,12 @@
 #include "wizard/pages/DeviceSelectionPage.h"
 
+#include "app/Timing.h"
 #include "devops/WinEtherCfgDlg.h"
 #include "resources/Resource.h"
 #include "wizard/WizardConfigurazioneIPBuffer.h"
 
-CDeviceSelectionPage::CDeviceSelectionPage(int nTemplateId) : CWizardPage(nTemplateId) {
+CDeviceSelectionPage::CDeviceSelectionPage(int nTemplateId, int nPageIndex)
+    : CWizardPage(nTemplateId), m_nPageIndex(nPageIndex) {
     connect(&m_pollTimer, &QTimer::timeout, this, &CDeviceSelectionPage::OnPollTimer);
 }
 
@@ -17,18 +19,33 @@ void CDeviceSelectionPage::EndSheetBusy() {
     m_pSheet->EndBusy();
 }
 
-void CDeviceSelectionPage::OnPollTimer() {
-    if (!m_bRetrievalDone)
+void CDeviceSelectionPage::StartPoll(unsigned nRequestBefore) {
+    const unsigned nRequest = m_pController->GetLastRequest();
+    if (nRequest == nRequestBefore) {
+        StopPoll(); // nothing started: nothing to wait for
         return;
-    m_bRetrievalDone = false;
+    }
+    m_nAwaitedRequest = nRequest;
+    m_pollTimer.start(TimingMs(TIMING_DEVICE_POLL_MS));
+}
+
+void CDeviceSelectionPage::StopPoll() {
     m_pollTimer.stop();
+    m_nAwaitedRequest = 0;
+}
+
+void CDeviceSelectionPage::OnPollTimer() {
+    if (!HasEnded(m_nAwaitedRequest) || m_pSheet->GetActiveIndex() != m_nPageIndex)
+        return;
+    const TRANSFER_RESULT result = m_lastResult;
+    StopPoll();
     m_pController->SetWaitVisible(true);
     m_pSheet->EndBusy();
     EnableDlgItem(m_pSheet, IDCANCEL, true);
-    if (m_bPasswordRequired) {
+    if (result.IsAccessRefused()) {
         GoToPage(PAGE_STEP3);
     } else {
-        m_pController->ReportRetrievalFault();
+        m_pController->ReportRetrievalFault(result);
         GoToPage(PAGE_STEP4);
     }
 }

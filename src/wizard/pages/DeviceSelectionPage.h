@@ -8,11 +8,12 @@
 class CWinEtherCfgDlg;
 
 // What the two device pages share: the controller that talks to the chosen
-// device, and the poll that moves on once its download has ended.
+// device, and the poll that moves on once the download the page started has
+// ended.
 class CDeviceSelectionPage : public CWizardPage, public CDeviceOpsOwner {
     Q_OBJECT
 public:
-    explicit CDeviceSelectionPage(int nTemplateId);
+    CDeviceSelectionPage(int nTemplateId, int nPageIndex);
     // The controller cancels its transfers before the rows that hold their
     // objects go.
     ~CDeviceSelectionPage() override;
@@ -25,11 +26,19 @@ public:
     bool IsPolling() const { return m_pollTimer.isActive(); }
 
 protected:
-    // Once the download has ended: the sheet is free again, and the route is
-    // Step3 when the device wants its own password, else Step4 (after telling
-    // of a download that brought no configuration).
+    // Waits for the download the controller just started, if it started one.
+    void StartPoll(unsigned nRequestBefore);
+    void StopPoll();
+    // Once the awaited download has ended, and only while this page is on
+    // screen: the sheet is free again, and the route is Step3 when the device
+    // wants its own password, else Step4 (after telling of a download that
+    // brought no configuration).
     void OnPollTimer();
 
     std::unique_ptr<CWinEtherCfgDlg> m_pController;
     QTimer m_pollTimer;
+
+private:
+    int m_nPageIndex;
+    unsigned m_nAwaitedRequest = 0;
 };

@@ -47,7 +47,7 @@ std::string HandshakeText(const std::string& code) {
 }
 
 std::string StopBitsText(const std::string& code) {
-    return code == std::to_string(SERIAL_STOPBITS_ONE) ? "1" : "2";
+    return SerialWordOfCode(SERIAL_STOPBITS_WORDS, code);
 }
 
 } // namespace

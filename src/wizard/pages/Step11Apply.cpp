@@ -4,6 +4,7 @@
 #include "config/ConfigStore.h"
 #include "config/HttpRequest.h"
 #include "config/Nodrix.h"
+#include "config/WizardAnswers.h"
 #include "devops/WinEtherCfgDlg.h"
 #include "discovery/DeviceMessage.h"
 #include "resources/LanguageKeys.h"
@@ -12,7 +13,6 @@
 #include "wizard/UiHooks.h"
 #include "wizard/WizardConfigurazioneIPBuffer.h"
 #include "wizard/dialogs/DlgInserimentoPassword.h"
-#include "wizard/pages/Step6_7Serial.h"
 
 #include <QProgressBar>
 
@@ -27,20 +27,6 @@ constexpr int TIMER_RESTART = 6;
 constexpr int kIcons[] = {IDC_WIZ11_ICO_INVIO_OK,   IDC_WIZ11_ICO_INVIO_KO,
                           IDC_WIZ11_ICO_RIAVVIO_OK, IDC_WIZ11_ICO_RIAVVIO_KO,
                           IDC_WIZ11_ICO_FINE_OK,    IDC_WIZ11_ICO_FINE_KO};
-
-// The file forms of the serial codes the serial-line page keeps; an unknown
-// code goes as it is.
-template <std::size_t N>
-std::string FileWord(const SERIAL_WORD (&words)[N], const std::string& code) {
-    for (const SERIAL_WORD& w : words)
-        if (code == std::to_string(w.nCode))
-            return w.pszWord;
-    return code;
-}
-
-std::string StopBitsText(const std::string& code) {
-    return code == std::to_string(SERIAL_STOPBITS_ONE) ? "1" : "2";
-}
 
 } // namespace
 
@@ -93,7 +79,8 @@ void CWizardIPBufferSalvataggioImpostazioniStep11::StartApply() {
     m_pProgress->setValue(0);
     StopTimers();
     m_nStage = STAGE::Idle;
-    m_bFetchRunning = m_bSendDue = m_bUploadRunning = m_bClockEnded = false;
+    m_nFetchRequest = m_nUploadRequest = 0;
+    m_bSendDue = m_bClockEnded = false;
     m_tStart.start(TimingMs(TIMING_APPLY_START_MS));
 }
 
@@ -159,7 +146,8 @@ void CWizardIPBufferSalvataggioImpostazioniStep11::OnTimer(int nId) {
         m_nStage = STAGE::Fetching;
         CWinEtherCfgDlg* ctl = m_pSheet->GetDeviceController();
         // The password the device took for its address opens its web side too.
-        m_bFetchRunning = ctl && ctl->RetrieveByAddress(address, m_strAccessPassword);
+        m_nFetchRequest =
+            ctl && ctl->RetrieveByAddress(address, m_strAccessPassword) ? ctl->GetLastRequest() : 0;
         if (item && item->m_pDevice) {
             // The upload goes to the new address.
             item->m_pDevice->ipAddress = HostToNetworkAddress(address);
@@ -171,7 +159,7 @@ void CWizardIPBufferSalvataggioImpostazioniStep11::OnTimer(int nId) {
     case TIMER_SEND:
         // The configuration fetched from the new address is the base of the
         // final one: send only once its download has ended.
-        if (m_bFetchRunning)
+        if (m_nFetchRequest != 0)
             m_bSendDue = true;
         else
             SendFinalConfig();
@@ -194,7 +182,7 @@ void CWizardIPBufferSalvataggioImpostazioniStep11::OnClockTick() {
         // Done only once the device has taken the configuration; until then
         // the bar stays full and the restart stays in progress.
         m_bClockEnded = true;
-        if (m_nStage == STAGE::Sending && !m_bUploadRunning)
+        if (m_nStage == STAGE::Sending && m_nUploadRequest == 0)
             ShowDone();
     }
 }
@@ -207,33 +195,37 @@ void CWizardIPBufferSalvataggioImpostazioniStep11::SendFinalConfig() {
         return;
     }
     CWinEtherCfgDlg* ctl = m_pSheet->GetDeviceController();
-    m_bUploadRunning = true;
     if (!ctl ||
         ctl->UploadConfiguration(m_pSheet->GetSelectedDevice(), CConfigStore().GetPath()) == 0) {
-        m_bUploadRunning = false;
         ApplyFailed(APPLY_FAILED_SEND);
+        return;
     }
+    m_nUploadRequest = ctl->GetLastRequest();
 }
 
-void CWizardIPBufferSalvataggioImpostazioniStep11::TransferEnded(int32_t nCode) {
-    if (m_bFetchRunning) {
-        // Whatever the download brought (the default configuration when it
-        // failed; a failure was reported already) is the base to send.
-        m_bFetchRunning = false;
+void CWizardIPBufferSalvataggioImpostazioniStep11::TransferEnded(const TRANSFER_RESULT& result) {
+    // A transfer that an earlier page left running is none of this page's.
+    if (result.nRequest == 0)
+        return;
+    if (result.nRequest == m_nFetchRequest) {
+        m_nFetchRequest = 0;
+        // The default configuration stands in for one that could not be
+        // fetched; a failure other than the password is a failure to send.
+        if (result.nCode != 0 && !result.IsCancelled() && !result.IsAccessRefused()) {
+            ApplyFailed(APPLY_FAILED_SEND);
+            return;
+        }
         if (m_nStage == STAGE::Fetching && m_bSendDue)
             SendFinalConfig();
         return;
     }
-    if (!m_bUploadRunning || m_nStage != STAGE::Sending)
+    if (result.nRequest != m_nUploadRequest || m_nStage != STAGE::Sending)
         return;
-    m_bUploadRunning = false;
-    if (nCode == 0) {
-        if (m_bClockEnded)
-            ShowDone();
-    } else if (IsAccessRefused(nCode) || nCode == HTTP_ERR_CANCELLED) {
-        // Refused or cancelled: the controller reports no failure of its own.
+    m_nUploadRequest = 0;
+    if (result.nCode != 0)
         ApplyFailed(APPLY_FAILED_SEND);
-    }
+    else if (m_bClockEnded)
+        ShowDone();
 }
 
 void CWizardIPBufferSalvataggioImpostazioniStep11::ShowDone() {
@@ -252,19 +244,13 @@ bool CWizardIPBufferSalvataggioImpostazioniStep11::BuildFinalConfig() {
     CConfigStore store;
     if (!store.Load(store.GetPath()))
         return false;
-    std::string name, location, password;
-    m_pSheet->GetIdentity(name, location, password);
-    store.SetIdentity(name, location, password);
-    std::string ip, mask, gateway, dns1, dns2;
-    m_pSheet->GetNetworkSettings(ip, mask, gateway, dns1, dns2);
-    store.SetNetwork(ip, mask, gateway, dns1, dns2);
-    std::string speed, dataBits, parity, stopBits, flow;
-    m_pSheet->GetSerialSettings(speed, dataBits, parity, stopBits, flow);
-    store.SetSerial(speed, dataBits, FileWord(SERIAL_PARITY_WORDS, parity), StopBitsText(stopBits),
-                    FileWord(SERIAL_FLOW_WORDS, flow));
-    std::string sender, recipient, server;
-    m_pSheet->GetMailSettings(sender, recipient, server);
-    store.SetMail(sender, recipient, server);
+    CWizardAnswers answers = m_pSheet->m_answers;
+    // A password the user did not change is the one the device was reached
+    // with: the one it took the address with, when it asked for its own.
+    const CNodrix* item = m_pSheet->GetSelectedDevice();
+    if (!answers.m_identity.m_bPasswordChanged && item)
+        answers.m_identity.m_strPassword = item->m_strPassword;
+    ApplyWizardAnswers(store, answers);
     return store.Save();
 }
 
@@ -273,7 +259,8 @@ void CWizardIPBufferSalvataggioImpostazioniStep11::ApplyFailed(int nReason) {
         return;
     m_nStage = STAGE::Failed;
     StopTimers();
-    m_bFetchRunning = m_bSendDue = m_bUploadRunning = false;
+    m_nFetchRequest = m_nUploadRequest = 0;
+    m_bSendDue = false;
     m_pSheet->EndBusy();
     const QString inProgress = LoadText(IDS_WIZ11_LBL_STATO_IN_CORSO);
     const bool bFirst = GetDlgItemText(this, IDC_WIZ11_LBL_STATO_INVIO) == inProgress;

@@ -31,11 +31,12 @@ public:
     // Writes the answers into the working copy; false when it could not be
     // saved (the copy on disk is then the unedited one).
     bool BuildFinalConfig();
-    void ApplyFailed(int nReason) override;
+    void ApplyFailed(int nReason);
     // Stops the page's timers: nothing more happens until StartApply (for a
     // preview of the page that must not reach a device).
     void StopClock() { StopTimers(); }
-    void TransferEnded(int32_t nCode) override;
+    // Acts on the end of the fetch and the upload this page started only.
+    void TransferEnded(const TRANSFER_RESULT& result) override;
 
     std::string m_strAccessPassword;
 
@@ -53,8 +54,8 @@ private:
     QProgressBar* m_pProgress = nullptr;
     QTimer m_tClock, m_tStart, m_tRestart, m_tSend;
     STAGE m_nStage = STAGE::Idle;
-    bool m_bFetchRunning = false; // download from the new address under way
+    unsigned m_nFetchRequest = 0; // download from the new address under way
     bool m_bSendDue = false;      // timer 5 fired while that download ran
-    bool m_bUploadRunning = false;
+    unsigned m_nUploadRequest = 0;
     bool m_bClockEnded = false; // the clock reached its end before the upload did
 };

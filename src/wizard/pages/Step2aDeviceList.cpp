@@ -25,7 +25,7 @@ const char* const COLUMN_KEYS[3] = {IDS_WIZ2_INTESTAZIONE_DISPOSITIVO,
 } // namespace
 
 CWizardIPBufferStepSelezionaDispositivoStep2a::CWizardIPBufferStepSelezionaDispositivoStep2a()
-    : CDeviceSelectionPage(IDD_WIZ2A_SELEZIONA_DISPOSITIVO) {
+    : CDeviceSelectionPage(IDD_WIZ2A_SELEZIONA_DISPOSITIVO, PAGE_STEP2A) {
     m_scanTimer.setSingleShot(true);
     connect(&m_scanTimer, &QTimer::timeout, this,
             &CWizardIPBufferStepSelezionaDispositivoStep2a::OnScanTimer);
@@ -61,16 +61,22 @@ void CWizardIPBufferStepSelezionaDispositivoStep2a::OnInitDialog() {
     });
     connect(GetDlgItemAs<QPushButton>(IDC_WIZ2_CMD_CERCA), &QPushButton::clicked, this,
             &CWizardIPBufferStepSelezionaDispositivoStep2a::OnSearch, Qt::UniqueConnection);
-    m_scanTimer.start(TimingMs(TIMING_FIRST_SCAN_DELAY_MS));
+    StartFirstScanTimer();
+}
+
+void CWizardIPBufferStepSelezionaDispositivoStep2a::StartFirstScanTimer() {
+    if (!m_bFirstScanDone && !m_bNoFirstScan)
+        m_scanTimer.start(TimingMs(TIMING_FIRST_SCAN_DELAY_MS));
 }
 
 void CWizardIPBufferStepSelezionaDispositivoStep2a::EnterPage() {
     ReinitIfMarked();
     SetBusyLayout(false);
-    m_bRetrievalDone = false;
-    m_bPasswordRequired = false;
+    m_lastResult = TRANSFER_RESULT();
     m_pSheet->m_bDefaultConfig = false;
     LoadTexts();
+    // A user who left before the first scan finds it to come.
+    StartFirstScanTimer();
 }
 
 void CWizardIPBufferStepSelezionaDispositivoStep2a::LoadTexts() {
@@ -111,6 +117,10 @@ bool CWizardIPBufferStepSelezionaDispositivoStep2a::IsOperationRunning() const {
 }
 
 void CWizardIPBufferStepSelezionaDispositivoStep2a::OnScanTimer() {
+    // The scan belongs to this page on screen.
+    if (m_pSheet->GetActiveIndex() != PAGE_STEP2A)
+        return;
+    m_bFirstScanDone = true;
     m_pController->AttachOwner(this, false);
     m_pController->ScanDevices();
 }
@@ -155,28 +165,28 @@ bool CWizardIPBufferStepSelezionaDispositivoStep2a::eventFilter(QObject* watched
 void CWizardIPBufferStepSelezionaDispositivoStep2a::OnWizardNext() {
     if (IsOperationRunning())
         return;
-    std::shared_ptr<CNodrix> chosen = CDeviceListItem::SelectedItemOf(m_pList);
     // The device of the last Next is still held, so the same row is the same object.
-    if (!chosen || chosen != m_pSelectedDevice)
-        m_pSheet->InvalidateLaterPages();
-    m_pSelectedDevice = std::move(chosen);
+    m_pSelectedDevice = CDeviceListItem::SelectedItemOf(m_pList);
+    m_pSheet->PrepareLaterPagesFor(PAGE_STEP2A, m_pSelectedDevice, 0);
     m_pController->AttachOwner(this, false);
     m_pController->SetWaitVisible(false);
     m_pController->Cancel();
     m_pSheet->BeginBusy();
-    // A completion of an earlier download must not end this wait.
-    m_bRetrievalDone = false;
-    m_bPasswordRequired = false;
+    StopPoll();
+    const unsigned nBefore = m_pController->GetLastRequest();
     if (m_pController->ConnectSelected()) {
         m_pSheet->m_bDefaultConfig = true;
         m_pController->SetWaitVisible(true);
         EnableDlgItem(m_pSheet, IDCANCEL, true);
         GoToPage(PAGE_STEP4);
     } else {
-        m_pollTimer.start(TimingMs(TIMING_DEVICE_POLL_MS));
+        // Only a download that this Next started moves the wizard on.
+        StartPoll(nBefore);
     }
 }
 
 void CWizardIPBufferStepSelezionaDispositivoStep2a::OnWizardBack() {
+    m_scanTimer.stop();
+    StopPoll();
     GoToPage(PAGE_STEP1);
 }

@@ -35,7 +35,10 @@ public:
     // The first scan is still to come.
     bool IsFirstScanPending() const { return m_scanTimer.isActive(); }
     // For tools that show the page without a network: no first scan.
-    void SkipFirstScan() { m_scanTimer.stop(); }
+    void SkipFirstScan() {
+        m_bNoFirstScan = true;
+        m_scanTimer.stop();
+    }
 
     int m_nSelIndex = 0;
 
@@ -44,6 +47,7 @@ protected:
 
 private:
     void OnScanTimer();
+    void StartFirstScanTimer();
     void OnSearch();
     void SelectRow(int nRow);
     // A scan, check or download runs: input that would start another waits.
@@ -53,4 +57,6 @@ private:
     std::shared_ptr<CNodrix> m_pSelectedDevice;
     QTreeWidget* m_pList = nullptr;
     QTimer m_scanTimer;
+    bool m_bFirstScanDone = false;
+    bool m_bNoFirstScan = false;
 };

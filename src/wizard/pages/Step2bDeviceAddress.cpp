@@ -9,7 +9,7 @@
 #include "wizard/WizardConfigurazioneIPBuffer.h"
 
 CWizardIPBufferStepSelezionaIndirizzoIPStep2b::CWizardIPBufferStepSelezionaIndirizzoIPStep2b()
-    : CDeviceSelectionPage(IDD_WIZ2B_SELEZIONA_INDIRIZZO_IP) {}
+    : CDeviceSelectionPage(IDD_WIZ2B_SELEZIONA_INDIRIZZO_IP, PAGE_STEP2B) {}
 
 void CWizardIPBufferStepSelezionaIndirizzoIPStep2b::OnInitDialog() {
     EnterPage();
@@ -44,17 +44,12 @@ void CWizardIPBufferStepSelezionaIndirizzoIPStep2b::OnWizardNext() {
     }
     m_pSheet->SetWizardButtons(0);
     EnableDlgItem(m_pSheet, IDCANCEL, false);
-    if (dwAddress != m_dwLastAddress) {
-        m_pSheet->InvalidateLaterPages();
-        m_dwLastAddress = dwAddress;
-    }
+    m_pSheet->PrepareLaterPagesFor(PAGE_STEP2B, nullptr, dwAddress);
     m_pController->SetWaitVisible(false);
     m_pSheet->BeginBusy();
-    // A completion of an earlier download must not end this wait.
-    m_bRetrievalDone = false;
-    m_bPasswordRequired = false;
+    const unsigned nBefore = m_pController->GetLastRequest();
     if (m_pController->RetrieveByAddress(dwAddress)) {
-        m_pollTimer.start(TimingMs(TIMING_DEVICE_POLL_MS));
+        StartPoll(nBefore);
         return;
     }
     m_pSheet->EndBusy();
@@ -66,5 +61,6 @@ void CWizardIPBufferStepSelezionaIndirizzoIPStep2b::OnWizardNext() {
 }
 
 void CWizardIPBufferStepSelezionaIndirizzoIPStep2b::OnWizardBack() {
+    StopPoll();
     GoToPage(PAGE_STEP1);
 }

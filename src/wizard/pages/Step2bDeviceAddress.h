@@ -16,7 +16,4 @@ public:
     void LoadTexts() override;
     void OnWizardNext() override;
     void OnWizardBack() override;
-
-    // The address the later pages were last prepared for (0 at first).
-    uint32_t m_dwLastAddress = 0;
 };

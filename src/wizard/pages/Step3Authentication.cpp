@@ -53,13 +53,16 @@ void CWizardIPBufferAutentificazioneStep3::OnWizardNext() {
         return;
     controller->SetWaitVisible(false);
     device->m_strPassword = m_strPassword;
-    // A completion of an earlier download must not end this wait.
-    if (CDeviceOpsOwner* owner = controller->GetOwner())
-        owner->m_bRetrievalDone = false;
+    // Nothing to press while the device is asked, on either path.
+    m_pSheet->SetWizardButtons(0);
+    EnableDlgItem(m_pSheet, IDCANCEL, false);
+    const unsigned nBefore = controller->GetLastRequest();
     const int started = m_pSheet->GetConnectionKind() == CONN_KNOWN_ADDRESS
                             ? controller->RetrieveConfigurationDirect(device)
                             : controller->RetrieveConfiguration(device);
-    if (started) {
+    if (started && controller->GetLastRequest() != nBefore) {
+        // Only the end of this download moves the page on.
+        m_nAwaitedRequest = controller->GetLastRequest();
         m_pSheet->BeginBusy();
         m_pollTimer.start(TimingMs(TIMING_LOGIN_POLL_MS));
         return;
@@ -71,14 +74,14 @@ void CWizardIPBufferAutentificazioneStep3::OnWizardNext() {
 }
 
 void CWizardIPBufferAutentificazioneStep3::OnPollTimer() {
-    if (!m_pSheet->IsRetrievalDone())
-        return;
     CWinEtherCfgDlg* controller = m_pSheet->GetDeviceController();
-    if (CDeviceOpsOwner* owner = controller ? controller->GetOwner() : nullptr)
-        owner->m_bRetrievalDone = false;
-    m_pollTimer.stop();
+    const CDeviceOpsOwner* owner = controller ? controller->GetOwner() : nullptr;
+    if (!owner || !owner->HasEnded(m_nAwaitedRequest) || m_pSheet->GetActiveIndex() != PAGE_STEP3)
+        return;
+    const TRANSFER_RESULT result = owner->m_lastResult;
+    StopPoll();
     m_pSheet->EndBusy();
-    if (m_pSheet->IsPasswordRequired()) {
+    if (result.IsAccessRefused()) {
         ShowMessageBox(this, LoadText(IDS_WIZ3_LBL_PASSWORD_ERRATA),
                        LoadText(IDS_WIZ3_LBL_PASSWORD_ERRATA_TITOLO), MBX_OK | MBX_ICONWARNING);
         UpdateButtons();
@@ -88,13 +91,24 @@ void CWizardIPBufferAutentificazioneStep3::OnPollTimer() {
         edit->selectAll();
         return;
     }
-    if (controller)
-        controller->ReportRetrievalFault();
+    controller->ReportRetrievalFault(result);
     GoToPage(PAGE_STEP4);
-    if (controller)
-        controller->SetWaitVisible(true);
+    controller->SetWaitVisible(true);
+}
+
+void CWizardIPBufferAutentificazioneStep3::StopPoll() {
+    m_pollTimer.stop();
+    m_nAwaitedRequest = 0;
 }
 
 void CWizardIPBufferAutentificazioneStep3::OnWizardBack() {
+    // Back is disabled while the password is tried; should it come anyway,
+    // the attempt is dropped and nothing of it reaches the other pages.
+    if (IsPolling()) {
+        StopPoll();
+        if (CNodrix* device = m_pSheet->GetSelectedDevice())
+            device->CancelJob();
+        m_pSheet->EndBusy();
+    }
     GoToPage(m_pSheet->GetConnectionKind() == CONN_KNOWN_ADDRESS ? PAGE_STEP2B : PAGE_STEP2A);
 }

@@ -26,6 +26,8 @@ public:
 private:
     void UpdateButtons();
     void OnPollTimer();
+    void StopPoll();
 
     QTimer m_pollTimer;
+    unsigned m_nAwaitedRequest = 0;
 };

@@ -38,11 +38,12 @@ void CWizardIPBufferGestioneDelDispositiviStep4::OnInitDialog() {
 
     CConfigStore store;
     if (!m_pSheet->m_bDefaultConfig && store.Load(GetTempConfigPath())) {
-        name->setText(QString::fromStdString(store.GetValue(CFG_SYSNAME)));
-        location->setText(QString::fromStdString(store.GetValue(CFG_LOCATION)));
+        SetEditText(name, QString::fromStdString(store.GetValue(CFG_SYSNAME)), NAME_MAX_CHARS);
+        SetEditText(location, QString::fromStdString(store.GetValue(CFG_LOCATION)),
+                    LOCATION_MAX_CHARS);
     } else {
-        name->setText(LoadText(IDS_WIZ4_NOME_DEFAULT));
-        location->setText(LoadText(IDS_WIZ4_UBICAZIONE_DEFAULT));
+        SetEditText(name, LoadText(IDS_WIZ4_NOME_DEFAULT), NAME_MAX_CHARS);
+        SetEditText(location, LoadText(IDS_WIZ4_UBICAZIONE_DEFAULT), LOCATION_MAX_CHARS);
     }
 }
 
@@ -53,6 +54,7 @@ void CWizardIPBufferGestioneDelDispositiviStep4::EnterPage() {
     EnableDlgItem(m_pSheet, IDCANCEL, true);
     const CNodrix* device = m_pSheet->GetSelectedDevice();
     m_strPassword = device ? device->m_strPassword : GetFactoryPassword();
+    m_bPasswordChanged = false;
     ShowPassword();
 }
 
@@ -84,26 +86,28 @@ void CWizardIPBufferGestioneDelDispositiviStep4::OnChangePassword() {
     if (dlg.DoModal() != IDOK)
         return;
     m_strPassword = dlg.GetPassword();
+    m_bPasswordChanged = true;
     ShowPassword();
 }
 
 void CWizardIPBufferGestioneDelDispositiviStep4::OnWizardNext() {
     auto* name = GetDlgItemAs<QLineEdit>(IDC_WIZ4_EDT_NOME);
     auto* location = GetDlgItemAs<QLineEdit>(IDC_WIZ4_EDT_UBICAZIONE);
-    m_strName = name->text().toStdString();
-    m_strLocation = location->text().toStdString();
-    if (m_strName.find('\'') != std::string::npos) {
+    const std::string strName = name->text().toStdString();
+    const std::string strLocation = location->text().toStdString();
+    if (strName.find('\'') != std::string::npos) {
         ShowMessageBox(this, LoadText(IDS_WIZ4_NOME_NON_VALIDO),
                        LoadText(IDS_WIZ4_TITOLO_MESSAGE_BOX), MBX_OK | MBX_ICONWARNING);
         name->setFocus();
         return;
     }
-    if (m_strLocation.find('\'') != std::string::npos) {
+    if (strLocation.find('\'') != std::string::npos) {
         ShowMessageBox(this, LoadText(IDS_WIZ4_UBICAZIONE_NON_VALIDA),
                        LoadText(IDS_WIZ4_TITOLO_MESSAGE_BOX), MBX_OK | MBX_ICONWARNING);
         location->setFocus();
         return;
     }
+    m_pSheet->m_answers.m_identity = {strName, strLocation, m_strPassword, m_bPasswordChanged};
     GoToPage(m_pSheet->GetConnectionKind() != CONN_LAN ? PAGE_STEP6 : PAGE_STEP5);
 }
 

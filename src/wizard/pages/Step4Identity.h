@@ -19,10 +19,11 @@ public:
     void OnWizardNext() override;
     void OnWizardBack() override;
 
-    std::string m_strName;
-    std::string m_strLocation;
-    // The factory password means that no password is set.
+    // The password the device is to have, until Next gives it to the
+    // answers; the factory password means that none is set.
     std::string m_strPassword;
+    // The user chose it with the change button since entering the page.
+    bool m_bPasswordChanged = false;
     QString m_strNotSet;
 
 private:

@@ -3,7 +3,6 @@
 #include "resources/LanguageKeys.h"
 #include "resources/TemplateBuilder.h"
 #include "wizard/WizardConfigurazioneIPBuffer.h"
-#include "wizard/pages/Step6Network.h"
 
 #include <QRadioButton>
 
@@ -35,17 +34,10 @@ void CWizardIPBufferSceltaRilevazioneParametriStep5::LoadTexts() {
 }
 
 void CWizardIPBufferSceltaRilevazioneParametriStep5::OnWizardNext() {
-    const bool bWasAuto = m_bAutoNetwork;
-    m_bAutoNetwork = GetDlgItemAs<QRadioButton>(IDC_WIZ5_OPT_RILEVA_AUTOMATICAMENTE)->isChecked();
-    m_pSheet->SetActivePage(PAGE_STEP6);
-    auto* step6 =
-        dynamic_cast<CWizardIPBufferConfigurazioneReteStep6*>(m_pSheet->GetPage(PAGE_STEP6));
-    if (!step6)
-        return;
-    // Another mode: the network page prepares its fields anew.
-    if (m_bAutoNetwork != bWasAuto)
-        step6->m_bFilled = false;
-    step6->EnterPage();
+    // The network page prepares its fields anew when the mode changed.
+    m_pSheet->m_answers.m_network.m_bAuto =
+        GetDlgItemAs<QRadioButton>(IDC_WIZ5_OPT_RILEVA_AUTOMATICAMENTE)->isChecked();
+    GoToPage(PAGE_STEP6);
 }
 
 void CWizardIPBufferSceltaRilevazioneParametriStep5::OnWizardBack() {

@@ -17,9 +17,6 @@ public:
     void OnWizardNext() override;
     void OnWizardBack() override;
 
-    // The choice confirmed with Next; manual until then.
-    bool m_bAutoNetwork = false;
-
 private:
     std::optional<QFont> m_boldFont;
 };

@@ -10,10 +10,6 @@
 
 #include <QEvent>
 
-namespace {
-constexpr int LAST_FIELD = CIPAddressCtrl::FIELD_COUNT - 1;
-} // namespace
-
 CWizardIPBufferConfigurazioneReteStep6::CWizardIPBufferConfigurazioneReteStep6()
     : CWizardPage(IDD_WIZ6_CONFIGURAZIONE_RETE) {
     m_fillTimer.setSingleShot(true);
@@ -36,6 +32,9 @@ void CWizardIPBufferConfigurazioneReteStep6::EnterPage() {
         m_bFilled = false;
     if (ReinitIfMarked())
         return;
+    // Another mode on the mode page: the fields are prepared anew.
+    if (m_bAuto != m_pSheet->IsAutoNetwork())
+        m_bFilled = false;
     m_bAuto = m_pSheet->IsAutoNetwork();
     LoadTexts();
     if (!m_bFilled) {
@@ -91,7 +90,7 @@ void CWizardIPBufferConfigurazioneReteStep6::ApplyAddressRule() {
     std::uint32_t value = 0;
     address->GetAddress(value);
     if ((value & 0xFFu) == 0)
-        address->SetFieldFocus(LAST_FIELD);
+        FocusHostField(address);
 }
 
 void CWizardIPBufferConfigurazioneReteStep6::OnTimer() {
@@ -119,7 +118,7 @@ void CWizardIPBufferConfigurazioneReteStep6::AutoFill() {
     // buttons and the focus belong to the page on screen.
     if (m_pSheet->GetActiveIndex() != PAGE_STEP6)
         return;
-    address->SetFieldFocus(LAST_FIELD);
+    FocusHostField(address);
     if (IsCompleteProposal(proposal))
         m_pSheet->SetWizardButtons(PSWIZB_BACK | PSWIZB_NEXT);
 }
@@ -146,12 +145,11 @@ void CWizardIPBufferConfigurazioneReteStep6::OnWizardNext() {
         mask->SetFieldFocus(-1);
         return;
     }
-    address->GetAddress(m_dwIPAddress);
-    mask->GetAddress(m_dwSubnetMask);
-    m_strIPAddress = GetAddressText(address);
-    m_strSubnetMask = GetAddressText(mask);
-    m_strGateway = GetAddressText(Address(IDC_WIZ6_IP_GATEWAY));
-    m_strDNS = GetAddressText(Address(IDC_WIZ6_IP_DNS));
+    WIZARD_NETWORK& network = m_pSheet->m_answers.m_network;
+    network.m_strIPAddress = GetAddressText(address);
+    network.m_strSubnetMask = GetAddressText(mask);
+    network.m_strGateway = GetAddressText(Address(IDC_WIZ6_IP_GATEWAY));
+    network.m_strDNS = GetAddressText(Address(IDC_WIZ6_IP_DNS));
     GoToPage(PAGE_STEP6_7);
 }
 

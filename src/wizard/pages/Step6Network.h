@@ -22,17 +22,10 @@ public:
     void OnWizardNext() override;
     void OnWizardBack() override;
 
-    // The controls hold the values prepared for the current mode.
+    // The controls hold the values prepared for the mode m_bAuto, the
+    // network mode of the answers as this page last found it.
     bool m_bFilled = false;
     bool m_bAuto = false;
-    // As the address control packs them; set by Next.
-    std::uint32_t m_dwSubnetMask = 0;
-    std::uint32_t m_dwIPAddress = 0;
-    // "a.b.c.d" texts; set by Next.
-    std::string m_strIPAddress;
-    std::string m_strSubnetMask;
-    std::string m_strGateway;
-    std::string m_strDNS;
     // Where the automatic fill reads the PC's settings.
     CHostNetworkInfo m_hostNetwork;
 

@@ -11,11 +11,6 @@
 
 namespace {
 
-const int kSpeeds[] = {110,   300,   600,   1200,  2400,   4800,   9600,  14400,
-                       19200, 38400, 56000, 57600, 115200, 128000, 256000};
-constexpr char FALLBACK_SPEED[] = "9600";
-constexpr char FALLBACK_DATABITS[] = "8";
-
 bool StartsWithNoCase(const std::string& text, const std::string& prefix) {
     return text.size() >= prefix.size() &&
            std::equal(prefix.begin(), prefix.end(), text.begin(), [](char a, char b) {
@@ -125,13 +120,13 @@ void CWizardIPBufferConfigurazioneAlCentralinoStep6_7::FillLists() {
     for (QComboBox* list : {speedList, dataList, parityList, stopList, flowList})
         list->clear();
 
-    for (int s : kSpeeds)
+    for (int s : SERIAL_SPEEDS)
         speedList->addItem(QString::number(s));
-    SelectByPrefix(speedList, speed, FALLBACK_SPEED);
+    SelectByPrefix(speedList, speed, SERIAL_FALLBACK_SPEED);
 
-    dataList->addItem(QStringLiteral("7"));
-    dataList->addItem(QStringLiteral("8"));
-    SelectByPrefix(dataList, dataBits, FALLBACK_DATABITS);
+    for (const char* bits : SERIAL_DATABITS)
+        dataList->addItem(QString::fromLatin1(bits));
+    SelectByPrefix(dataList, dataBits, SERIAL_FALLBACK_DATABITS);
 
     parityList->addItem(m_strParityNone, SERIAL_PARITY_NONE);
     parityList->addItem(m_strParityEven, SERIAL_PARITY_EVEN);
@@ -141,8 +136,8 @@ void CWizardIPBufferConfigurazioneAlCentralinoStep6_7::FillLists() {
         if (parity == w.pszWord)
             SelectByCode(parityList, w.nCode);
 
-    stopList->addItem(QStringLiteral("1"), SERIAL_STOPBITS_ONE);
-    stopList->addItem(QStringLiteral("2"), SERIAL_STOPBITS_TWO);
+    for (const SERIAL_WORD& w : SERIAL_STOPBITS_WORDS)
+        stopList->addItem(QString::fromLatin1(w.pszWord), w.nCode);
     SelectByPrefix(stopList, stopBits, "1");
 
     flowList->addItem(m_strFlowNone, SERIAL_FLOW_NONE);
@@ -158,22 +153,19 @@ void CWizardIPBufferConfigurazioneAlCentralinoStep6_7::FillLists() {
 }
 
 void CWizardIPBufferConfigurazioneAlCentralinoStep6_7::OnWizardNext() {
-    m_strSpeed.clear();
-    m_strDataBits.clear();
-    m_strParity.clear();
-    m_strStopBits.clear();
-    m_strHandshake.clear();
-    auto code = [](const QComboBox* list) { return std::to_string(list->currentData().toInt()); };
-    if (const QComboBox* list = List(IDC_WIZ6_7_CMB_VELOCITA); list->currentIndex() >= 0)
-        m_strSpeed = list->currentText().toStdString();
-    if (const QComboBox* list = List(IDC_WIZ6_7_CMB_BIT_DATI); list->currentIndex() >= 0)
-        m_strDataBits = list->currentText().toStdString();
-    if (const QComboBox* list = List(IDC_WIZ6_7_CMB_PARITA); list->currentIndex() >= 0)
-        m_strParity = code(list);
-    if (const QComboBox* list = List(IDC_WIZ6_7_CMB_BIT_DI_STOP); list->currentIndex() >= 0)
-        m_strStopBits = code(list);
-    if (const QComboBox* list = List(IDC_WIZ6_7_CMB_HANDSHAKE); list->currentIndex() >= 0)
-        m_strHandshake = code(list);
+    // The speed and data bits as their texts, the others as their codes.
+    auto text = [this](int nId) {
+        const QComboBox* list = List(nId);
+        return list->currentIndex() >= 0 ? list->currentText().toStdString() : std::string();
+    };
+    auto code = [this](int nId) {
+        const QComboBox* list = List(nId);
+        return list->currentIndex() >= 0 ? std::to_string(list->currentData().toInt())
+                                         : std::string();
+    };
+    m_pSheet->m_answers.m_serial = {text(IDC_WIZ6_7_CMB_VELOCITA), text(IDC_WIZ6_7_CMB_BIT_DATI),
+                                    code(IDC_WIZ6_7_CMB_PARITA), code(IDC_WIZ6_7_CMB_BIT_DI_STOP),
+                                    code(IDC_WIZ6_7_CMB_HANDSHAKE)};
     GoToPage(PAGE_STEP7);
 }
 

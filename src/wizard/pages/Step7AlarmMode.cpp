@@ -3,8 +3,6 @@
 #include "resources/LanguageKeys.h"
 #include "resources/TemplateBuilder.h"
 #include "wizard/WizardConfigurazioneIPBuffer.h"
-#include "wizard/pages/Step8AlarmMail.h"
-#include "wizard/pages/Step9Dns.h"
 
 #include <QRadioButton>
 
@@ -69,31 +67,16 @@ void CWizardIPBufferSelezioneInvioAllarmiStep7::LoadTexts() {
 }
 
 void CWizardIPBufferSelezioneInvioAllarmiStep7::OnWizardNext() {
+    int& nMode = m_pSheet->m_answers.m_alarms.m_nMode;
     if (!GetDlgItemAs<QRadioButton>(IDC_WIZ7_OPT_ABILITA_ALLARMI)->isChecked())
-        m_nAlarmMode = ALARM_OFF;
+        nMode = ALARM_OFF;
     else if (GetDlgItemAs<QRadioButton>(IDC_WIZ7_OPT_RILEVA_AUTOMATICAMENTE)->isChecked() &&
              !m_bCompactLayout)
-        m_nAlarmMode = ALARM_MAIL_AUTO;
+        nMode = ALARM_MAIL_AUTO;
     else
-        m_nAlarmMode = ALARM_MAIL_MANUAL;
-    if (m_nAlarmMode == ALARM_OFF) {
-        GoToPage(PAGE_STEP10);
-        return;
-    }
-    m_pSheet->SetActivePage(PAGE_STEP8);
-    auto* step8 =
-        dynamic_cast<CWizardIPBufferConfigurazioneAllarmiStep8*>(m_pSheet->GetPage(PAGE_STEP8));
-    auto* step9 = dynamic_cast<CWizardIPBufferImpostazioneDNSStep9*>(m_pSheet->GetPage(PAGE_STEP9));
-    // The mail and DNS pages are prepared again only for another mode.
-    const bool bRefill = m_nAlarmMode != m_nPrevAlarmMode;
-    if (bRefill)
-        m_nPrevAlarmMode = m_nAlarmMode;
-    if (step8)
-        step8->m_bRefill = bRefill;
-    if (step9)
-        step9->m_bRefill = bRefill;
-    if (step8)
-        step8->EnterPage();
+        nMode = ALARM_MAIL_MANUAL;
+    // The mail and DNS pages prepare their fields again for another mode.
+    GoToPage(nMode == ALARM_OFF ? PAGE_STEP10 : PAGE_STEP8);
 }
 
 void CWizardIPBufferSelezioneInvioAllarmiStep7::OnWizardBack() {

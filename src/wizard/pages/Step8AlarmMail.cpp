@@ -29,6 +29,7 @@ QLineEdit* CWizardIPBufferConfigurazioneAllarmiStep8::Edit(int nId) const {
 }
 
 void CWizardIPBufferConfigurazioneAllarmiStep8::OnInitDialog() {
+    m_nPreparedMode = -1;
     for (int nId : kEdits) {
         QLineEdit* edit = Edit(nId);
         edit->setMaxLength(MAIL_EDIT_MAX_CHARS);
@@ -43,9 +44,8 @@ void CWizardIPBufferConfigurazioneAllarmiStep8::EnterPage() {
         return;
     LoadTexts();
     ApplyButtonRule();
-    m_nAlarmMode = m_pSheet->GetAlarmMode();
-    if (m_bRefill) {
-        m_bRefill = false;
+    if (m_nPreparedMode != m_pSheet->GetAlarmMode()) {
+        m_nPreparedMode = m_pSheet->GetAlarmMode();
         PrepareEdits();
     }
 }
@@ -53,24 +53,27 @@ void CWizardIPBufferConfigurazioneAllarmiStep8::EnterPage() {
 void CWizardIPBufferConfigurazioneAllarmiStep8::PrepareEdits() {
     CConfigStore store;
     store.Load(GetTempConfigPath());
-    if (m_nAlarmMode == ALARM_MAIL_AUTO) {
-        Edit(IDC_WIZ8_EDT_INVIA_A)->setText(QString::fromStdString(store.GetValue(CFG_MAIL_TO)));
+    if (m_nPreparedMode == ALARM_MAIL_AUTO) {
+        SetMailText(IDC_WIZ8_EDT_INVIA_A, store.GetValue(CFG_MAIL_TO));
         const std::string server = FindHostMailServer();
         if (!server.empty()) {
-            Edit(IDC_WIZ8_EDT_SERVER_POSTA)->setText(QString::fromStdString(server));
+            SetMailText(IDC_WIZ8_EDT_SERVER_POSTA, server);
         } else {
             // Stays on screen for the rest of the run.
             GetDlgItem(IDC_WIZ8_LBL_ERRORE_MAIL_SERVER)->show();
             ApplyButtonRule();
         }
-    } else if (m_nAlarmMode == ALARM_MAIL_MANUAL) {
-        Edit(IDC_WIZ8_EDT_SERVER_POSTA)
-            ->setText(QString::fromStdString(store.GetValue(CFG_MAIL_SERVER)));
-        Edit(IDC_WIZ8_EDT_MITTENTE)->setText(QString::fromStdString(store.GetValue(CFG_MAIL_FROM)));
-        Edit(IDC_WIZ8_EDT_INVIA_A)->setText(QString::fromStdString(store.GetValue(CFG_MAIL_TO)));
+    } else if (m_nPreparedMode == ALARM_MAIL_MANUAL) {
+        SetMailText(IDC_WIZ8_EDT_SERVER_POSTA, store.GetValue(CFG_MAIL_SERVER));
+        SetMailText(IDC_WIZ8_EDT_MITTENTE, store.GetValue(CFG_MAIL_FROM));
+        SetMailText(IDC_WIZ8_EDT_INVIA_A, store.GetValue(CFG_MAIL_TO));
     }
     if (Edit(IDC_WIZ8_EDT_MITTENTE)->text().isEmpty())
-        Edit(IDC_WIZ8_EDT_MITTENTE)->setText(QString::fromStdString(GetDefaultSender()));
+        SetMailText(IDC_WIZ8_EDT_MITTENTE, GetDefaultSender());
+}
+
+void CWizardIPBufferConfigurazioneAllarmiStep8::SetMailText(int nId, const std::string& text) {
+    SetEditText(Edit(nId), QString::fromStdString(text), MAIL_EDIT_MAX_CHARS);
 }
 
 void CWizardIPBufferConfigurazioneAllarmiStep8::LoadTexts() {
@@ -98,9 +101,9 @@ void CWizardIPBufferConfigurazioneAllarmiStep8::FocusEdit(int nId) {
 }
 
 void CWizardIPBufferConfigurazioneAllarmiStep8::OnWizardNext() {
-    m_strRecipient = Edit(IDC_WIZ8_EDT_INVIA_A)->text().toStdString();
-    m_strMailServer = Edit(IDC_WIZ8_EDT_SERVER_POSTA)->text().toStdString();
-    m_strSender = Edit(IDC_WIZ8_EDT_MITTENTE)->text().toStdString();
+    const std::string strRecipient = Edit(IDC_WIZ8_EDT_INVIA_A)->text().toStdString();
+    const std::string strServer = Edit(IDC_WIZ8_EDT_SERVER_POSTA)->text().toStdString();
+    const std::string strSender = Edit(IDC_WIZ8_EDT_MITTENTE)->text().toStdString();
 
     // The values end up between apostrophes in the device's configuration.
     struct RULE {
@@ -108,12 +111,12 @@ void CWizardIPBufferConfigurazioneAllarmiStep8::OnWizardNext() {
         const char* textKey;
         int nFocus;
     };
-    const bool bSenderValid = IsValidMailAddress(m_strSender);
-    const bool bRecipientValid = IsValidMailAddress(m_strRecipient);
+    const bool bSenderValid = IsValidMailAddress(strSender);
+    const bool bRecipientValid = IsValidMailAddress(strRecipient);
     const RULE rules[] = {
-        {HasApostrophe(m_strSender), IDS_WIZ8_LBL_MITTENTE_NON_VALIDO, IDC_WIZ8_EDT_MITTENTE},
-        {HasApostrophe(m_strRecipient), IDS_WIZ8_LBL_DESTINATARIO_NON_VALIDO, IDC_WIZ8_EDT_INVIA_A},
-        {HasApostrophe(m_strMailServer), IDS_WIZ8_LBL_SERVER_NON_VALIDO, IDC_WIZ8_EDT_SERVER_POSTA},
+        {HasApostrophe(strSender), IDS_WIZ8_LBL_MITTENTE_NON_VALIDO, IDC_WIZ8_EDT_MITTENTE},
+        {HasApostrophe(strRecipient), IDS_WIZ8_LBL_DESTINATARIO_NON_VALIDO, IDC_WIZ8_EDT_INVIA_A},
+        {HasApostrophe(strServer), IDS_WIZ8_LBL_SERVER_NON_VALIDO, IDC_WIZ8_EDT_SERVER_POSTA},
         {!bSenderValid && !bRecipientValid, IDS_WIZ8_LBL_INDIRIZZI_NON_VALIDO,
          IDC_WIZ8_EDT_MITTENTE},
         {!bSenderValid, IDS_WIZ8_LBL_MITTENTE_NON_VALIDO, IDC_WIZ8_EDT_MITTENTE},
@@ -126,10 +129,14 @@ void CWizardIPBufferConfigurazioneAllarmiStep8::OnWizardNext() {
             return;
         }
 
-    std::string ip, mask, gateway, dns1, dns2;
-    m_pSheet->GetNetworkSettings(ip, mask, gateway, dns1, dns2);
+    WIZARD_ALARMS& alarms = m_pSheet->m_answers.m_alarms;
+    alarms.m_strRecipient = strRecipient;
+    alarms.m_strMailServer = strServer;
+    alarms.m_strSender = strSender;
+
     // A server given by name needs a DNS server to be found.
-    if (IsNumericServer(m_strMailServer) || (m_pSheet->IsAutoNetwork() && dns1 != "0.0.0.0"))
+    const std::string& pcDns = m_pSheet->m_answers.m_network.m_strDNS;
+    if (IsNumericServer(strServer) || (m_pSheet->IsAutoNetwork() && pcDns != "0.0.0.0"))
         GoToPage(PAGE_STEP10);
     else
         GoToPage(PAGE_STEP9);

@@ -19,18 +19,16 @@ public:
     void OnWizardNext() override;
     void OnWizardBack() override;
 
-    // Prepare the edits on the next entry (set by the alarm mode page).
-    bool m_bRefill = true;
-    int m_nAlarmMode = 0;
-    // The edits as confirmed with Next.
-    std::string m_strSender;
-    std::string m_strMailServer;
-    std::string m_strRecipient;
+    // The alarm mode the edits were prepared for; none at first and after a
+    // rebuild for another device.
+    int m_nPreparedMode = -1;
 
 private:
     QLineEdit* Edit(int nId) const;
     void ApplyButtonRule();
     void PrepareEdits();
+    // A value from the device or the PC, kept whole.
+    void SetMailText(int nId, const std::string& text);
     // Focus on the edit with all its text selected.
     void FocusEdit(int nId);
 };

@@ -10,14 +10,20 @@ CWizardIPBufferImpostazioneDNSStep9::CWizardIPBufferImpostazioneDNSStep9()
     m_bReinit = true;
 }
 
+void CWizardIPBufferImpostazioneDNSStep9::OnInitDialog() {
+    m_nPreparedMode = -1;
+    EnterPage();
+}
+
 void CWizardIPBufferImpostazioneDNSStep9::EnterPage() {
     if (ReinitIfMarked())
         return;
     m_pSheet->SetWizardButtons(PSWIZB_BACK | PSWIZB_NEXT);
-    if (m_bRefill) {
-        m_bRefill = false;
+    // Prepared again only for another alarm mode.
+    if (m_nPreparedMode != m_pSheet->GetAlarmMode()) {
+        m_nPreparedMode = m_pSheet->GetAlarmMode();
         auto* primary = GetDlgItemAs<CIPAddressCtrl>(IDC_WIZ9_IP_DNS_PRIMARIO);
-        if (m_pSheet->GetAlarmMode() == 1) {
+        if (m_nPreparedMode == ALARM_MAIL_AUTO) {
             std::string dns;
             HostNetworkForDevice(m_pSheet->GetSelectedDevice(), m_hostNetwork).GetNameServer(dns);
             SetAddressText(primary, dns);
@@ -42,13 +48,15 @@ void CWizardIPBufferImpostazioneDNSStep9::OnWizardNext() {
         primary->SetFieldFocus(-1);
         return;
     }
-    m_strPrimaryDNS = GetAddressText(primary);
-    m_strSecondaryDNS = GetAddressText(GetDlgItemAs<CIPAddressCtrl>(IDC_WIZ9_IP_DNS_SECONDARIO));
-    m_bDnsConfirmed = true;
+    WIZARD_NETWORK& network = m_pSheet->m_answers.m_network;
+    network.m_strPrimaryDNS = GetAddressText(primary);
+    network.m_strSecondaryDNS =
+        GetAddressText(GetDlgItemAs<CIPAddressCtrl>(IDC_WIZ9_IP_DNS_SECONDARIO));
+    network.m_bDnsConfirmed = true;
     GoToPage(PAGE_STEP10);
 }
 
 void CWizardIPBufferImpostazioneDNSStep9::OnWizardBack() {
-    m_bDnsConfirmed = false;
+    m_pSheet->m_answers.m_network.m_bDnsConfirmed = false;
     GoToPage(PAGE_STEP8);
 }

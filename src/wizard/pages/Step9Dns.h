@@ -11,18 +11,15 @@ class CWizardIPBufferImpostazioneDNSStep9 : public CWizardPage {
 public:
     CWizardIPBufferImpostazioneDNSStep9();
 
+    void OnInitDialog() override;
     void EnterPage() override;
     void LoadTexts() override;
     void OnWizardNext() override;
     void OnWizardBack() override;
 
-    // Prepare the primary server on the next entry (set by the alarm page
-    // when the alarm mode changed).
-    bool m_bRefill = false;
-    // The page was left with Next and not come back to with Back.
-    bool m_bDnsConfirmed = false;
-    std::string m_strPrimaryDNS;
-    std::string m_strSecondaryDNS;
+    // The alarm mode the primary server was prepared for; none at first and
+    // after a rebuild for another device.
+    int m_nPreparedMode = -1;
     // Where the PC's DNS server is read.
     CHostNetworkInfo m_hostNetwork;
 };

@@ -1,0 +1,22 @@
+# Run by cpack on the staged packages (CPACK_PRE_BUILD_SCRIPTS): every ELF
+# file is stripped as Debian's dh_strip does, of its debug symbols and the
+# .comment and .note sections; a shared object keeps the symbols it exports.
+find_program(IPB_STRIP strip REQUIRED)
+file(GLOB_RECURSE files LIST_DIRECTORIES false "${CPACK_TEMPORARY_INSTALL_DIRECTORY}/*")
+foreach(f ${files})
+    if(IS_SYMLINK "${f}")
+        continue()
+    endif()
+    file(READ "${f}" magic LIMIT 4 HEX)
+    if(NOT magic STREQUAL "7f454c46")
+        continue()
+    endif()
+    set(args --remove-section=.comment --remove-section=.note)
+    if(f MATCHES "\\.so(\\.[0-9.]+)?$")
+        list(APPEND args --strip-unneeded)
+    endif()
+    execute_process(COMMAND ${IPB_STRIP} ${args} "${f}" RESULT_VARIABLE rc)
+    if(NOT rc EQUAL 0)
+        message(FATAL_ERROR "strip ${f} failed")
+    endif()
+endforeach()

@@ -1,0 +1,309 @@
+#include "fleet/FleetPlan.h"
+
+#include "discovery/DeviceFormats.h"
+#include "host/MailValidation.h"
+
+#include <algorithm>
+#include <map>
+
+namespace {
+
+constexpr const char* COLUMN_NAMES[PLAN_COLUMN_COUNT] = {
+    "mac",  "ip",       "mask",    "gateway",     "dns1",   "dns2",
+    "name", "location", "speed",   "databits",    "parity", "stopbits",
+    "flow", "alarms",   "mail_to", "mail_server", "model"};
+
+// Longest text cell: far beyond any name a device keeps, short of a line
+// that would fill its file.
+constexpr std::size_t PLAN_MAX_TEXT = 255;
+
+constexpr const char* SPEEDS[] = {"110",   "300",   "600",    "1200",   "2400",
+                                  "4800",  "9600",  "14400",  "19200",  "38400",
+                                  "56000", "57600", "115200", "128000", "256000"};
+
+bool OneOf(const std::string& value, std::initializer_list<const char*> allowed) {
+    return std::any_of(allowed.begin(), allowed.end(),
+                       [&value](const char* a) { return value == a; });
+}
+
+std::string Trim(std::string_view s) {
+    const auto b = s.find_first_not_of(" \t");
+    if (b == std::string_view::npos)
+        return {};
+    const auto e = s.find_last_not_of(" \t");
+    return std::string(s.substr(b, e - b + 1));
+}
+
+std::string Lower(std::string s) {
+    for (auto& c : s)
+        if (c >= 'A' && c <= 'Z')
+            c = char(c - 'A' + 'a');
+    return s;
+}
+
+// A mask of ones followed by zeros, at least one of each... or all ones.
+bool IsContiguousMask(uint32_t networkOrder) {
+    const uint32_t m = NetworkToHostAddress(networkOrder);
+    return m != 0 && (~m & (~m + 1)) == 0;
+}
+
+// Why value cannot stand in column, "" when it can; value is put in canonical
+// form.
+std::string CheckCell(int column, std::string& value) {
+    uint32_t address = 0;
+    switch (column) {
+    case PLAN_MAC: {
+        std::array<uint8_t, DEVICE_PHYSICAL_ADDRESS_SIZE> mac{};
+        if (!ParsePhysicalAddress(value, mac))
+            return "'" + value +
+                   "' is not a MAC address (six hexadecimal bytes, e.g. "
+                   "00:0A:1B:2C:3D:4E)";
+        DEVICE_RECORD record;
+        record.physicalAddress = mac;
+        value = FormatPhysicalAddress(record);
+        return {};
+    }
+    case PLAN_IP:
+    case PLAN_MASK:
+    case PLAN_GATEWAY:
+    case PLAN_DNS1:
+    case PLAN_DNS2:
+        if (!ParseIpAddress(value, address))
+            return "'" + value + "' is not a dotted IPv4 address";
+        if (column == PLAN_IP && (address == 0 || address == 0xFFFFFFFFu))
+            return "'" + value + "' cannot be a device's address";
+        if (column == PLAN_MASK && !IsContiguousMask(address))
+            return "'" + value + "' is not a net mask";
+        value = FormatIpAddress(address);
+        return {};
+    case PLAN_SPEED:
+        for (const char* s : SPEEDS)
+            if (value == s)
+                return {};
+        return "'" + value + "' is not a speed of the serial line (110 ... 9600 ... 256000)";
+    case PLAN_DATABITS:
+        return OneOf(value, {"7", "8"}) ? "" : "'" + value + "': 7 or 8";
+    case PLAN_PARITY:
+        value = Lower(value);
+        return OneOf(value, {"none", "odd", "even"}) ? "" : "'" + value + "': none, odd or even";
+    case PLAN_STOPBITS:
+        return OneOf(value, {"1", "2"}) ? "" : "'" + value + "': 1 or 2";
+    case PLAN_FLOW:
+        value = Lower(value);
+        return OneOf(value, {"none", "software", "hardware"})
+                   ? ""
+                   : "'" + value + "': none, software or hardware";
+    case PLAN_ALARMS:
+        value = Lower(value);
+        return OneOf(value, {"on", "off"}) ? "" : "'" + value + "': on or off";
+    case PLAN_MAIL_TO:
+        return IsValidMailAddress(value) ? "" : "'" + value + "' is not a mail address";
+    case PLAN_MODEL:
+        if (value.size() > 5 || value.find_first_not_of("0123456789") != std::string::npos ||
+            std::stoul(value) > 0xFFFF)
+            return "'" + value + "' is not a model code (0 to 65535)";
+        return {};
+    default:
+        // The file format has no escape for these.
+        if (value.find('\'') != std::string::npos)
+            return "a value may not contain an apostrophe (')";
+        if (value.find_first_of("\r\n") != std::string::npos)
+            return "a value may not contain a line break";
+        if (value.size() > PLAN_MAX_TEXT)
+            return "longer than " + std::to_string(PLAN_MAX_TEXT) + " characters";
+        return {};
+    }
+}
+
+std::string Where(const PLAN_ROW& row, int column) {
+    return "row " + std::to_string(row.nRow) + " (line " + std::to_string(row.nLine) +
+           "), column " + GetPlanColumnName(column) + ": ";
+}
+
+} // namespace
+
+const char* GetPlanColumnName(int column) {
+    return column >= 0 && column < PLAN_COLUMN_COUNT ? COLUMN_NAMES[column] : "";
+}
+
+bool ParseCsv(std::string_view text, std::vector<CSV_RECORD>& records, std::string& error) {
+    records.clear();
+    // A byte-order mark, as spreadsheet programs write it.
+    if (text.substr(0, 3) == "\xEF\xBB\xBF")
+        text.remove_prefix(3);
+    int line = 1;
+    std::size_t i = 0;
+    while (i < text.size()) {
+        CSV_RECORD record;
+        record.nLine = line;
+        for (;;) {
+            std::string field;
+            if (i < text.size() && text[i] == '"') {
+                const int opened = line;
+                ++i;
+                for (;;) {
+                    if (i == text.size()) {
+                        error = "line " + std::to_string(opened) + ": a quoted cell never closes";
+                        return false;
+                    }
+                    const char c = text[i++];
+                    if (c == '"') {
+                        if (i < text.size() && text[i] == '"') {
+                            field += '"';
+                            ++i;
+                            continue;
+                        }
+                        break;
+                    }
+                    if (c == '\n')
+                        ++line;
+                    field += c;
+                }
+                if (i < text.size() && text[i] != ',' && text[i] != '\r' && text[i] != '\n') {
+                    error = "line " + std::to_string(line) + ": text after a quoted cell";
+                    return false;
+                }
+            } else {
+                const std::size_t end = text.find_first_of(",\r\n", i);
+                const std::string_view raw = text.substr(
+                    i, end == std::string_view::npos ? std::string_view::npos : end - i);
+                if (raw.find('"') != std::string_view::npos) {
+                    error = "line " + std::to_string(line) +
+                            ": a quote inside a cell that does not start with one";
+                    return false;
+                }
+                field = Trim(raw);
+                i = end == std::string_view::npos ? text.size() : end;
+            }
+            record.fields.push_back(std::move(field));
+            if (i < text.size() && text[i] == ',') {
+                ++i;
+                continue;
+            }
+            break;
+        }
+        // The record's end: CR LF, LF or the end of the text.
+        if (i < text.size() && text[i] == '\r')
+            ++i;
+        if (i < text.size() && text[i] == '\n')
+            ++i;
+        ++line;
+        // A line with nothing on it is no record.
+        if (!(record.fields.size() == 1 && record.fields[0].empty()))
+            records.push_back(std::move(record));
+    }
+    return true;
+}
+
+bool ParseFleetPlan(std::string_view text, std::vector<PLAN_ROW>& rows, std::string& error) {
+    rows.clear();
+    if (text.size() > PLAN_MAX_BYTES) {
+        error =
+            "the plan is larger than " + std::to_string(PLAN_MAX_BYTES / (1024 * 1024)) + " MiB";
+        return false;
+    }
+    std::vector<CSV_RECORD> records;
+    if (!ParseCsv(text, records, error))
+        return false;
+    if (records.empty()) {
+        error = "the plan is empty: it needs a header row naming its columns";
+        return false;
+    }
+    // The header: which column of the file is which of ours.
+    std::vector<int> columnOf;
+    std::array<bool, PLAN_COLUMN_COUNT> seen{};
+    for (std::size_t c = 0; c < records[0].fields.size(); ++c) {
+        const std::string name = Lower(records[0].fields[c]);
+        const auto it = std::find(std::begin(COLUMN_NAMES), std::end(COLUMN_NAMES), name);
+        if (it == std::end(COLUMN_NAMES)) {
+            error = "header (line " + std::to_string(records[0].nLine) + "), column " +
+                    std::to_string(c + 1) + ": unknown column '" + records[0].fields[c] +
+                    "' (known: mac, ip, mask, gateway, dns1, dns2, name, location, speed, "
+                    "databits, parity, stopbits, flow, alarms, mail_to, mail_server, model)";
+            return false;
+        }
+        const int column = int(it - std::begin(COLUMN_NAMES));
+        if (seen[column]) {
+            error = "header (line " + std::to_string(records[0].nLine) + "), column " + name +
+                    ": named twice";
+            return false;
+        }
+        seen[column] = true;
+        columnOf.push_back(column);
+    }
+    if (!seen[PLAN_MAC]) {
+        error =
+            "header (line " + std::to_string(records[0].nLine) + "): the column mac is required";
+        return false;
+    }
+    if (records.size() - 1 > PLAN_MAX_ROWS) {
+        error = "the plan has more than " + std::to_string(PLAN_MAX_ROWS) + " rows";
+        return false;
+    }
+
+    std::vector<PLAN_ROW> read;
+    std::map<std::string, int> macRow, ipRow;
+    for (std::size_t r = 1; r < records.size(); ++r) {
+        PLAN_ROW row;
+        row.nRow = int(r);
+        row.nLine = records[r].nLine;
+        if (records[r].fields.size() != columnOf.size()) {
+            error = "row " + std::to_string(r) + " (line " + std::to_string(row.nLine) +
+                    "): " + std::to_string(records[r].fields.size()) +
+                    " cells where the header has " + std::to_string(columnOf.size());
+            return false;
+        }
+        for (std::size_t c = 0; c < columnOf.size(); ++c) {
+            std::string value = records[r].fields[c];
+            const int column = columnOf[c];
+            if (value.empty()) {
+                if (column == PLAN_MAC) {
+                    error = Where(row, column) + "every row needs the device's MAC address";
+                    return false;
+                }
+                continue;
+            }
+            if (const std::string why = CheckCell(column, value); !why.empty()) {
+                error = Where(row, column) + why;
+                return false;
+            }
+            row.values[column] = std::move(value);
+        }
+        ParsePhysicalAddress(row.MacText(), row.mac);
+        if (row.Get(PLAN_ALARMS) == "off" && (row.Has(PLAN_MAIL_TO) || row.Has(PLAN_MAIL_SERVER))) {
+            error = Where(row, row.Has(PLAN_MAIL_TO) ? PLAN_MAIL_TO : PLAN_MAIL_SERVER) +
+                    "alarms are off, so no mail settings";
+            return false;
+        }
+        if (const auto [it, fresh] = macRow.emplace(row.MacText(), row.nRow); !fresh) {
+            error = Where(row, PLAN_MAC) + row.MacText() + " is planned in row " +
+                    std::to_string(it->second) + " already";
+            return false;
+        }
+        if (row.Has(PLAN_IP)) {
+            if (const auto [it, fresh] = ipRow.emplace(row.Get(PLAN_IP), row.nRow); !fresh) {
+                error = Where(row, PLAN_IP) + row.Get(PLAN_IP) + " is the address of row " +
+                        std::to_string(it->second) + " already";
+                return false;
+            }
+        }
+        read.push_back(std::move(row));
+    }
+    if (read.empty()) {
+        error = "the plan has a header but no device rows";
+        return false;
+    }
+    rows = std::move(read);
+    return true;
+}
+
+uint64_t PlanRowFingerprint(const PLAN_ROW& row) {
+    // FNV-1a over the cells, each closed by a byte no cell holds.
+    uint64_t h = 1469598103934665603ull;
+    for (const auto& v : row.values) {
+        for (const unsigned char c : v)
+            h = (h ^ c) * 1099511628211ull;
+        h = (h ^ 0x1Fu) * 1099511628211ull;
+    }
+    return h;
+}

@@ -1,0 +1,396 @@
+#include "fleet/FleetProvision.h"
+
+#include "app/ErrorText.h"
+#include "app/Settings.h"
+#include "app/Timing.h"
+#include "config/ConfigKey.h"
+#include "config/ConfigStore.h"
+#include "config/ConfigText.h"
+#include "config/Nodrix.h"
+#include "discovery/DeviceFormats.h"
+#include "discovery/DeviceProtocol.h"
+#include "fleet/FleetScan.h"
+#include "fleet/PlanAnswers.h"
+
+#include <algorithm>
+#include <chrono>
+#include <map>
+#include <set>
+#include <thread>
+
+namespace {
+
+constexpr const char* STEP_NAMES[] = {"scan",  "assign", "reach",   "download",
+                                      "apply", "upload", "restart", "verify"};
+
+// Pipelines alive at once: far more than the transfers, so that devices that
+// wait for their restart hold none of them, yet a bounded number of threads.
+constexpr std::size_t FLEET_MAX_PIPELINES = 1024;
+
+constexpr uint32_t DEFAULT_MASK = 0x00FFFFFFu; // 255.255.255.0, network order
+
+std::string MacFileName(const std::string& mac) {
+    std::string name = mac;
+    std::replace(name.begin(), name.end(), ':', '-');
+    return name;
+}
+
+} // namespace
+
+const char* GetFleetStepName(int step) {
+    return step >= 0 && step < FLEET_STEP_NONE ? STEP_NAMES[step] : "";
+}
+
+int64_t FleetNowMs() {
+    return std::chrono::duration_cast<std::chrono::milliseconds>(
+               std::chrono::steady_clock::now().time_since_epoch())
+        .count();
+}
+
+// At most n transfers at once.
+class CFleetProvision::CTransferSlots {
+public:
+    explicit CTransferSlots(int n) : m_nFree(std::max(1, n)) {}
+    void Acquire() {
+        std::unique_lock lock(m_mutex);
+        m_cv.wait(lock, [this] { return m_nFree > 0; });
+        --m_nFree;
+    }
+    void Release() {
+        {
+            std::lock_guard lock(m_mutex);
+            ++m_nFree;
+        }
+        m_cv.notify_one();
+    }
+
+private:
+    std::mutex m_mutex;
+    std::condition_variable m_cv;
+    int m_nFree;
+};
+
+struct CFleetProvision::SCANNED {
+    std::map<std::string, DeviceRecordPtr> devices;
+};
+
+CFleetProvision::CFleetProvision(std::vector<PLAN_ROW> rows, const CFleetPasswords& passwords,
+                                 FLEET_OPTIONS options)
+    : m_rows(std::move(rows)), m_passwords(passwords), m_options(std::move(options)),
+      m_pSlots(std::make_unique<CTransferSlots>(m_options.nParallel)) {
+    m_reports.resize(m_rows.size());
+    for (std::size_t i = 0; i < m_rows.size(); ++i) {
+        m_reports[i].nRow = m_rows[i].nRow;
+        m_reports[i].strMac = m_rows[i].MacText();
+    }
+    m_counts.nTotal = int(m_rows.size());
+}
+
+CFleetProvision::~CFleetProvision() = default;
+
+void CFleetProvision::SetProgressCallback(std::function<void(const FLEET_PROGRESS&)> callback) {
+    m_progress = std::move(callback);
+}
+
+bool CFleetProvision::AllVerified() const {
+    return std::all_of(m_reports.begin(), m_reports.end(),
+                       [](const FLEET_DEVICE_REPORT& r) { return r.bVerified; });
+}
+
+bool CFleetProvision::Stopped() const {
+    return (m_options.pCancel && m_options.pCancel->load()) || FleetNowMs() >= m_nDeadlineMs;
+}
+
+void CFleetProvision::Notify(FLEET_DEVICE_REPORT* started, FLEET_DEVICE_REPORT* ended) {
+    std::lock_guard lock(m_progressMutex);
+    FLEET_PROGRESS& c = m_counts;
+    if (started)
+        ++c.nRunning;
+    if (ended) {
+        // Set under the lock: a finished report is read by others, never written.
+        ended->bFinished = true;
+        --c.nRunning;
+        ++(ended->nFailedStep == FLEET_STEP_NONE ? c.nDone : c.nFailed);
+    }
+    if (m_progress)
+        m_progress(c);
+}
+
+void CFleetProvision::Fail(FLEET_DEVICE_REPORT& report, FleetStep step, int32_t code,
+                           const std::string& text) {
+    report.nFailedStep = step;
+    report.nCode = code;
+    report.strError = text.empty() ? GetErrorText(code) : text;
+}
+
+bool CFleetProvision::WaitUntilReachable(uint32_t address, uint16_t port, int waitMs,
+                                         bool stoppable) {
+    CDeviceProtocol protocol;
+    const int64_t end = std::min(FleetNowMs() + TimingMs(waitMs), m_nDeadlineMs);
+    for (;;) {
+        if (protocol.TestConnect(address, port))
+            return true;
+        if ((stoppable && Stopped()) || FleetNowMs() >= end)
+            return false;
+        std::this_thread::sleep_for(std::chrono::milliseconds(TimingMs(TIMING_FLEET_POLL_MS)));
+    }
+}
+
+void CFleetProvision::Run() {
+    m_nDeadlineMs = FleetNowMs() + TimingMs(m_options.nTimeoutMs > 0 ? m_options.nTimeoutMs
+                                                                     : TIMING_FLEET_PLAN_MS);
+    // Rows verified by an earlier run are left alone.
+    std::set<std::string> wanted;
+    for (std::size_t i = 0; i < m_rows.size(); ++i) {
+        if (m_options.pState &&
+            m_options.pState->IsVerified(m_rows[i].MacText(), PlanRowFingerprint(m_rows[i]))) {
+            m_reports[i].bResumed = m_reports[i].bVerified = m_reports[i].bFinished = true;
+            m_reports[i].bFound = true;
+            m_reports[i].strIp = m_options.pState->VerifiedAddress(m_rows[i].MacText());
+        } else {
+            wanted.insert(m_rows[i].MacText());
+        }
+    }
+    if (wanted.empty())
+        return;
+
+    SCANNED scanned;
+    const int rc =
+        ScanFleet(wanted, std::max(1, m_options.nSweeps), scanned.devices, m_options.pCancel);
+    std::vector<std::size_t> todo;
+    for (std::size_t i = 0; i < m_rows.size(); ++i) {
+        FLEET_DEVICE_REPORT& report = m_reports[i];
+        if (report.bResumed)
+            continue;
+        const auto it = scanned.devices.find(report.strMac);
+        if (it == scanned.devices.end()) {
+            Fail(report, FLEET_STEP_SCAN, rc == 0 ? 5 : rc,
+                 rc == 0 || rc == 5 ? "not found on the LAN" : "");
+            report.bFinished = true;
+            continue;
+        }
+        todo.push_back(i);
+    }
+    for (const auto& r : m_reports)
+        if (r.bFinished)
+            ++(r.nFailedStep == FLEET_STEP_NONE ? m_counts.nDone : m_counts.nFailed);
+    Notify(nullptr, nullptr);
+
+    std::atomic<std::size_t> next{0};
+    auto worker = [&] {
+        for (std::size_t k = next++; k < todo.size(); k = next++)
+            RunDevice(todo[k], scanned);
+    };
+    std::vector<std::thread> threads;
+    const std::size_t n = std::min(todo.size(), FLEET_MAX_PIPELINES);
+    threads.reserve(n);
+    for (std::size_t t = 0; t < n; ++t)
+        threads.emplace_back(worker);
+    for (auto& t : threads)
+        t.join();
+}
+
+void CFleetProvision::RunDevice(std::size_t index, const SCANNED& scanned) {
+    const PLAN_ROW& row = m_rows[index];
+    FLEET_DEVICE_REPORT& report = m_reports[index];
+    Notify(&report, nullptr);
+    struct END {
+        CFleetProvision* self;
+        FLEET_DEVICE_REPORT& report;
+        ~END() { self->Notify(nullptr, &report); }
+    } end{this, report};
+
+    const DEVICE_RECORD found = *scanned.devices.at(row.MacText());
+    report.bFound = true;
+    report.strFoundIp = FormatIpAddress(found.ipAddress);
+    report.nModel = found.modelCode;
+    if (Stopped()) {
+        Fail(report, FLEET_STEP_ASSIGN, HTTP_ERR_CANCELLED, "stopped before it began");
+        return;
+    }
+    if (row.Has(PLAN_MODEL) && std::stoul(row.Get(PLAN_MODEL)) != found.modelCode) {
+        Fail(report, FLEET_STEP_SCAN, 0,
+             "the device is model " + std::to_string(found.modelCode) + ", the plan says " +
+                 row.Get(PLAN_MODEL));
+        return;
+    }
+    const FLEET_SECRET* secret = m_passwords.Find(row.MacText());
+    const std::string access = m_passwords.AccessPassword(row.MacText());
+    const std::optional<std::string> newPassword =
+        secret ? secret->newPassword : std::optional<std::string>();
+
+    uint32_t target = found.ipAddress;
+    if (row.Has(PLAN_IP))
+        ParseIpAddress(row.Get(PLAN_IP), target);
+    uint32_t mask = found.netMask ? found.netMask : DEFAULT_MASK;
+    if (row.Has(PLAN_MASK))
+        ParseIpAddress(row.Get(PLAN_MASK), mask);
+    report.strIp = FormatIpAddress(target);
+    if (target == 0) {
+        Fail(report, FLEET_STEP_ASSIGN, 0, "the device has no address and the plan gives none");
+        return;
+    }
+    const uint16_t port = GetReachabilityPort(found.modelCode);
+
+    // The address by MAC, when the device has none or another one.
+    const bool assign = target != found.ipAddress;
+    if (assign && m_options.bDryRun) {
+        report.strNote = "would be given the address " + report.strIp + " by its MAC address";
+    } else if (assign) {
+        ADDRESS_REQUEST request;
+        request.record = found;
+        request.record.modelCode = ADDRESS_REQUEST_MODEL_CODE;
+        request.record.ipAddress = target;
+        request.record.netMask = mask;
+        request.password = access;
+        int code = 0;
+        {
+            std::lock_guard lock(m_assignMutex);
+            if (Stopped()) {
+                Fail(report, FLEET_STEP_ASSIGN, HTTP_ERR_CANCELLED, "stopped before it began");
+                return;
+            }
+            code = CDeviceProtocol().SetAddress(request, found.receivedOn);
+        }
+        if (code != 0) {
+            Fail(report, FLEET_STEP_ASSIGN, code, "");
+            return;
+        }
+        report.bAssigned = true;
+    }
+
+    // A device without its address yet, in a dry run, is shown against the
+    // configuration it would start from, as the wizard does for it.
+    const bool unreachable = assign && m_options.bDryRun;
+    if (!unreachable && !WaitUntilReachable(target, port, TIMING_FLEET_REACH_MS, true)) {
+        Fail(report, FLEET_STEP_REACH, HTTP_ERR_CANNOT_CONNECT,
+             "does not answer at " + report.strIp);
+        return;
+    }
+
+    auto item = std::make_shared<CNodrix>();
+    auto record = std::make_shared<DEVICE_RECORD>(found);
+    record->ipAddress = target;
+    record->netMask = mask;
+    item->m_pDevice = record;
+    item->m_strUser = GetTransferUser();
+    item->m_strPassword = access;
+    auto transfer = [&](TransferJobKind kind) {
+        m_pSlots->Acquire();
+        const int32_t code = item->TransferOutsideQueue(kind);
+        m_pSlots->Release();
+        return code;
+    };
+
+    const std::string base = m_options.strWorkFolder + "/" + MacFileName(row.MacText());
+    const std::string before = base + ".before.txt";
+    const std::string planned = base + ".planned.txt";
+    const std::string after = base + ".after.txt";
+    std::string beforeText;
+    if (unreachable) {
+        beforeText = BuildDefaultConfigText("", "", GetDefaultContact(), GetSnmpCommunity());
+        if (!ReplaceFileContent(before, beforeText)) {
+            Fail(report, FLEET_STEP_APPLY, 0, "cannot write " + before);
+            return;
+        }
+    } else {
+        if (Stopped()) {
+            Fail(report, FLEET_STEP_DOWNLOAD, HTTP_ERR_CANCELLED, "stopped before it began");
+            return;
+        }
+        item->m_strDownloadFile = before;
+        if (const int32_t code = transfer(JOB_DOWNLOAD); code != 0) {
+            Fail(report, FLEET_STEP_DOWNLOAD, code, item->GetError());
+            return;
+        }
+    }
+
+    CConfigStore store(planned);
+    if (!store.LoadWithoutReplacing(before) || !HasVersionHeader(store.GetText())) {
+        Fail(report, FLEET_STEP_DOWNLOAD, 0, "the device's file is not a configuration");
+        return;
+    }
+    beforeText = store.GetText();
+    // A planned value without a line is never silently dropped: nothing is
+    // sent to such a device.
+    if (const auto missing = ApplyPlanRow(row, newPassword, store); !missing.empty()) {
+        std::string keys;
+        for (const auto& k : missing)
+            keys += (keys.empty() ? "" : ", ") + k;
+        Fail(report, FLEET_STEP_APPLY, 0, "the device's file has no line for " + keys);
+        return;
+    }
+    if (!store.Save()) {
+        Fail(report, FLEET_STEP_APPLY, 0, "cannot write " + planned);
+        return;
+    }
+    const std::string plannedText = store.GetText();
+    if (m_options.bDryRun) {
+        report.changes = DiffConfigTexts(beforeText, plannedText);
+        return;
+    }
+
+    // Once stopped, nothing more is sent; a device that has its file is still
+    // followed through its restart, so that its verification is recorded.
+    if (Stopped()) {
+        Fail(report, FLEET_STEP_UPLOAD, HTTP_ERR_CANCELLED, "stopped before it was sent");
+        return;
+    }
+    item->m_strLocalFile = planned;
+    if (const int32_t code = transfer(JOB_UPLOAD); code != 0) {
+        Fail(report, FLEET_STEP_UPLOAD, code, item->GetError());
+        return;
+    }
+    report.bUploaded = true;
+
+    // Back at the address and with the password of the new file.
+    const ConfigMap expected = ParseConfigText(plannedText);
+    auto value = [](const ConfigMap& map, int key) {
+        const auto it = map.find(GetConfigKeyName(key));
+        return it == map.end() ? std::string() : it->second;
+    };
+    uint32_t finalAddress = target;
+    ParseIpAddress(value(expected, CFG_IP), finalAddress);
+    report.strIp = FormatIpAddress(finalAddress);
+    std::this_thread::sleep_for(std::chrono::milliseconds(TimingMs(TIMING_FLEET_SETTLE_MS)));
+    if (!WaitUntilReachable(finalAddress, port, TIMING_FLEET_RESTART_MS, false)) {
+        Fail(report, FLEET_STEP_RESTART, HTTP_ERR_TIMEOUT,
+             "did not come back at " + report.strIp + " after its restart");
+        return;
+    }
+    record->ipAddress = finalAddress;
+    const std::string password = value(expected, CFG_PASSWORD);
+    item->m_strPassword = password.empty() ? GetFactoryPassword() : password;
+    item->m_strDownloadFile = after;
+    if (const int32_t code = transfer(JOB_DOWNLOAD); code != 0) {
+        Fail(report, FLEET_STEP_VERIFY, code, item->GetError());
+        return;
+    }
+    std::string afterText;
+    int err = 0;
+    if (!ReadWholeFile(after, afterText, err)) {
+        Fail(report, FLEET_STEP_VERIFY, 0, "cannot read " + after);
+        return;
+    }
+    const ConfigMap stored =
+        ParseConfigText(ConfigTextFromBytes(afterText.data(), afterText.size()));
+    for (const std::string& key : GetPlanRowKeys(row, newPassword.has_value())) {
+        const auto e = expected.find(key);
+        const auto s = stored.find(key);
+        const bool same = (e == expected.end()) == (s == stored.end()) &&
+                          (e == expected.end() || e->second == s->second);
+        if (!same)
+            report.differing.push_back(key);
+    }
+    if (!report.differing.empty()) {
+        std::string keys;
+        for (const auto& k : report.differing)
+            keys += (keys.empty() ? "" : ", ") + k;
+        Fail(report, FLEET_STEP_VERIFY, 0, "the device keeps other values for " + keys);
+        return;
+    }
+    report.bVerified = true;
+    if (m_options.pState &&
+        !m_options.pState->MarkVerified(row.MacText(), PlanRowFingerprint(row), report.strIp))
+        report.strNote = "verified, but the state file could not be written";
+}

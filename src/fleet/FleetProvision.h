@@ -1,0 +1,121 @@
+#pragma once
+// Carries out a plan on many devices. One scan finds every planned MAC; then
+// each device runs its own pipeline: the address assigned by MAC when it has
+// none or another one (set-address exchanges one at a time: a confirmation
+// names no device), the device reached at its address, its configuration
+// downloaded, the row applied, uploaded, the restart awaited, and the
+// configuration downloaded again and compared key by key. At most a given
+// number of transfers run at once; waiting for a device to come up holds
+// none. Every wait ends, and the whole plan has a deadline.
+#include "fleet/ConfigDiff.h"
+#include "fleet/FleetPasswords.h"
+#include "fleet/FleetPlan.h"
+#include "fleet/FleetState.h"
+
+#include <atomic>
+#include <condition_variable>
+#include <cstdint>
+#include <functional>
+#include <mutex>
+#include <string>
+#include <vector>
+
+enum FleetStep : int {
+    FLEET_STEP_SCAN = 0,
+    FLEET_STEP_ASSIGN,
+    FLEET_STEP_REACH,
+    FLEET_STEP_DOWNLOAD,
+    FLEET_STEP_APPLY,
+    FLEET_STEP_UPLOAD,
+    FLEET_STEP_RESTART,
+    FLEET_STEP_VERIFY,
+    FLEET_STEP_NONE, // nothing failed
+};
+
+// "scan", "assign", ... "verify"; "" for FLEET_STEP_NONE.
+const char* GetFleetStepName(int step);
+
+struct FLEET_DEVICE_REPORT {
+    int nRow = 0;
+    std::string strMac;
+    std::string strFoundIp; // where the scan found it ("" not found)
+    std::string strIp;      // where it was last reached or was to be
+    uint16_t nModel = 0;
+    bool bFound = false;
+    bool bAssigned = false;
+    bool bUploaded = false;
+    bool bVerified = false;
+    bool bResumed = false; // verified by an earlier run, left alone
+    bool bFinished = false;
+    FleetStep nFailedStep = FLEET_STEP_NONE;
+    int32_t nCode = 0;
+    std::string strError;
+    std::vector<std::string> differing;     // keys the device did not take
+    std::vector<CONFIG_DIFF_ENTRY> changes; // dry run: what it would receive
+    std::string strNote;                    // dry run: what else would happen
+};
+
+struct FLEET_OPTIONS {
+    int nParallel = 8;  // transfers at once
+    int nSweeps = 3;    // discovery sweeps at most
+    int nTimeoutMs = 0; // the whole plan; 0 the timing table's
+    bool bDryRun = false;
+    std::string strWorkFolder;     // private folder for the devices' files
+    CFleetState* pState = nullptr; // records verified devices
+    // Set: nothing more is sent; devices restarting are still verified.
+    const std::atomic<bool>* pCancel = nullptr;
+};
+
+struct FLEET_PROGRESS {
+    int nTotal = 0;
+    int nDone = 0; // verified (or, dry, inspected)
+    int nFailed = 0;
+    int nRunning = 0;
+};
+
+class CFleetProvision {
+public:
+    CFleetProvision(std::vector<PLAN_ROW> rows, const CFleetPasswords& passwords,
+                    FLEET_OPTIONS options);
+    ~CFleetProvision();
+    CFleetProvision(const CFleetProvision&) = delete;
+    CFleetProvision& operator=(const CFleetProvision&) = delete;
+
+    // Called, from any of the pipelines' threads and one at a time, whenever
+    // a device starts or ends.
+    void SetProgressCallback(std::function<void(const FLEET_PROGRESS&)> callback);
+
+    // The whole plan; returns once every device has ended (or was stopped).
+    void Run();
+
+    // One per row, in the plan's order.
+    const std::vector<FLEET_DEVICE_REPORT>& GetReports() const { return m_reports; }
+    bool AllVerified() const;
+
+private:
+    class CTransferSlots;
+    struct SCANNED;
+
+    void RunDevice(std::size_t index, const SCANNED& scanned);
+    bool Stopped() const;
+    // Polls until the device answers at address (network order) on port, or
+    // the wait of waitMs or the plan ends, or (stoppable) the run is stopped.
+    bool WaitUntilReachable(uint32_t address, uint16_t port, int waitMs, bool stoppable);
+    void Fail(FLEET_DEVICE_REPORT& report, FleetStep step, int32_t code, const std::string& text);
+    // A pipeline started or ended (either may be none).
+    void Notify(FLEET_DEVICE_REPORT* started, FLEET_DEVICE_REPORT* ended);
+
+    std::vector<PLAN_ROW> m_rows;
+    const CFleetPasswords& m_passwords;
+    FLEET_OPTIONS m_options;
+    std::vector<FLEET_DEVICE_REPORT> m_reports;
+    std::function<void(const FLEET_PROGRESS&)> m_progress;
+    std::mutex m_progressMutex;
+    FLEET_PROGRESS m_counts;
+    std::mutex m_assignMutex; // one set-address exchange at a time
+    std::unique_ptr<CTransferSlots> m_pSlots;
+    int64_t m_nDeadlineMs = 0; // steady clock
+};
+
+// The steady clock in milliseconds.
+int64_t FleetNowMs();

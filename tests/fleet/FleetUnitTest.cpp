@@ -1,0 +1,251 @@
+// The fleet's pieces without network: the plan and its refusals, the password
+// file, the diff, the state file and a row applied to a configuration.
+#include "ConfigLines.h"
+#include "ConfigTestFolder.h"
+
+#include "config/ConfigStore.h"
+#include "config/ConfigText.h"
+#include "fleet/ConfigDiff.h"
+#include "fleet/FleetPasswords.h"
+#include "fleet/FleetPlan.h"
+#include "fleet/FleetState.h"
+#include "fleet/PlanAnswers.h"
+
+#include <sys/stat.h>
+
+namespace {
+
+std::vector<PLAN_ROW> Plan(const std::string& text) {
+    std::vector<PLAN_ROW> rows;
+    std::string error;
+    EXPECT_TRUE(ParseFleetPlan(text, rows, error)) << error;
+    return rows;
+}
+
+TEST(FleetPlan, QuotedCellsFollowRfc4180) {
+    const auto rows = Plan("\xEF\xBB\xBFMAC,name,location\r\n"
+                           "00-0a-1b-2c-3d-4e,\"Lab, \"\"east\"\"\",\"\"\r\n"
+                           "\r\n"
+                           " 00:0A:1B:2C:3D:4F , plain ,\n");
+    ASSERT_EQ(rows.size(), 2u);
+    EXPECT_EQ(rows[0].MacText(), "00:0A:1B:2C:3D:4E");
+    EXPECT_EQ(rows[0].Get(PLAN_NAME), "Lab, \"east\"");
+    EXPECT_EQ(rows[0].nLine, 2);
+    EXPECT_EQ(rows[1].nLine, 4); // the blank line counted
+    EXPECT_EQ(rows[1].Get(PLAN_NAME), "plain");
+    EXPECT_FALSE(rows[1].Has(PLAN_LOCATION)); // empty: the device keeps its own
+    EXPECT_EQ(rows[1].mac[5], 0x4F);
+}
+
+TEST(FleetPlan, ValuesAreReadIntoCanonicalForm) {
+    const auto rows = Plan("mac,ip,mask,parity,flow,alarms,model\n"
+                           "00:0a:1b:2c:3d:4e,192.000.2.7,255.255.255.0,EVEN,Hardware,Off,53\n");
+    ASSERT_EQ(rows.size(), 1u);
+    EXPECT_EQ(rows[0].Get(PLAN_IP), "192.0.2.7");
+    EXPECT_EQ(rows[0].Get(PLAN_PARITY), "even");
+    EXPECT_EQ(rows[0].Get(PLAN_FLOW), "hardware");
+    EXPECT_EQ(rows[0].Get(PLAN_ALARMS), "off");
+}
+
+TEST(FleetPlan, RefusalsNameTheRowAndColumn) {
+    const std::string header = "mac,ip,name\n";
+    const std::string ok = "00:0A:1B:2C:3D:4E,192.0.2.10,A\n";
+    struct CASE {
+        std::string text;
+        std::string error;
+    } cases[] = {
+        {"mac,ip,colour\n" + ok, "header (line 1), column 3: unknown column 'colour'"},
+        {"mac,ip,IP\n" + ok, "header (line 1), column ip: named twice"},
+        {"ip,name\n192.0.2.1,A\n", "header (line 1): the column mac is required"},
+        {header + ok + "00:0A:1B:2C:3D,192.0.2.11,B\n",
+         "row 2 (line 3), column mac: '00:0A:1B:2C:3D' is not a MAC address"},
+        {header + ok + "00:0A:1B:2C:3D:4F,192.0.2.300,B\n",
+         "row 2 (line 3), column ip: '192.0.2.300' is not a dotted IPv4 address"},
+        {header + ok + "00-0a-1b-2c-3d-4e,192.0.2.11,B\n",
+         "row 2 (line 3), column mac: 00:0A:1B:2C:3D:4E is planned in row 1 already"},
+        {header + ok + "00:0A:1B:2C:3D:4F,192.0.2.10,B\n",
+         "row 2 (line 3), column ip: 192.0.2.10 is the address of row 1 already"},
+        {header + ok + ",192.0.2.11,B\n", "row 2 (line 3), column mac: every row needs"},
+        {header + ok + "00:0A:1B:2C:3D:4F,192.0.2.11\n", "row 2 (line 3): 2 cells where"},
+        {header + "00:0A:1B:2C:3D:4F,192.0.2.11,O'Brien\n",
+         "row 1 (line 2), column name: a value may not contain an apostrophe"},
+        {"mac,mask\n00:0A:1B:2C:3D:4F,255.0.255.0\n",
+         "row 1 (line 2), column mask: '255.0.255.0' is not a net mask"},
+        {"mac,speed\n00:0A:1B:2C:3D:4F,12345\n", "row 1 (line 2), column speed:"},
+        {"mac,alarms,mail_to\n00:0A:1B:2C:3D:4F,off,a@b.com\n",
+         "row 1 (line 2), column mail_to: alarms are off"},
+        {"mac,mail_to\n00:0A:1B:2C:3D:4F,not-an-address\n",
+         "row 1 (line 2), column mail_to: 'not-an-address'"},
+        // A quoted line break is read, and refused where the file has no room for it.
+        {"mac,location\n00:0A:1B:2C:3D:4F,\"two\nlines\"\n",
+         "row 1 (line 2), column location: a value may not contain a line break"},
+        {header + "00:0A:1B:2C:3D:4F,\"192.0.2.1\"x,B\n", "line 2: text after a quoted cell"},
+        {header + "00:0A:1B:2C:3D:4F,192.0.2.1,\"B\n", "line 2: a quoted cell never closes"},
+        {header + "00:0A:1B:2C:3D:4F,192.0.2.1,B\"x\n", "line 2: a quote inside a cell"},
+        {header, "the plan has a header but no device rows"},
+        {"", "the plan is empty"},
+    };
+    for (const CASE& c : cases) {
+        SCOPED_TRACE(c.text);
+        std::vector<PLAN_ROW> rows;
+        std::string error;
+        EXPECT_FALSE(ParseFleetPlan(c.text, rows, error));
+        EXPECT_EQ(error.rfind(c.error, 0), 0u) << error;
+        EXPECT_TRUE(rows.empty());
+    }
+}
+
+TEST(FleetPlan, FingerprintFollowsTheValues) {
+    const auto a = Plan("mac,name\n00:0A:1B:2C:3D:4E,A\n");
+    const auto b = Plan("name,mac\nA,00-0a-1b-2c-3d-4e\n");
+    const auto c = Plan("mac,name\n00:0A:1B:2C:3D:4E,B\n");
+    EXPECT_EQ(PlanRowFingerprint(a[0]), PlanRowFingerprint(b[0]));
+    EXPECT_NE(PlanRowFingerprint(a[0]), PlanRowFingerprint(c[0]));
+}
+
+TEST(FleetDiff, KeysInTheFilesOrderAndPasswordsNeverShown) {
+    const std::string a = Lines({"VERSION 1", "'|a' = '1'", "'|gone' = 'x'", "'|b' = '2'",
+                                 "'|mngt|password' = 'old secret'", "'|c' = '3'"});
+    const std::string b = Lines({"VERSION 1", "'|a' = '1'", "'|new' = 'y'", "'|b' = '20'",
+                                 "'|mngt|password' = 'new secret'", "'|c' = '3'", "'|d' = '4'"});
+    const auto entries = DiffConfigTexts(a, b);
+    EXPECT_EQ(FormatConfigDiff(entries), "- |gone = 'x'\n"
+                                         "+ |new = 'y'\n"
+                                         "~ |b: '2' -> '20'\n"
+                                         "~ |mngt|password: changed\n"
+                                         "+ |d = '4'\n");
+    for (const auto& e : entries) {
+        if (e.bSecret) {
+            EXPECT_TRUE(e.strOld.empty() && e.strNew.empty());
+        }
+    }
+    EXPECT_TRUE(DiffConfigTexts(a, a).empty());
+    // Removed keys after the last common one, and a password that is only added.
+    EXPECT_EQ(FormatConfigDiff(
+                  DiffConfigTexts(Lines({"VERSION 1", "'|a' = '1'", "'|z' = '9'"}),
+                                  Lines({"VERSION 1", "'|a' = '1'", "'|x|Password' = 'p'"}))),
+              "- |z = '9'\n+ |x|Password: set\n");
+}
+
+class FleetFiles : public CConfigTestFolder {};
+
+TEST_F(FleetFiles, PasswordFileMustBePrivateAndWellFormed) {
+    const std::string path = PathOf("passwords");
+    WriteFile(path, "# site 7\n00:0A:1B:2C:3D:4E  first\n00-0a-1b-2c-3d-4f second third\r\n\n");
+    chmod(path.c_str(), 0600);
+    CFleetPasswords passwords;
+    std::string error;
+    ASSERT_TRUE(passwords.Load(path, error)) << error;
+    EXPECT_EQ(passwords.AccessPassword("00:0A:1B:2C:3D:4E"), "first");
+    EXPECT_FALSE(passwords.Find("00:0A:1B:2C:3D:4E")->newPassword);
+    EXPECT_EQ(*passwords.Find("00:0A:1B:2C:3D:4F")->newPassword, "third");
+    EXPECT_EQ(passwords.Find("00:0A:1B:2C:3D:50"), nullptr);
+
+    chmod(path.c_str(), 0640);
+    EXPECT_FALSE(passwords.Load(path, error));
+    EXPECT_NE(error.find("open to group or others"), std::string::npos) << error;
+    chmod(path.c_str(), 0600);
+    const std::string link = PathOf("link");
+    ASSERT_EQ(symlink(path.c_str(), link.c_str()), 0);
+    EXPECT_FALSE(passwords.Load(link, error));
+    EXPECT_NE(error.find("is a link"), std::string::npos) << error;
+
+    for (const char* bad :
+         {"00:0A:1B:2C:3D:4E\n", "nonsense pw\n", "00:0A:1B:2C:3D:4E a b c\n",
+          "00:0A:1B:2C:3D:4E it's\n", "00:0A:1B:2C:3D:4E a\n00-0A-1B-2C-3D-4E b\n"}) {
+        SCOPED_TRACE(bad);
+        EXPECT_FALSE(passwords.Parse(bad, error));
+        // The line is named, its secret text never repeated.
+        EXPECT_EQ(error.rfind("line ", 0), 0u) << error;
+        EXPECT_EQ(error.find("it's"), std::string::npos);
+    }
+}
+
+TEST_F(FleetFiles, StateFileRecordsVerifiedRowsAndRefusesForeignFiles) {
+    const auto rows = Plan("mac,name\n00:0A:1B:2C:3D:4E,A\n00:0A:1B:2C:3D:4F,B\n");
+    const std::string path = PathOf("plan.csv.state");
+    std::string error;
+    {
+        CFleetState state;
+        ASSERT_TRUE(state.Load(path, error)) << error; // none yet: empty
+        ASSERT_TRUE(
+            state.MarkVerified(rows[0].MacText(), PlanRowFingerprint(rows[0]), "192.0.2.7"));
+    }
+    CFleetState state;
+    ASSERT_TRUE(state.Load(path, error)) << error;
+    EXPECT_TRUE(state.IsVerified(rows[0].MacText(), PlanRowFingerprint(rows[0])));
+    EXPECT_EQ(state.VerifiedAddress(rows[0].MacText()), "192.0.2.7");
+    EXPECT_FALSE(state.IsVerified(rows[1].MacText(), PlanRowFingerprint(rows[1])));
+    // The same MAC with a row changed since is not verified.
+    const auto changed = Plan("mac,name\n00:0A:1B:2C:3D:4E,A2\n");
+    EXPECT_FALSE(state.IsVerified(changed[0].MacText(), PlanRowFingerprint(changed[0])));
+
+    WriteFile(PathOf("notes.txt"), "my notes\n");
+    EXPECT_FALSE(state.Load(PathOf("notes.txt"), error));
+    EXPECT_EQ(ReadFile(PathOf("notes.txt")), "my notes\n");
+}
+
+const std::string kDevice = Lines({"VERSION 1",
+                                   "'|mngt|password' = ''",
+                                   "'|mngt|sysname' = 'Old Name'",
+                                   "'|mngt|location' = 'Here'",
+                                   "'|net|ether|eth0|ip' = '192.0.2.10'",
+                                   "'|net|ether|eth0|netmask' = '255.255.255.0'",
+                                   "'|net|dns|dns1' = '192.0.2.53'",
+                                   "'|net|dns|dns2' = '0.0.0.0'",
+                                   "'|net|mail|server' = 'old.example'",
+                                   "'|net|mail|host' = ''",
+                                   "'|net|mail|from' = 'a@old.com'",
+                                   "'|net|mail|to' = 'b@old.com'",
+                                   "'|serial|com1|databit' = '8'",
+                                   "'|serial|com1|stopbit' = '1'",
+                                   "'|serial|com1|speed' = '9600'",
+                                   "'|serial|com1|parity' = 'none'",
+                                   "'|serial|com1|flow' = 'hardware'",
+                                   "'|vendor|thing' = 'kept'",
+                                   "CREATE '|net|route' 'Default Route'",
+                                   "'|net|route|Default Route|gateway' = '192.0.2.1'"});
+
+TEST_F(FleetFiles, RowAppliedKeepsTheDevicesValuesWhereCellsAreEmpty) {
+    struct CASE {
+        const char* plan;
+        bool newPassword;
+        std::vector<const char*> changed; // the diff's lines
+        std::vector<const char*> keys;
+    } cases[] = {
+        {"mac,ip,name,speed,location\n00:0A:1B:2C:3D:4E,192.0.2.77,New Name,19200,\n",
+         false,
+         {"~ |mngt|sysname: 'Old Name' -> 'New Name'",
+          "~ |net|ether|eth0|ip: '192.0.2.10' -> '192.0.2.77'", "~ |net|mail|host: '' -> 'NewName'",
+          "~ |serial|com1|speed: '9600' -> '19200'"},
+         {"|net|ether|eth0|ip", "|mngt|sysname", "|serial|com1|speed"}},
+        {"mac,alarms\n00:0A:1B:2C:3D:4E,off\n",
+         true,
+         {"~ |mngt|password: changed", "~ |net|mail|server: 'old.example' -> ''",
+          "~ |net|mail|host: '' -> 'OldName'", "~ |net|mail|from: 'a@old.com' -> ''",
+          "~ |net|mail|to: 'b@old.com' -> ''"},
+         {"|net|mail|from", "|net|mail|to", "|net|mail|server", "|mngt|password"}},
+    };
+    for (const CASE& c : cases) {
+        SCOPED_TRACE(c.plan);
+        const auto rows = Plan(c.plan);
+        WriteFile(PathOf("device.txt"), kDevice);
+        CConfigStore store(PathOf("planned.txt"));
+        ASSERT_TRUE(store.LoadWithoutReplacing(PathOf("device.txt")));
+        ApplyPlanRow(rows[0], c.newPassword ? std::optional<std::string>("Secret9") : std::nullopt,
+                     store);
+        ASSERT_TRUE(store.Save());
+        const std::string planned = ReadFile(PathOf("planned.txt"));
+        std::string expected;
+        for (const char* line : c.changed)
+            expected += std::string(line) + "\n";
+        EXPECT_EQ(FormatConfigDiff(DiffConfigTexts(kDevice, planned)), expected);
+        const auto keys = GetPlanRowKeys(rows[0], c.newPassword);
+        EXPECT_EQ(keys, std::vector<std::string>(c.keys.begin(), c.keys.end()));
+        if (c.newPassword) {
+            EXPECT_EQ(ParseConfigText(planned).at("|mngt|password"), "Secret9");
+        }
+    }
+}
+
+} // namespace

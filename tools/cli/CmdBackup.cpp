@@ -1,0 +1,180 @@
+// ipbuffer-cli backup: every device's configuration into a folder.
+#include "CliCommand.h"
+#include "CliFleet.h"
+#include "CliJson.h"
+
+#include "app/ErrorText.h"
+#include "config/ConfigFile.h"
+#include "config/Nodrix.h"
+#include "discovery/DeviceFormats.h"
+#include "fleet/FleetFiles.h"
+#include "fleet/FleetScan.h"
+
+#include <algorithm>
+#include <atomic>
+#include <cstdio>
+#include <iostream>
+#include <thread>
+
+namespace {
+
+constexpr const char* NAME = "backup";
+constexpr int BACKUP_EXIT_NO_DEVICE = 3;
+constexpr const char* MANIFEST_NAME = "manifest.csv";
+
+struct BACKUP_ENTRY {
+    DeviceRecordPtr record;
+    std::string strMac;
+    std::string strFile; // the name inside the folder
+    std::string strTime; // when the download ended, UTC
+    int32_t nCode = 0;
+    std::string strError;
+};
+
+// A CSV cell: quoted when it holds a comma, a quote or a line break.
+std::string CsvCell(const std::string& v) {
+    if (v.find_first_of(",\"\r\n") == std::string::npos)
+        return v;
+    std::string out = "\"";
+    for (char c : v)
+        out += c == '"' ? std::string("\"\"") : std::string(1, c);
+    return out + "\"";
+}
+
+void Download(BACKUP_ENTRY& e, const std::string& folder, const CFleetPasswords& passwords) {
+    if (e.record->ipAddress == 0) {
+        e.nCode = HTTP_ERR_CANNOT_CONNECT;
+        e.strError = "the device has no address";
+        return;
+    }
+    const std::string path = folder + "/" + e.strFile;
+    if (!IsReplaceableFile(path)) {
+        e.nCode = 5;
+        e.strError = path + " is not a regular file; left alone";
+        return;
+    }
+    auto item = std::make_shared<CNodrix>();
+    item->m_pDevice = e.record;
+    item->m_strUser = GetTransferUser();
+    item->m_strPassword = passwords.AccessPassword(e.strMac);
+    item->m_strDownloadFile = path;
+    e.nCode = item->TransferOutsideQueue(JOB_DOWNLOAD);
+    e.strTime = FormatUtcNow();
+    if (e.nCode != 0)
+        e.strError = item->GetError().empty() ? GetErrorText(e.nCode) : item->GetError();
+}
+
+int RunBackup(const std::vector<std::string>& args) {
+    std::string folder;
+    CLI_FLEET_OPTIONS common;
+    int sweeps = 3;
+    std::string error;
+    for (std::size_t i = 0; i < args.size(); ++i) {
+        const std::string& a = args[i];
+        if (CliTakeFleetOption(args, i, common, error)) {
+            if (!error.empty())
+                return CliUsageError(NAME, error);
+        } else if (a == "--sweeps") {
+            if (i + 1 == args.size() || !CliParseCount(args[++i], 1, 100, sweeps))
+                return CliUsageError(NAME, "--sweeps takes a number from 1 to 100");
+        } else if (a.size() > 1 && a[0] == '-') {
+            return CliUsageError(NAME, "unknown option '" + a + "'");
+        } else if (folder.empty()) {
+            folder = a;
+        } else {
+            return CliUsageError(NAME, "one folder only");
+        }
+    }
+    if (folder.empty())
+        return CliUsageError(NAME, "needs the folder to write the backups to");
+    CFleetPasswords passwords;
+    if (!CliLoadPasswords(common, passwords))
+        return CLI_EXIT_USAGE;
+    // The files hold the devices' passwords: a new folder is private.
+    if (!MakeFolder(folder, error)) {
+        std::cerr << "error: " << folder << ": " << error << "\n";
+        return 1;
+    }
+
+    std::map<std::string, DeviceRecordPtr> found;
+    const int rc = ScanFleet({}, sweeps, found);
+    if (found.empty()) {
+        std::cerr << "error " << rc << ": " << GetErrorText(rc) << "\n";
+        return BACKUP_EXIT_NO_DEVICE;
+    }
+    std::vector<BACKUP_ENTRY> entries;
+    for (const auto& [mac, record] : found) {
+        BACKUP_ENTRY e;
+        e.record = record;
+        e.strMac = mac;
+        e.strFile = mac + ".txt";
+        std::replace(e.strFile.begin(), e.strFile.end(), ':', '-');
+        entries.push_back(std::move(e));
+    }
+    std::atomic<std::size_t> next{0};
+    std::vector<std::thread> threads;
+    for (int t = 0; t < common.nParallel && std::size_t(t) < entries.size(); ++t)
+        threads.emplace_back([&] {
+            for (std::size_t k = next++; k < entries.size(); k = next++)
+                Download(entries[k], folder, passwords);
+        });
+    for (auto& t : threads)
+        t.join();
+
+    std::string manifest = "mac,ip,model,model_name,time,file,result\r\n";
+    bool ok = true;
+    for (const auto& e : entries) {
+        ok = ok && e.nCode == 0;
+        manifest += CsvCell(e.strMac) + "," + FormatIpAddress(e.record->ipAddress) + "," +
+                    std::to_string(e.record->modelCode) + "," + CsvCell(GetModelName(*e.record)) +
+                    "," + e.strTime + "," + (e.nCode == 0 ? e.strFile : std::string()) + "," +
+                    CsvCell(e.nCode == 0 ? "saved" : e.strError) + "\r\n";
+    }
+    const std::string manifestPath = folder + "/" + MANIFEST_NAME;
+    if (!IsReplaceableFile(manifestPath) || !ReplaceFileContent(manifestPath, manifest)) {
+        std::cerr << "error: " << manifestPath << " cannot be written\n";
+        ok = false;
+    }
+
+    if (common.bJson) {
+        std::cout << "[";
+        for (std::size_t i = 0; i < entries.size(); ++i) {
+            const auto& e = entries[i];
+            std::cout << (i ? ",\n " : "\n ") << "{\"mac\":" << CliJsonString(e.strMac)
+                      << ",\"ip\":" << CliJsonString(FormatIpAddress(e.record->ipAddress))
+                      << ",\"model\":" << e.record->modelCode
+                      << ",\"file\":" << CliJsonString(e.nCode == 0 ? e.strFile : "")
+                      << ",\"code\":" << e.nCode << ",\"error\":" << CliJsonString(e.strError)
+                      << "}";
+        }
+        std::cout << "\n]\n";
+    } else {
+        std::printf("%-17s %-15s %5s  %s\n", "MAC", "Address", "Model", "Result");
+        for (const auto& e : entries)
+            std::printf("%-17s %-15s %5u  %s\n", e.strMac.c_str(),
+                        FormatIpAddress(e.record->ipAddress).c_str(), unsigned(e.record->modelCode),
+                        e.nCode == 0 ? (folder + "/" + e.strFile).c_str() : e.strError.c_str());
+    }
+    return ok ? 0 : 1;
+}
+
+} // namespace
+
+IPB_CLI_COMMAND(backup, NAME, "backup DIR [--parallel N] [--password-file FILE] [--json]",
+                "Scans the LAN and downloads every device's configuration into DIR/<mac>.txt\n"
+                "(the MAC with dashes, e.g. DIR/00-0A-1B-2C-3D-4E.txt), each written beside\n"
+                "and moved over the old one only when complete, and DIR/manifest.csv with\n"
+                "each device's address, model, the time of its download (UTC) and its\n"
+                "result. A new DIR is made private to you: the files hold the devices'\n"
+                "passwords.\n"
+                "\n"
+                "options:\n"
+                "  --parallel N          downloads at once (default 8, at most 64)\n"
+                "  --password-file FILE  lines \"MAC access-password\", private to you; other\n"
+                "                        devices are asked with the factory password\n"
+                "  --sweeps N            discovery sweeps (default 3), whose answers add up\n"
+                "  --json                the result per device as a JSON array\n"
+                "\n"
+                "exit status: 0 every device saved, 1 one was not, 2 a wrong command line,\n"
+                "3 no device found",
+                RunBackup);
