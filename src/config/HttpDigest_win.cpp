@@ -1,7 +1,8 @@
 #include "config/HttpDigest.h"
 
-#include <bcrypt.h>
 #include <windows.h>
+
+#include <bcrypt.h>
 
 #include <cctype>
 #include <cstdio>

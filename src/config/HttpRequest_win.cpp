@@ -10,6 +10,7 @@
 
 #include "app/Timing.h"
 #include "config/HttpDigest.h"
+#include "config/TransferLimits.h"
 
 #include <windows.h>
 #include <wininet.h>
@@ -25,11 +26,6 @@
 
 namespace {
 
-// The bounds every HTTP layer keeps.
-constexpr std::size_t BODY_MAX_BYTES = 16u * 1024 * 1024;
-constexpr int MAX_AUTH_ROUNDS = 3;
-constexpr int64_t MIN_AVERAGE_BYTES_PER_S = 16 * 1024;
-constexpr int PACE_WINDOW_MS = 60000;
 // The body of a refusal is kept for the caller, up to this much.
 constexpr std::size_t REFUSAL_BODY_MAX = 64 * 1024;
 constexpr DWORD READ_PIECE = 64 * 1024;
@@ -59,6 +55,7 @@ struct EXCHANGE {
     std::string strHeaders;
     std::string strBody;
     bool bSendBody = false;
+    bool bStatusOnly = false; // the answer's body is not wanted
 
     std::mutex lock;
     std::condition_variable roomCv; // the worker waits for the pieces to be taken
@@ -195,11 +192,12 @@ void RunExchange(std::shared_ptr<EXCHANGE> x) {
             if (refusal)
                 x->challenges = QueryAll(request, HTTP_QUERY_WWW_AUTHENTICATE);
             DWORD length = 0;
-            if (QueryNumber(request, HTTP_QUERY_CONTENT_LENGTH, length) && length > BODY_MAX_BYTES)
+            if (QueryNumber(request, HTTP_QUERY_CONTENT_LENGTH, length) &&
+                length > CONFIG_BODY_MAX_BYTES)
                 x->bBodyTooLarge = true;
             std::vector<char> piece(READ_PIECE);
             std::size_t total = 0;
-            while (!x->bBodyTooLarge) {
+            while (!x->bBodyTooLarge && !(x->bStatusOnly && !refusal)) {
                 DWORD got = 0;
                 if (!InternetReadFile(request, piece.data(), READ_PIECE, &got)) {
                     x->nError = GetLastError();
@@ -210,7 +208,7 @@ void RunExchange(std::shared_ptr<EXCHANGE> x) {
                 x->NoteActivity();
                 x->nBytes += got;
                 total += got;
-                if (total > BODY_MAX_BYTES) {
+                if (total > CONFIG_BODY_MAX_BYTES) {
                     x->bBodyTooLarge = true;
                     break;
                 }
@@ -338,10 +336,11 @@ int32_t CHttpRequest::Perform(const HTTP_REQUEST_PARAMS& params, const HttpBodyS
     INTERNET_PORT port = 0;
     if (!SplitUrl(params.strUrl, host, port, target))
         return Fail(HTTP_ERR_INVALID_URL, "The request address is not valid");
-    if (params.bPost && params.strBody.size() > BODY_MAX_BYTES)
-        return Fail(HTTP_ERR_INVALID_RESPONSE, "The file is larger than " +
-                                                   std::to_string(BODY_MAX_BYTES / (1024 * 1024)) +
-                                                   " MiB, far more than any configuration file");
+    if (params.bPost && params.strBody.size() > CONFIG_BODY_MAX_BYTES)
+        return Fail(HTTP_ERR_INVALID_RESPONSE,
+                    "The file is larger than " +
+                        std::to_string(CONFIG_BODY_MAX_BYTES / (1024 * 1024)) +
+                        " MiB, far more than any configuration file");
 
     const bool credentials = !params.strUser.empty();
     HttpAuthScheme scheme = credentials ? m_session.GetChallengeScheme() : HTTP_AUTH_UNKNOWN;
@@ -353,6 +352,14 @@ int32_t CHttpRequest::Perform(const HTTP_REQUEST_PARAMS& params, const HttpBodyS
     // A device that asked for no credentials when the body was held back
     // gets the body next, as it would have without credentials given.
     bool bodyOwed = false;
+    // An upload to a device whose scheme is unknown learns it first from a
+    // GET of the probe address, without a body either way.
+    bool probing = params.bPost && credentials && scheme == HTTP_AUTH_UNKNOWN &&
+                   !params.strSchemeProbeUrl.empty();
+    std::string probeHost, probeTarget;
+    INTERNET_PORT probePort = 0;
+    if (probing && !SplitUrl(params.strSchemeProbeUrl, probeHost, probePort, probeTarget))
+        probing = false;
     const int64_t stallMs = TimingMs(TIMING_HTTP_STALL_MS);
     const int64_t connectMs = TimingMs(TIMING_HTTP_CONNECT_MS);
     const int64_t pollMs = TimingMs(TIMING_HTTP_POLL_MS);
@@ -362,20 +369,20 @@ int32_t CHttpRequest::Perform(const HTTP_REQUEST_PARAMS& params, const HttpBodyS
     for (;;) {
         auto x = std::make_shared<EXCHANGE>();
         x->hInternet = session->hInternet;
-        x->strHost = host;
-        x->nPort = port;
-        x->strTarget = target;
-        x->strMethod = params.bPost ? "POST" : "GET";
+        x->strHost = probing ? probeHost : host;
+        x->nPort = probing ? probePort : port;
+        x->strTarget = probing ? probeTarget : target;
+        x->strMethod = params.bPost && !probing ? "POST" : "GET";
         x->strHeaders = "User-Agent: " + params.strUserAgent + "\r\n";
         // Credentials for the scheme the device asked for; a Digest answer
         // needs its challenge. Without them an upload goes without its body.
         bool withCredentials = false;
-        if (credentials && scheme == HTTP_AUTH_BASIC) {
+        if (credentials && !probing && scheme == HTTP_AUTH_BASIC) {
             x->strHeaders +=
                 "Authorization: " + MakeBasicAuthorization(params.strUser, params.strPassword) +
                 "\r\n";
             withCredentials = true;
-        } else if (credentials && scheme == HTTP_AUTH_DIGEST && haveChallenge) {
+        } else if (credentials && !probing && scheme == HTTP_AUTH_DIGEST && haveChallenge) {
             const std::string answer =
                 MakeDigestAuthorization(challenge, params.strUser, params.strPassword, x->strMethod,
                                         target, "", ++nonceCount);
@@ -384,7 +391,8 @@ int32_t CHttpRequest::Perform(const HTTP_REQUEST_PARAMS& params, const HttpBodyS
             x->strHeaders += "Authorization: " + answer + "\r\n";
             withCredentials = true;
         }
-        x->bSendBody = params.bPost && (withCredentials || !credentials || bodyOwed);
+        x->bSendBody = params.bPost && !probing && (withCredentials || !credentials || bodyOwed);
+        x->bStatusOnly = probing || (params.bPost && !x->bSendBody);
         if (x->bSendBody)
             x->strBody = params.strBody;
         x->hDone = CreateEventA(nullptr, TRUE, FALSE, nullptr);
@@ -441,8 +449,7 @@ int32_t CHttpRequest::Perform(const HTTP_REQUEST_PARAMS& params, const HttpBodyS
             if (now - x->nLastActivityMs >= stallMs)
                 state = STALLED;
             else if (const int64_t elapsed = now - connectedMs;
-                     elapsed >= TimingMs(PACE_WINDOW_MS) &&
-                     int64_t(bytesBefore + x->nBytes) * 1000 < MIN_AVERAGE_BYTES_PER_S * elapsed)
+                     IsTransferTooSlow(elapsed, bytesBefore + x->nBytes))
                 state = TOO_SLOW;
         }
         if (state != DONE)
@@ -466,10 +473,27 @@ int32_t CHttpRequest::Perform(const HTTP_REQUEST_PARAMS& params, const HttpBodyS
         if (x->bBodyTooLarge)
             return Fail(HTTP_ERR_INVALID_RESPONSE,
                         "The device's answer is larger than " +
-                            std::to_string(BODY_MAX_BYTES / (1024 * 1024)) +
+                            std::to_string(CONFIG_BODY_MAX_BYTES / (1024 * 1024)) +
                             " MiB, far more than any configuration file");
         if (m_bClosed)
             return Fail(HTTP_ERR_CANCELLED, "The transfer was cancelled");
+        if (probing) {
+            probing = false;
+            if (x->nError != 0) {
+                const ERROR_MAP mapped = MapInternetError(x->nError);
+                // The upload would meet the same.
+                if (mapped.nCode == HTTP_ERR_CANNOT_CONNECT || mapped.nCode == HTTP_ERR_TIMEOUT ||
+                    mapped.nCode == HTTP_ERR_NAME_NOT_RESOLVED)
+                    return Fail(mapped.nCode, std::string(mapped.pszText) + " (WinINet error " +
+                                                  std::to_string(x->nError) + ")");
+                bodyOwed = true;
+                continue;
+            }
+            if (x->nStatus != HTTP_STATUS_UNAUTHORIZED) {
+                bodyOwed = true; // the device asks no credentials there
+                continue;
+            }
+        }
         if (x->nError != 0) {
             const ERROR_MAP mapped = MapInternetError(x->nError);
             return Fail(mapped.nCode, std::string(mapped.pszText) + " (WinINet error " +
@@ -487,7 +511,7 @@ int32_t CHttpRequest::Perform(const HTTP_REQUEST_PARAMS& params, const HttpBodyS
         const HTTP_CHALLENGE asked = ParseHttpChallenges(x->challenges);
         if (asked.nScheme != HTTP_AUTH_UNKNOWN)
             m_session.SetChallengeScheme(asked.nScheme);
-        const bool again = credentials && ++rounds < MAX_AUTH_ROUNDS &&
+        const bool again = credentials && ++rounds < HTTP_MAX_AUTH_ROUNDS &&
                            asked.nScheme != HTTP_AUTH_UNKNOWN &&
                            (!withCredentials || asked.nScheme != scheme ||
                             (asked.nScheme == HTTP_AUTH_DIGEST && asked.bStale));

@@ -1,10 +1,11 @@
 #include "discovery/HostInterfaces.h"
 
 // winsock2.h before windows.h, which would bring the old winsock.h.
-#include <iphlpapi.h>
-#include <windows.h>
 #include <winsock2.h>
 #include <ws2tcpip.h>
+
+#include <iphlpapi.h>
+#include <windows.h>
 
 #include <vector>
 

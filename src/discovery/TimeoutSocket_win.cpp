@@ -1,9 +1,10 @@
 #include "discovery/TimeoutSocket.h"
 
-#include <mswsock.h>
-#include <windows.h>
 #include <winsock2.h>
 #include <ws2tcpip.h>
+
+#include <mswsock.h>
+#include <windows.h>
 
 #include <cstring>
 #include <mutex>

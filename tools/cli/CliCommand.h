@@ -1,4 +1,5 @@
 #pragma once
+#include <atomic>
 #include <string>
 #include <vector>
 
@@ -31,3 +32,7 @@ std::string CliReadPasswordStdin();
 // Standard output takes bytes as they stand from now on: a configuration
 // file keeps its own line ends (on Windows no CR is added before each LF).
 void CliStdoutAsBytes();
+
+// The first interrupt (Ctrl-C, or a request to end) sets *flag; a second one
+// ends the program at once.
+void CliCatchInterrupts(std::atomic<bool>* flag);

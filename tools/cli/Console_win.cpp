@@ -31,3 +31,23 @@ void CliStdoutAsBytes() {
     std::fflush(stdout);
     _setmode(_fileno(stdout), _O_BINARY);
 }
+
+namespace {
+
+std::atomic<bool>* g_pInterrupted = nullptr;
+
+BOOL WINAPI OnConsoleEvent(DWORD event) {
+    if (event != CTRL_C_EVENT && event != CTRL_BREAK_EVENT && event != CTRL_CLOSE_EVENT)
+        return FALSE;
+    // The second one goes to the system's handler, which ends the program.
+    if (g_pInterrupted->exchange(true))
+        return FALSE;
+    return TRUE;
+}
+
+} // namespace
+
+void CliCatchInterrupts(std::atomic<bool>* flag) {
+    g_pInterrupted = flag;
+    SetConsoleCtrlHandler(OnConsoleEvent, TRUE);
+}
