@@ -2,6 +2,7 @@
 # Installs what the Windows build needs (MinGW-w64 with posix threads, Wine)
 # and builds GoogleTest from Debian's source with that compiler into the
 # Windows build tree. Idempotent: when everything is there it only checks.
+# --packages-only: the packages alone (fails when they cannot be installed).
 set -euo pipefail
 top=$(cd "$(dirname "$0")/.." && pwd)
 build=${IPB_WIN_BUILD_DIR:-$top/build-win}
@@ -20,6 +21,7 @@ if ((${#missing[@]})); then
     "${sudo[@]}" apt-get update -qq
     "${sudo[@]}" apt-get install -y -qq --no-install-recommends "${missing[@]}"
 fi
+[[ "${1:-}" == --packages-only ]] && exit 0
 
 # GoogleTest for MinGW, once per build tree (Debian ships only its source).
 gtest=$build/googletest
