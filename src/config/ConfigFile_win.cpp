@@ -1,11 +1,13 @@
 #include "config/ConfigFile.h"
 
 #include "app/Paths.h"
+#include "config/TransferLimits.h"
 
 #include <windows.h>
 
 #include <cctype>
 #include <cerrno>
+#include <cstdint>
 #include <cstdio>
 #include <fcntl.h>
 #include <io.h>
@@ -171,6 +173,13 @@ bool ReadWholeFile(const std::string& path, std::string& bytes, int& err) {
     }
     if (!IsRegularFile(h)) {
         err = GetFileType(h) == FILE_TYPE_DISK ? EISDIR : EINVAL;
+        CloseHandle(h);
+        return false;
+    }
+    // No configuration comes near the transfer's cap: a larger file is refused unread.
+    LARGE_INTEGER size{};
+    if (GetFileSizeEx(h, &size) && std::uint64_t(size.QuadPart) > CONFIG_BODY_MAX_BYTES) {
+        err = EFBIG;
         CloseHandle(h);
         return false;
     }

@@ -135,6 +135,21 @@ TEST_F(WinFolder, FolderIsNeverReplacedNorRead) {
     EXPECT_FALSE(ReadWholeFile(dir, read, err));
 }
 
+TEST_F(WinFolder, FileBeyondTheTransferCapIsNotRead) {
+    const std::string path = PathOf("big.txt");
+    const HANDLE h = CreateFileA(path.c_str(), GENERIC_WRITE, 0, nullptr, CREATE_NEW, 0, nullptr);
+    ASSERT_NE(h, INVALID_HANDLE_VALUE);
+    LARGE_INTEGER size{};
+    size.QuadPart = 16 * 1024 * 1024 + 1;
+    ASSERT_TRUE(SetFilePointerEx(h, size, nullptr, FILE_BEGIN) && SetEndOfFile(h));
+    CloseHandle(h);
+    std::string read;
+    int err = 0;
+    EXPECT_FALSE(ReadWholeFile(path, read, err));
+    EXPECT_EQ(err, EFBIG);
+    EXPECT_TRUE(read.empty());
+}
+
 TEST_F(WinFolder, DeviceNameIsWrittenDirectly) {
     // NUL takes everything; nothing is made beside it.
     int err = -1;

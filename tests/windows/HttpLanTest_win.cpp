@@ -8,6 +8,9 @@
 #include <gtest/gtest.h>
 
 #include <chrono>
+#include <cstdlib>
+#include <fstream>
+#include <sstream>
 #include <thread>
 
 namespace {
@@ -23,6 +26,20 @@ struct ANSWER {
     std::string strBody;
     std::string strError;
 };
+
+// The simulator's answers so far to ip with status, as its log has them.
+int AnswersInLog(const std::string& ip, int status) {
+    const char* path = std::getenv("IPB_SIM_LOG");
+    if (!path)
+        return -1;
+    std::ifstream in(path);
+    int n = 0;
+    for (std::string line; std::getline(in, line);)
+        if (line.find(" " + ip + " <- ") != std::string::npos &&
+            line.find("-> " + std::to_string(status) + " ") != std::string::npos)
+            ++n;
+    return n;
+}
 
 ANSWER Get(CHttpSession& session, const std::string& ip, const std::string& password,
            CHttpRequest** running = nullptr) {
@@ -62,10 +79,13 @@ TEST(WinHttpLan, BasicAndDigestAnsweredByUs) {
         // The session knows the scheme now: the next request goes with credentials at once.
         a = Get(session, c.ip, c.password);
         EXPECT_EQ(a.nStatus, 200);
-        // A wrong password is the device's refusal, with its body.
+        // A wrong password is the device's refusal, after one try in its scheme.
+        const int before = AnswersInLog(c.ip, 401);
         a = Get(session, c.ip, "wrong");
         EXPECT_EQ(a.nResult, 0) << a.strError;
         EXPECT_EQ(a.nStatus, 401);
+        std::this_thread::sleep_for(std::chrono::milliseconds(100)); // the log line
+        EXPECT_EQ(AnswersInLog(c.ip, 401) - before, c.scheme == HTTP_AUTH_DIGEST ? 2 : 1);
     }
 }
 

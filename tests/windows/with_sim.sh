@@ -20,6 +20,9 @@ until grep -q 'devices ready' "$log" 2>/dev/null; do
     fi
     sleep 0.05
 done
+# The simulator's log, one line per answer, for the command to read.
+IPB_SIM_LOG=$log
+export IPB_SIM_LOG
 case $1 in
 *.exe) "$IPB_WINE" "$@" ;;
 *) "$@" ;;
