@@ -307,30 +307,3 @@ bool RenameFile(const std::string& from, const std::string& to) {
 bool FileExists(const std::string& path) {
     return !path.empty() && GetFileAttributesA(path.c_str()) != INVALID_FILE_ATTRIBUTES;
 }
-
-int FileErrorCause(int err) {
-    switch (err) {
-    case ENOENT:
-        return 2;
-    case ENOTDIR:
-    case ENAMETOOLONG:
-        return 3;
-    case EMFILE:
-    case ENFILE:
-        return 4;
-    case EACCES:
-    case EPERM:
-    case EROFS:
-    case EISDIR:
-        return 5;
-    case EBADF:
-        return 6;
-    case EIO:
-        return 10;
-    case ENOSPC:
-    case EFBIG:
-        return 13;
-    default:
-        return 1;
-    }
-}
