@@ -111,8 +111,10 @@ TEST(WinHttpLan, SilenceEndsTheTransferWithTheTimeOut) {
     EXPECT_EQ(a.nResult, HTTP_ERR_TIMEOUT) << a.strError;
     EXPECT_LT(MsSince(start), 10000);
     start = Clock::now();
-    a = Get(session, "192.0.2.22", "pw"); // no answer at all
+    a = Get(session, "192.0.2.22", "pw"); // connects, then no answer at all
     EXPECT_EQ(a.nResult, HTTP_ERR_TIMEOUT) << a.strError;
+    // Counted as the silence of a connection that stands, not as connecting.
+    EXPECT_NE(a.strError.find("stopped answering"), std::string::npos) << a.strError;
     EXPECT_LT(MsSince(start), 10000);
     SetTimingScale(1.0);
 }
