@@ -31,6 +31,10 @@ inline constexpr int TIMING_APPLY_START_MS = 500;          // from arrival to th
 inline constexpr int TIMING_APPLY_TICK_MS = 1000;          // one step of the 144-step clock
 inline constexpr int TIMING_APPLY_RESTART_WAIT_MS = 80000; // a device restarting at its new address
 inline constexpr int TIMING_APPLY_FETCH_MS = 10000;        // the fetch from the new address
+// An accepted upload until the device is asked whether it is back (it may
+// still answer for a moment before it restarts), then asked this often.
+inline constexpr int TIMING_APPLY_SETTLE_MS = 2000;
+inline constexpr int TIMING_APPLY_POLL_MS = 1000;
 
 // Device operations controller
 inline constexpr int TIMING_BUSY_TICK_MS = 100;       // progress tick of a busy period

@@ -1,6 +1,19 @@
 #include "config/ConfigFile.h"
 
 #include <cerrno>
+#include <system_error>
+
+std::string FileReadErrorText(int err) {
+    switch (err) {
+    case EINVAL:
+        return "not a regular file";
+    case EFBIG:
+        return "larger than " + std::to_string(CONFIG_BODY_MAX_BYTES / (1024 * 1024)) +
+               " MiB, far more than any configuration file";
+    default:
+        return std::error_code(err, std::generic_category()).message();
+    }
+}
 
 std::string FileErrorText(int cause, const std::string& path) {
     const char* what = "An unspecified error occurred while saving ";

@@ -3,6 +3,8 @@
 // never followed, and a file is only ever replaced whole: new content goes to
 // a fresh file beside the old one and is moved over it once complete, so a
 // failed write leaves the old file as it was.
+#include "config/TransferLimits.h"
+
 #include <cstddef>
 #include <string>
 
@@ -31,9 +33,23 @@ private:
 // followed), read as ReadAll reads; false, with errno in err, when it cannot
 // be opened or read.
 bool ReadWholeFile(const std::string& path, std::string& bytes, int& err);
+// The same for a configuration to send: only a regular file of at most
+// maxBytes is read; a FIFO or device is refused without blocking (EINVAL), a
+// larger file with EFBIG.
+bool ReadRegularFile(const std::string& path, std::string& bytes, int& err,
+                     std::size_t maxBytes = CONFIG_BODY_MAX_BYTES);
+
+// What went wrong reading a file, in words, for errno err of ReadRegularFile.
+std::string FileReadErrorText(int err);
+
+// size bytes to the open descriptor fd, all of them; false, with errno in
+// err, when it fails.
+bool WriteToDescriptor(int fd, const char* data, std::size_t size, int& err);
 
 // New content for path, written beside it and moved over it by Commit.
-// Dropping the object without Commit removes the new file again.
+// Dropping the object without Commit removes the new file again. Only a
+// missing or regular file (or a link, itself) is replaced: a device node,
+// FIFO, socket or folder at path fails with EINVAL and stays.
 class CReplacingFile {
 public:
     CReplacingFile() = default;

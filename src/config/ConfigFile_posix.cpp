@@ -3,6 +3,7 @@
 #include "app/Paths.h"
 
 #include <cerrno>
+#include <cstdint>
 #include <cstdlib>
 #include <fcntl.h>
 #include <sys/stat.h>
@@ -109,6 +110,65 @@ bool ReadWholeFile(const std::string& path, std::string& bytes, int& err) {
     return ok;
 }
 
+bool ReadRegularFile(const std::string& path, std::string& bytes, int& err, std::size_t maxBytes) {
+    bytes.clear();
+    // O_NONBLOCK: a FIFO opens at once (and is refused below) instead of
+    // waiting for a writer.
+    const int fd = path.empty() ? -1 : open(path.c_str(), O_RDONLY | O_NONBLOCK | O_CLOEXEC);
+    if (fd < 0) {
+        err = path.empty() ? ENOENT : errno;
+        return false;
+    }
+    struct stat st {};
+    bool ok = false;
+    if (fstat(fd, &st) != 0)
+        err = errno;
+    else if (S_ISDIR(st.st_mode))
+        err = EISDIR;
+    else if (!S_ISREG(st.st_mode))
+        err = EINVAL;
+    else if (static_cast<uint64_t>(st.st_size) > maxBytes)
+        err = EFBIG;
+    else
+        ok = ReadToEnd(fd, bytes, 0, err);
+    close(fd);
+    // It may have grown while it was read.
+    if (ok && bytes.size() > maxBytes) {
+        err = EFBIG;
+        ok = false;
+    }
+    if (!ok)
+        bytes.clear();
+    return ok;
+}
+
+bool WriteToDescriptor(int fd, const char* data, std::size_t size, int& err) {
+    while (size > 0) {
+        const ssize_t n = write(fd, data, size);
+        if (n < 0 && errno == EINTR)
+            continue;
+        if (n <= 0) {
+            err = n < 0 ? errno : EIO;
+            return false;
+        }
+        data += n;
+        size -= static_cast<std::size_t>(n);
+    }
+    return true;
+}
+
+namespace {
+
+// Only a missing or regular file (or a link, replaced itself) is replaced: a
+// device node, FIFO, socket or folder never.
+bool IsReplaceable(const std::string& path) {
+    struct stat st {};
+    // Nothing there (or no way to look): creating the new file tells why.
+    return lstat(path.c_str(), &st) != 0 || S_ISREG(st.st_mode) || S_ISLNK(st.st_mode);
+}
+
+} // namespace
+
 CReplacingFile::~CReplacingFile() {
     Discard();
 }
@@ -124,6 +184,8 @@ bool CReplacingFile::Create(const std::string& path) {
     m_nErrno = 0;
     if (path.empty())
         return Fail(ENOENT);
+    if (!IsReplaceable(path))
+        return Fail(EINVAL);
     m_strPath = path;
     std::vector<char> name(path.begin(), path.end());
     for (const char c : std::string(".XXXXXX"))
@@ -175,6 +237,8 @@ bool CReplacingFile::Commit() {
     m_fd = -1;
     if (close(fd) != 0)
         return Fail(errno);
+    if (!IsReplaceable(m_strPath))
+        return Fail(EINVAL);
     if (rename(m_strTempPath.c_str(), m_strPath.c_str()) != 0)
         return Fail(errno);
     m_strTempPath.clear();

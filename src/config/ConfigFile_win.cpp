@@ -1,7 +1,6 @@
 #include "config/ConfigFile.h"
 
 #include "app/Paths.h"
-#include "config/TransferLimits.h"
 
 #include <windows.h>
 
@@ -102,24 +101,25 @@ bool ReadToEnd(int fd, std::string& bytes, std::size_t spare, int& err) {
     }
 }
 
-// A name of the system's devices (CON, NUL, COM1, "\\.\pipe\x", ...): written
-// as it stands, never replaced.
-bool IsDeviceName(const std::string& path) {
-    if (path.rfind("\\\\.\\", 0) == 0 || path.rfind("//./", 0) == 0)
+// Only a missing or regular file (or a link, replaced itself) is replaced: a
+// device (NUL, CON, COM1, a pipe) or a folder never.
+bool IsReplaceable(const std::string& path) {
+    const DWORD attributes = GetFileAttributesA(path.c_str());
+    if (attributes == INVALID_FILE_ATTRIBUTES)
+        return true; // nothing there: creating the new file tells why
+    if (attributes & FILE_ATTRIBUTE_REPARSE_POINT)
         return true;
-    const std::size_t slash = path.find_last_of("\\/:");
-    std::string name = path.substr(slash == std::string::npos ? 0 : slash + 1);
-    if (const std::size_t dot = name.find('.'); dot != std::string::npos)
-        name.resize(dot);
-    while (!name.empty() && name.back() == ' ')
-        name.pop_back();
-    for (char& c : name)
-        c = static_cast<char>(std::toupper(static_cast<unsigned char>(c)));
-    if (name == "CON" || name == "NUL" || name == "PRN" || name == "AUX" || name == "CONIN$" ||
-        name == "CONOUT$")
+    if (attributes & FILE_ATTRIBUTE_DIRECTORY)
+        return false;
+    // Its kind, asked of the thing itself without reading or writing it.
+    const HANDLE h = CreateFileA(path.c_str(), FILE_READ_ATTRIBUTES,
+                                 FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE, nullptr,
+                                 OPEN_EXISTING, FILE_FLAG_OPEN_REPARSE_POINT, nullptr);
+    if (h == INVALID_HANDLE_VALUE)
         return true;
-    return name.size() == 4 && (name.rfind("COM", 0) == 0 || name.rfind("LPT", 0) == 0) &&
-           name[3] >= '1' && name[3] <= '9';
+    const bool disk = GetFileType(h) == FILE_TYPE_DISK;
+    CloseHandle(h);
+    return disk;
 }
 
 } // namespace
@@ -158,40 +158,88 @@ void CConfigReadFile::Close() {
     m_fd = -1;
 }
 
-bool ReadWholeFile(const std::string& path, std::string& bytes, int& err) {
-    bytes.clear();
+namespace {
+
+// The file at path opened for reading (a link followed), as a descriptor; -1
+// with errno in err. regularOnly: a folder (EISDIR), a device or pipe
+// (EINVAL) or a file beyond maxBytes (EFBIG) is refused unread.
+int OpenForReading(const std::string& path, bool regularOnly, std::size_t maxBytes, int& err) {
     if (path.empty()) {
         err = ENOENT;
-        return false;
+        return -1;
     }
-    // The user's own file, a link followed; a device or a pipe would block.
+    // A pipe or device opens at once: nothing here waits for a writer.
     const HANDLE h = CreateFileA(path.c_str(), GENERIC_READ, FILE_SHARE_READ | FILE_SHARE_WRITE,
-                                 nullptr, OPEN_EXISTING, FILE_ATTRIBUTE_NORMAL, nullptr);
+                                 nullptr, OPEN_EXISTING, FILE_FLAG_BACKUP_SEMANTICS, nullptr);
     if (h == INVALID_HANDLE_VALUE) {
         err = ErrnoOf(GetLastError());
-        return false;
+        return -1;
     }
-    if (!IsRegularFile(h)) {
-        err = GetFileType(h) == FILE_TYPE_DISK ? EISDIR : EINVAL;
-        CloseHandle(h);
-        return false;
-    }
-    // No configuration comes near the transfer's cap: a larger file is refused unread.
+    BY_HANDLE_FILE_INFORMATION info{};
     LARGE_INTEGER size{};
-    if (GetFileSizeEx(h, &size) && std::uint64_t(size.QuadPart) > CONFIG_BODY_MAX_BYTES) {
+    err = 0;
+    if (GetFileType(h) != FILE_TYPE_DISK)
+        err = EINVAL;
+    else if (!GetFileInformationByHandle(h, &info) || !GetFileSizeEx(h, &size))
+        err = ErrnoOf(GetLastError());
+    else if (info.dwFileAttributes & FILE_ATTRIBUTE_DIRECTORY)
+        err = EISDIR;
+    else if (regularOnly && std::uint64_t(size.QuadPart) > maxBytes)
         err = EFBIG;
+    if (err != 0 && (regularOnly || err == EISDIR)) {
         CloseHandle(h);
-        return false;
+        return -1;
     }
+    err = 0;
     const int fd = _open_osfhandle(reinterpret_cast<intptr_t>(h), _O_RDONLY | _O_BINARY);
     if (fd < 0) {
         CloseHandle(h);
         err = EMFILE;
-        return false;
     }
+    return fd;
+}
+
+} // namespace
+
+bool ReadWholeFile(const std::string& path, std::string& bytes, int& err) {
+    bytes.clear();
+    const int fd = OpenForReading(path, false, 0, err);
+    if (fd < 0)
+        return false;
     const bool ok = ReadToEnd(fd, bytes, 0, err);
     _close(fd);
     return ok;
+}
+
+bool ReadRegularFile(const std::string& path, std::string& bytes, int& err, std::size_t maxBytes) {
+    bytes.clear();
+    const int fd = OpenForReading(path, true, maxBytes, err);
+    if (fd < 0)
+        return false;
+    bool ok = ReadToEnd(fd, bytes, 0, err);
+    _close(fd);
+    // It may have grown while it was read.
+    if (ok && bytes.size() > maxBytes) {
+        err = EFBIG;
+        ok = false;
+    }
+    if (!ok)
+        bytes.clear();
+    return ok;
+}
+
+bool WriteToDescriptor(int fd, const char* data, std::size_t size, int& err) {
+    while (size > 0) {
+        const unsigned piece = size > 0x40000000 ? 0x40000000u : unsigned(size);
+        const int n = _write(fd, data, piece);
+        if (n <= 0) {
+            err = n < 0 ? errno : EIO;
+            return false;
+        }
+        data += n;
+        size -= static_cast<std::size_t>(n);
+    }
+    return true;
 }
 
 CReplacingFile::~CReplacingFile() {
@@ -209,19 +257,10 @@ bool CReplacingFile::Create(const std::string& path) {
     m_nErrno = 0;
     if (path.empty())
         return Fail(ENOENT);
+    if (!IsReplaceable(path))
+        return Fail(EINVAL);
     m_strPath = path;
     m_nWritten = m_nWriteBack = 0;
-    if (IsDeviceName(path)) {
-        // Written directly: there is nothing to replace.
-        const int fd = _open(path.c_str(), _O_WRONLY | _O_BINARY);
-        if (fd < 0)
-            return Fail(errno);
-        m_fd = fd;
-        return true;
-    }
-    const DWORD attributes = GetFileAttributesA(path.c_str());
-    if (attributes != INVALID_FILE_ATTRIBUTES && (attributes & FILE_ATTRIBUTE_DIRECTORY))
-        return Fail(EISDIR);
     // A fresh name beside the target, created exclusively: an existing name
     // or link is never opened.
     for (int attempt = 0; attempt < 32; ++attempt) {
@@ -259,15 +298,12 @@ bool CReplacingFile::Write(const char* data, std::size_t size) {
 bool CReplacingFile::Commit() {
     if (m_fd < 0)
         return Fail(EBADF);
-    const bool direct = m_strTempPath.empty();
-    if (!direct && !FlushFileBuffers(HandleOf(m_fd)))
+    if (!FlushFileBuffers(HandleOf(m_fd)))
         return Fail(ErrnoOf(GetLastError()));
     const int fd = m_fd;
     m_fd = -1;
     if (_close(fd) != 0)
         return Fail(errno);
-    if (direct)
-        return true;
     // A link that stands at the target is replaced, not followed.
     if (!MoveFileExA(m_strTempPath.c_str(), m_strPath.c_str(),
                      MOVEFILE_REPLACE_EXISTING | MOVEFILE_WRITE_THROUGH))

@@ -13,6 +13,7 @@
 #include <cerrno>
 #include <cstring>
 #include <deque>
+#include <string_view>
 #include <system_error>
 #include <vector>
 
@@ -40,10 +41,6 @@ constexpr const char* UPLOAD_UNSUPPORTED_TEXT = "Configuration upload not suppor
 constexpr std::size_t UPLOAD_PIECE = 255;
 constexpr std::size_t UPLOAD_ERROR_BODY_MAX = 255;
 
-std::string ErrnoText(int err) {
-    return std::error_code(err, std::generic_category()).message();
-}
-
 } // namespace
 
 std::string MakeUploadRefusalText(const std::string& body) {
@@ -69,16 +66,53 @@ std::string GetTransferUser() {
 }
 
 // The body of a download, written beside the working copy as it arrives and
-// moved over it only when the whole body is there.
+// moved over it only when the whole body is there; or written straight to a
+// descriptor the caller opened.
 struct CNodrix::RESPONSE_FILE {
-    std::string strPath;
+    static constexpr std::string_view VERSION_HEADER = "VERSION ";
+
+    std::string strPath; // also the name of a descriptor in texts
+    int fd = -1;
+    bool bConfigurationOnly = false;
     CReplacingFile file;
     bool bOpen = false;
     int nErrno = 0;
+    bool bNotConfiguration = false;
+    std::string strHead; // the first bytes, checked before any reach a descriptor
 
     bool Write(const char* data, std::size_t size) {
-        if (nErrno)
+        if (nErrno || bNotConfiguration)
             return false;
+        if (bConfigurationOnly && strHead.size() < VERSION_HEADER.size()) {
+            const std::size_t take = std::min(size, VERSION_HEADER.size() - strHead.size());
+            strHead.append(data, take);
+            if (VERSION_HEADER.substr(0, strHead.size()) != strHead) {
+                bNotConfiguration = true;
+                return false;
+            }
+            if (fd >= 0) {
+                if (strHead.size() < VERSION_HEADER.size())
+                    return true;
+                if (!Put(strHead.data(), strHead.size()))
+                    return false;
+                data += take;
+                size -= take;
+            }
+        }
+        return Put(data, size);
+    }
+
+    // The body ended: false when it was too short to be a configuration.
+    bool End() {
+        if (bConfigurationOnly && !nErrno && strHead.size() < VERSION_HEADER.size())
+            bNotConfiguration = true;
+        return !bNotConfiguration;
+    }
+
+private:
+    bool Put(const char* data, std::size_t size) {
+        if (fd >= 0)
+            return WriteToDescriptor(fd, data, size, nErrno);
         if (!bOpen && !file.Create(strPath)) {
             nErrno = file.GetErrno();
             return false;
@@ -185,7 +219,10 @@ CNodrix::TRANSFER_PARAMS CNodrix::MakeParams(TransferJobKind kind,
     // runs.
     if (!bUpload)
         m_strLocalFile = m_strDownloadFile.empty() ? GetTempConfigPath() : m_strDownloadFile;
-    TRANSFER_PARAMS params{kind, std::move(owner), {}, m_strLocalFile};
+    TRANSFER_PARAMS params{kind,          std::move(owner),     {},           m_strLocalFile,
+                           m_nDownloadFd, m_bConfigurationOnly, m_bUploadText};
+    if (bUpload && m_bUploadText)
+        params.request.strBody = m_strUploadText;
     params.request.strUrl =
         "http://" + FormatIpAddress(m_pDevice->ipAddress) +
         (bUpload ? GetUploadPath(m_pDevice->modelCode) : GetDownloadPath(m_pDevice->modelCode));
@@ -290,6 +327,8 @@ void CNodrix::DownloadThread(std::shared_ptr<CNodrix> item, TRANSFER_PARAMS para
         // Gone, with whatever it wrote, before the completion is posted.
         RESPONSE_FILE saved;
         saved.strPath = params.strLocalFile;
+        saved.fd = params.nDownloadFd;
+        saved.bConfigurationOnly = params.bConfigurationOnly;
         // Held from the first byte of the file until it is saved: a cancel
         // that comes meanwhile waits for the complete file.
         std::unique_lock saving(item->m_lock, std::defer_lock);
@@ -308,7 +347,7 @@ void CNodrix::DownloadThread(std::shared_ptr<CNodrix> item, TRANSFER_PARAMS para
                 return saved.Write(data, size);
             });
         item->DetachRequest();
-        if (saved.nErrno || (rc == 0 && request.GetStatus() == 200)) {
+        if (saved.nErrno || saved.bNotConfiguration || (rc == 0 && request.GetStatus() == 200)) {
             result = item->SaveResponse(saved);
         } else if (rc != 0) {
             result = rc;
@@ -325,9 +364,15 @@ int32_t CNodrix::SaveResponse(RESPONSE_FILE& saved) {
     // A transfer that has its whole body keeps its result, cancelled or not.
     std::lock_guard lock(m_lock);
     m_strError.clear();
-    if (!saved.nErrno && !saved.bOpen)
+    if (!saved.nErrno && !saved.End()) {
+        saved.file.Discard();
+        m_strError = "The device's answer is not a configuration file (it does not start with "
+                     "\"VERSION \"); nothing was saved";
+        return HTTP_ERR_INVALID_RESPONSE;
+    }
+    if (saved.fd < 0 && !saved.nErrno && !saved.bOpen)
         saved.Write(nullptr, 0); // an empty body is an empty file
-    if (!saved.nErrno && !saved.file.Commit())
+    if (saved.fd < 0 && !saved.nErrno && !saved.file.Commit())
         saved.nErrno = saved.file.GetErrno();
     if (!saved.nErrno)
         return 0;
@@ -342,7 +387,11 @@ void CNodrix::UploadThread(std::shared_ptr<CNodrix> item, TRANSFER_PARAMS params
     // The body is the file's text: each piece ends at its first NUL byte.
     int readErrno = 0;
     std::string bytes;
-    if (ReadWholeFile(params.strLocalFile, bytes, readErrno)) {
+    if (params.bUploadText) {
+        bytes = std::move(params.request.strBody);
+        params.request.strBody.clear();
+    }
+    if (params.bUploadText || ReadRegularFile(params.strLocalFile, bytes, readErrno)) {
         // Read in one go, cut into the 255-byte pieces only where a NUL is.
         std::string& body = params.request.strBody;
         if (std::memchr(bytes.data(), '\0', bytes.size()) == nullptr) {
@@ -357,7 +406,7 @@ void CNodrix::UploadThread(std::shared_ptr<CNodrix> item, TRANSFER_PARAMS params
     if (readErrno) {
         result = FileErrorCause(readErrno);
         item->m_strError = "The file to upload cannot be read: " + params.strLocalFile + " (" +
-                           ErrnoText(readErrno) + ")";
+                           FileReadErrorText(readErrno) + ")";
         item->Finish(params, result);
         return;
     }

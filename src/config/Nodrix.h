@@ -74,6 +74,19 @@ public:
     // Where a download saves the file; empty: the working copy. A console
     // caller names its output file here, so the body is written only once.
     std::string m_strDownloadFile;
+    // Download: when not negative, the body goes straight to this descriptor
+    // as it arrives (standard output, a device or FIFO the caller opened; not
+    // closed), and m_strDownloadFile only names it in error texts.
+    int m_nDownloadFd = -1;
+    // Download: a body that does not start as a configuration file does
+    // ("VERSION ", an HTML page or empty body does not) is refused with
+    // HTTP_ERR_INVALID_RESPONSE, and nothing of it is saved or written. The
+    // wizard sets such a working copy aside instead.
+    bool m_bConfigurationOnly = false;
+    // Upload: when m_bUploadText, the body is this text instead of the
+    // content of m_strLocalFile (a console caller that read its input).
+    bool m_bUploadText = false;
+    std::string m_strUploadText;
 
 private:
     struct TRANSFER_PARAMS {
@@ -81,6 +94,9 @@ private:
         std::shared_ptr<ITransferPoster> pOwner;
         HTTP_REQUEST_PARAMS request;
         std::string strLocalFile;
+        int nDownloadFd;
+        bool bConfigurationOnly;
+        bool bUploadText; // the body is in request.strBody already
     };
     struct RESPONSE_FILE;
 

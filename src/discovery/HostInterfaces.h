@@ -29,6 +29,8 @@ struct HOST_IPV4_ADDRESS {
 // Every IPv4 address of every interface, in the system's order (an
 // interface's primary address first). Platform file: HostInterfaces_<os>.cpp.
 std::vector<HOST_IPV4_ADDRESS> ListHostIPv4Addresses();
+// The PC has a network interface of this name, with or without an address.
+bool HostInterfaceExists(const std::string& name);
 
 // 169.254.0.0/16: what a PC gives itself when no DHCP server answered.
 bool IsLinkLocalAddress(uint32_t networkOrder);

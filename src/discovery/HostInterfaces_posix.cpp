@@ -32,3 +32,7 @@ std::vector<HOST_IPV4_ADDRESS> ListHostIPv4Addresses() {
     freeifaddrs(list);
     return addresses;
 }
+
+bool HostInterfaceExists(const std::string& name) {
+    return !name.empty() && if_nametoindex(name.c_str()) != 0;
+}

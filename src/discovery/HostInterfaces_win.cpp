@@ -25,25 +25,35 @@ std::string FriendlyName(const wchar_t* name) {
     return text;
 }
 
-} // namespace
-
-std::vector<HOST_IPV4_ADDRESS> ListHostIPv4Addresses() {
-    std::vector<HOST_IPV4_ADDRESS> addresses;
-    const ULONG flags = GAA_FLAG_SKIP_ANYCAST | GAA_FLAG_SKIP_MULTICAST | GAA_FLAG_SKIP_DNS_SERVER;
+// The system's adapters of family (AF_INET, AF_UNSPEC) as GetAdaptersAddresses
+// lists them; empty when it fails.
+std::vector<unsigned char> ListAdapters(ULONG family, ULONG flags) {
     std::vector<unsigned char> buffer(16 * 1024);
     ULONG size = ULONG(buffer.size());
     ULONG rc = ERROR_BUFFER_OVERFLOW;
     // The list may grow between the calls: a few tries.
     for (int attempt = 0; attempt < 4 && rc == ERROR_BUFFER_OVERFLOW; ++attempt) {
-        rc = GetAdaptersAddresses(AF_INET, flags, nullptr,
+        rc = GetAdaptersAddresses(family, flags, nullptr,
                                   reinterpret_cast<IP_ADAPTER_ADDRESSES*>(buffer.data()), &size);
         if (rc == ERROR_BUFFER_OVERFLOW)
             buffer.resize(size);
     }
     if (rc != NO_ERROR)
-        return addresses;
-    for (auto* adapter = reinterpret_cast<const IP_ADAPTER_ADDRESSES*>(buffer.data()); adapter;
-         adapter = adapter->Next) {
+        buffer.clear();
+    return buffer;
+}
+
+const IP_ADAPTER_ADDRESSES* First(const std::vector<unsigned char>& list) {
+    return list.empty() ? nullptr : reinterpret_cast<const IP_ADAPTER_ADDRESSES*>(list.data());
+}
+
+} // namespace
+
+std::vector<HOST_IPV4_ADDRESS> ListHostIPv4Addresses() {
+    std::vector<HOST_IPV4_ADDRESS> addresses;
+    const std::vector<unsigned char> list = ListAdapters(
+        AF_INET, GAA_FLAG_SKIP_ANYCAST | GAA_FLAG_SKIP_MULTICAST | GAA_FLAG_SKIP_DNS_SERVER);
+    for (auto* adapter = First(list); adapter; adapter = adapter->Next) {
         const bool loopback = adapter->IfType == IF_TYPE_SOFTWARE_LOOPBACK;
         // Point-to-point and tunnel links have no broadcast.
         const bool broadcast =
@@ -67,4 +77,17 @@ std::vector<HOST_IPV4_ADDRESS> ListHostIPv4Addresses() {
         }
     }
     return addresses;
+}
+
+bool HostInterfaceExists(const std::string& name) {
+    if (name.empty())
+        return false;
+    // Any adapter of that name, with or without an IPv4 address.
+    const std::vector<unsigned char> list =
+        ListAdapters(AF_UNSPEC, GAA_FLAG_SKIP_UNICAST | GAA_FLAG_SKIP_ANYCAST |
+                                    GAA_FLAG_SKIP_MULTICAST | GAA_FLAG_SKIP_DNS_SERVER);
+    for (auto* adapter = First(list); adapter; adapter = adapter->Next)
+        if (FriendlyName(adapter->FriendlyName) == name)
+            return true;
+    return false;
 }

@@ -16,6 +16,7 @@
 #include <chrono>
 #include <map>
 #include <set>
+#include <system_error>
 #include <thread>
 
 namespace {
@@ -184,8 +185,15 @@ void CFleetProvision::Run() {
     std::vector<std::thread> threads;
     const std::size_t n = std::min(todo.size(), FLEET_MAX_PIPELINES);
     threads.reserve(n);
-    for (std::size_t t = 0; t < n; ++t)
-        threads.emplace_back(worker);
+    for (std::size_t t = 0; t < n; ++t) {
+        try {
+            threads.emplace_back(worker);
+        } catch (const std::system_error&) {
+            break; // the system's limit: the pipelines started take the rest
+        }
+    }
+    if (threads.empty())
+        worker();
     for (auto& t : threads)
         t.join();
 }

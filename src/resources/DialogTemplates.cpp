@@ -110,6 +110,8 @@ const CONTROL_TEMPLATE kStep11[] = {
     {IDC_WIZ11_ICO_FINE_OK, K::Icon, 21, 142, 11, 10, 0, IDI_DONE, "Done"},
     {IDC_WIZ11_ICO_FINE_KO, K::Icon, 21, 142, 11, 10, 0, IDI_FAILED, "Failed"},
     {IDC_WIZ11_LBL_TERMINATA, K::Static, 36, 143, 265, 20, 0, 0, "Finished"},
+    // Where the bar was, once the procedure has ended.
+    {IDC_WIZ11_LBL_VERIFICA, K::Static, 21, 120, 280, 20, 0, 0, "Verification"},
 };
 
 // Step5: automatic or manual network parameters; the explanation belongs to

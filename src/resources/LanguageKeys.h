@@ -262,6 +262,13 @@ inline constexpr char IDS_WIZ11_MSG_MANCATO_AGGIORNAMENTO_PART1[] =
 inline constexpr char IDS_WIZ11_MSG_MANCATO_AGGIORNAMENTO_PART2[] =
     "IDS_WIZ11_MSG_MANCATO_AGGIORNAMENTO_PART2";
 inline constexpr char IDS_WIZ11_MSG_TITOLO_ALLERT[] = "IDS_WIZ11_MSG_TITOLO_ALLERT";
+// What the device really did after its restart: it did not come back, or the
+// configuration read back from it (%s: the first keys that differ).
+inline constexpr char IDS_WIZ11_LBL_STATO_NON_RIPRESO[] = "IDS_WIZ11_LBL_STATO_NON_RIPRESO";
+inline constexpr char IDS_WIZ11_LBL_VERIFICA_OK[] = "IDS_WIZ11_LBL_VERIFICA_OK";
+inline constexpr char IDS_WIZ11_LBL_VERIFICA_DIVERSA[] = "IDS_WIZ11_LBL_VERIFICA_DIVERSA";
+inline constexpr char IDS_WIZ11_LBL_VERIFICA_NON_RAGGIUNGIBILE[] =
+    "IDS_WIZ11_LBL_VERIFICA_NON_RAGGIUNGIBILE";
 
 // Every key above, in the order of this file.
 inline constexpr const char* LANGUAGE_KEYS[] = {
@@ -435,4 +442,8 @@ inline constexpr const char* LANGUAGE_KEYS[] = {
     IDS_WIZ11_MSG_MANCATO_AGGIORNAMENTO_PART1,
     IDS_WIZ11_MSG_MANCATO_AGGIORNAMENTO_PART2,
     IDS_WIZ11_MSG_TITOLO_ALLERT,
+    IDS_WIZ11_LBL_STATO_NON_RIPRESO,
+    IDS_WIZ11_LBL_VERIFICA_OK,
+    IDS_WIZ11_LBL_VERIFICA_DIVERSA,
+    IDS_WIZ11_LBL_VERIFICA_NON_RAGGIUNGIBILE,
 };

@@ -111,6 +111,8 @@ inline constexpr int IDC_WIZ11_ICO_RIAVVIO_OK = 1155;
 inline constexpr int IDC_WIZ11_ICO_RIAVVIO_KO = 1156;
 inline constexpr int IDC_WIZ11_ICO_FINE_OK = 1157;
 inline constexpr int IDC_WIZ11_ICO_FINE_KO = 1158;
+// Beyond template 205: the line that tells what the device kept.
+inline constexpr int IDC_WIZ11_LBL_VERIFICA = 1163;
 // Step5, automatic or manual network parameters (197).
 inline constexpr int IDC_WIZ5_OPT_RILEVA_AUTOMATICAMENTE = 1075;
 inline constexpr int IDC_WIZ5_OPT_RILEVA_MANUALMENTE = 1076;

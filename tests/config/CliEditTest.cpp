@@ -108,8 +108,21 @@ TEST_F(CliEdit, RefusalsLeaveTheFileUntouched) {
     EXPECT_EQ(Edit({"--ip", "192.0.2"}), 2);
     EXPECT_EQ(Edit({"--parity", "mark"}), 2);
     EXPECT_EQ(Edit({"--speed", "9601"}), 2);
+    // The mail page's checks of an address.
+    for (const char* bad : {"nobody", "a@b", "x@example.info", "x@under_score.com"}) {
+        EXPECT_EQ(Edit({"--mail-to", bad}), 2) << bad;
+        EXPECT_NE(Stderr().find("--mail-to: '" + std::string(bad) + "' is not a mail address"),
+                  std::string::npos)
+            << Stderr();
+        EXPECT_EQ(Edit({"--mail-from", bad}), 2) << bad;
+    }
+    EXPECT_EQ(Edit({"--mail-server", "mail.o'neil.example"}), 2);
     EXPECT_EQ(Edit({}), 2) << "nothing to change";
     EXPECT_EQ(ReadFile(m_strFile), kFile);
+    // A missing file is named with what is wrong with it.
+    m_strFile = PathOf("nosuch.txt");
+    EXPECT_EQ(Edit({"--name", "x"}), 1);
+    EXPECT_EQ(Stderr(), "error: cannot read " + m_strFile + ": No such file or directory\n");
 }
 
 TEST_F(CliEdit, FileWithoutVersionHeaderIsRefusedNotReplaced) {

@@ -17,6 +17,7 @@
 #include <chrono>
 #include <cstdlib>
 #include <filesystem>
+#include <sys/stat.h>
 #include <sys/wait.h>
 #include <thread>
 
@@ -689,7 +690,8 @@ TEST_F(TransferLan, ObjectAndRecordOutliveTheirOwnersWhileTheWorkerRuns) {
     EXPECT_FALSE(weakRecord.expired());
 }
 
-// The console front end against the simulator.
+// The console front end against the simulator. Its suites run with proxy
+// variables set, as every transfer suite here (PrepareDeviceTransfers).
 
 class CliTransferLan : public TransferLan {
 protected:
@@ -718,13 +720,12 @@ TEST_F(CliTransferLan, GetAndPutConfig) {
     EXPECT_EQ(ReadFile(PathOf("copy.txt")), kDeviceConfig);
 
     EXPECT_EQ(Cli("get-config 192.0.2.20"), 1);
-    EXPECT_EQ(Err(), "error 401: " + GetErrorText(401) + "\n");
+    EXPECT_EQ(Err(), "error 401: the device refused the password (user \"root\")\n");
+    EXPECT_EQ(Cli("put-config 192.0.2.20 " + PathOf("copy.txt")), 1);
+    EXPECT_EQ(Err(), "error 401: the device refused the password (user \"root\")\n");
     EXPECT_EQ(Cli("get-config 192.0.2.21 --model 1"), 1);
     EXPECT_EQ(Err(), "error 404: Configuration file not found\n");
 
-    WriteFile(PathOf("bad.txt"), "nonsense");
-    EXPECT_EQ(Cli("put-config 192.0.2.20 " + PathOf("bad.txt") + " --password-stdin", "pw1\\n"), 1);
-    EXPECT_EQ(Err(), "error 400: Configuration Upload error!\n\nInvalid configuration file\r\n\n");
     WriteFile(PathOf("good.txt"), "VERSION 1\r\n");
     EXPECT_EQ(Cli("put-config 192.0.2.20 " + PathOf("good.txt") + " --password-stdin", "pw1\\n"), 0)
         << Err();
@@ -804,6 +805,126 @@ TEST_F(CliTransferLan, GetConfigToAFileWritesTheBodyOnce) {
     EXPECT_EQ(ReadFile(PathOf("copy.txt")), config);
     EXPECT_EQ(Cli("get-config 192.0.2.20 -o " + PathOf("nowhere/copy.txt")), 1);
     EXPECT_EQ(Err().rfind("error 2: ", 0), 0u) << Err();
+}
+
+TEST_F(CliTransferLan, GetConfigRefusesAnAnswerThatIsNoConfiguration) {
+    StartSim(Device("html", "192.0.2.20", 49,
+                    "http_status = 200\nhttp_body = <html><body>Login</body></html>\n") +
+             Device("empty", "192.0.2.21", 49, "http_status = 200\nhttp_body =\n") +
+             Device("short", "192.0.2.22", 49, "http_status = 200\nhttp_body = VERS\n"));
+    for (const char* ip : {"192.0.2.20", "192.0.2.21", "192.0.2.22"}) {
+        for (const std::string output : {std::string("-"), PathOf("copy.txt")}) {
+            SCOPED_TRACE(std::string(ip) + " -o " + output);
+            WriteFile(PathOf("copy.txt"), "old");
+            EXPECT_EQ(Cli(std::string("get-config ") + ip + " -o " + output), 1);
+            EXPECT_EQ(
+                Err().rfind("error 12152: The device's answer is not a configuration file", 0), 0u)
+                << Err();
+            EXPECT_EQ(Out(), "");
+            EXPECT_EQ(ReadFile(PathOf("copy.txt")), "old");
+        }
+    }
+    EXPECT_EQ(std::distance(fs::directory_iterator(m_strDir), fs::directory_iterator()), 3)
+        << "out, err and copy.txt only";
+}
+
+TEST_F(CliTransferLan, PutConfigSendsOnlyARegularConfigurationFile) {
+    StartSim(
+        Device("dev", "192.0.2.20", 49, "upload_file = " + PathOf("got") + "\nrestart_ms = 0\n"));
+    WriteFile(PathOf("page.html"), "<html>Login</html>\r\n");
+    ASSERT_EQ(mkfifo(PathOf("fifo").c_str(), 0600), 0);
+    fs::create_directory(PathOf("folder"));
+    struct CASE {
+        std::string file;
+        const char* error;
+    };
+    for (const CASE& c : {CASE{"/dev/zero", "/dev/zero: not a regular file"},
+                          CASE{PathOf("fifo"), "fifo: not a regular file"},
+                          CASE{PathOf("folder"), "folder: Is a directory"},
+                          CASE{PathOf("page.html"), "page.html is not a configuration file"},
+                          CASE{PathOf("missing"), "missing: No such file or directory"}}) {
+        SCOPED_TRACE(c.file);
+        EXPECT_EQ(Cli("put-config 192.0.2.20 " + c.file), 1);
+        EXPECT_NE(Err().find(c.error), std::string::npos) << Err();
+        EXPECT_NE(Err().find("nothing was sent"), std::string::npos) << Err();
+    }
+    EXPECT_EQ(m_sim.Log().find("POST"), std::string::npos) << "nothing was sent";
+    // '-' is standard input.
+    EXPECT_EQ(Cli("put-config 192.0.2.20 -", "VERSION 1\\r\\nfrom standard input\\r\\n"), 0)
+        << Err();
+    EXPECT_EQ(ReadFile(PathOf("got")), "VERSION 1\r\nfrom standard input\r\n");
+    EXPECT_EQ(Cli("put-config 192.0.2.20 - --password-stdin", "pw\\n"), 2);
+}
+
+TEST_F(CliTransferLan, ErrorsSayWhatWentWrong) {
+    StartSim(Device("dev", "192.0.2.20", 49));
+    // Nothing read from an empty standard input is no password.
+    EXPECT_EQ(Cli("get-config 192.0.2.20 --password-stdin"), 2);
+    EXPECT_NE(Err().find("standard input is empty"), std::string::npos) << Err();
+    EXPECT_EQ(m_sim.Log().find("GET"), std::string::npos) << "no request without a password";
+    // Standard output on a full disk.
+    const std::string command =
+        std::string(IPB_CLI) + " get-config 192.0.2.20 >/dev/full 2>" + PathOf("err");
+    const int status = std::system(command.c_str());
+    EXPECT_EQ(WIFEXITED(status) ? WEXITSTATUS(status) : -1, 1);
+    EXPECT_EQ(Err(), "error 13: Disk full while writing standard output.\n");
+}
+
+TEST_F(CliTransferLan, GetConfigWritesIntoSpecialFilesAndReplacesOnlyRegularOnes) {
+    WriteFile(PathOf("device.cfg"), kDeviceConfig);
+    StartSim(Device("dev", "192.0.2.20", 49, "config = " + PathOf("device.cfg") + "\n"));
+    // A FIFO is written into, once a reader is there; without one it is an error, not a wait.
+    ASSERT_EQ(mkfifo(PathOf("fifo").c_str(), 0600), 0);
+    EXPECT_EQ(Cli("get-config 192.0.2.20 -o " + PathOf("fifo")), 1);
+    EXPECT_NE(Err().find("no program reads from it"), std::string::npos) << Err();
+    const std::string reader = "cat " + PathOf("fifo") + " >" + PathOf("from-fifo") + " &";
+    ASSERT_EQ(std::system(reader.c_str()), 0);
+    EXPECT_EQ(Cli("get-config 192.0.2.20 -o " + PathOf("fifo")), 0) << Err();
+    for (int i = 0; i < 200 && ReadFile(PathOf("from-fifo")) != kDeviceConfig; ++i)
+        std::this_thread::sleep_for(10ms);
+    EXPECT_EQ(ReadFile(PathOf("from-fifo")), kDeviceConfig);
+    struct stat st {};
+    ASSERT_EQ(lstat(PathOf("fifo").c_str(), &st), 0);
+    EXPECT_TRUE(S_ISFIFO(st.st_mode));
+    // A folder is refused; a link to a regular file replaces that file, the link kept.
+    EXPECT_EQ(Cli("get-config 192.0.2.20 -o " + m_strDir), 1);
+    EXPECT_NE(Err().find("is a folder"), std::string::npos) << Err();
+    WriteFile(PathOf("real.txt"), "old");
+    fs::create_symlink(PathOf("real.txt"), PathOf("link.txt"));
+    EXPECT_EQ(Cli("get-config 192.0.2.20 -o " + PathOf("link.txt")), 0) << Err();
+    EXPECT_TRUE(fs::is_symlink(PathOf("link.txt")));
+    EXPECT_EQ(ReadFile(PathOf("real.txt")), kDeviceConfig);
+
+    // Device nodes as root would meet them: a /dev of its own in a private
+    // mount namespace, with /dev/null bound in and /dev/stdout the usual link;
+    // never the machine's own /dev.
+    const std::string script = R"(
+set -e
+work=$1
+touch "$work/null"
+mount --bind /dev/null "$work/null"
+mount -t tmpfs tmpfs /dev
+touch /dev/null
+mount --bind "$work/null" /dev/null
+ln -s /proc/self/fd/1 /dev/stdout
+set +e
+"$2" get-config 192.0.2.20 -o /dev/null 2>"$work/err-null"
+echo "null exit $?" >"$work/result"
+[ -c /dev/null ] && echo "null is a device" >>"$work/result"
+"$2" get-config 192.0.2.20 -o /dev/stdout >"$work/stdout" 2>"$work/err-stdout"
+echo "stdout exit $?" >>"$work/result"
+[ -L /dev/stdout ] && echo "stdout is a link" >>"$work/result"
+exit 0
+)";
+    WriteFile(PathOf("dev.sh"), script);
+    const std::string command = "unshare -m --propagation private sh " + PathOf("dev.sh") + " " +
+                                m_strDir + " " + IPB_CLI + " 2>" + PathOf("unshare-err");
+    if (std::system(command.c_str()) != 0 || !fs::exists(PathOf("result")))
+        GTEST_SKIP() << "no private mount namespace: " << ReadFile(PathOf("unshare-err"));
+    EXPECT_EQ(ReadFile(PathOf("result")),
+              "null exit 0\nnull is a device\nstdout exit 0\nstdout is a link\n")
+        << ReadFile(PathOf("err-null")) << ReadFile(PathOf("err-stdout"));
+    EXPECT_EQ(ReadFile(PathOf("stdout")), kDeviceConfig);
 }
 
 } // namespace

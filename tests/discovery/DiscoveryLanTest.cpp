@@ -391,8 +391,8 @@ TEST_F(DiscoveryLan, RefusedPasswordIsRememberedAcrossLaterNotMeAnswers) {
 }
 
 TEST_F(DiscoveryLan, SetAddressExchangeEndsWithinItsBoundWhateverKeepsComing) {
-    // A hostile host answers every request again and again, each time before
-    // the silence window would end: a refusal ("not me"), or junk.
+    // A hostile host answers every request again and again, long before the
+    // silence window would end: a refusal ("not me"), or junk.
     const int exchangeMs = int(TIMING_SET_ADDRESS_EXCHANGE_MS * SCALE); // 3000
     struct CASE {
         const char* name;
@@ -415,7 +415,8 @@ TEST_F(DiscoveryLan, SetAddressExchangeEndsWithinItsBoundWhateverKeepsComing) {
             EncodeMessageHeader(header, answer.data());
             while (!stop) {
                 reply(answer);
-                std::this_thread::sleep_for(milliseconds(SET_WINDOW * 7 / 10));
+                // Far inside the window, so that a loaded machine does not open a gap.
+                std::this_thread::sleep_for(milliseconds(SET_WINDOW / 8));
             }
         }));
         const auto start = Clock::now();

@@ -44,6 +44,20 @@ rc=$?
 [ $rc -eq 3 ] || fail "empty scan: exit $rc, expected 3"
 grep -qx 'error 5: Receive timeout' "$work/err" || fail "empty scan: stderr $(cat "$work/err")"
 [ -s "$work/out" ] && fail "empty scan printed a list"
+# Progress on standard error only when it is a terminal, and never with
+# --json, which prints an empty list (exit 3 still).
+if command -v script >/dev/null 2>&1; then
+    script -qec "'$bin/ipbuffer-cli' scan --sweeps 1 >/dev/null" /dev/null >"$work/tty" 2>&1
+    grep -q 'sweep 1 of 1, devices so far: 0' "$work/tty" || fail "no progress on a terminal: $(cat "$work/tty")"
+    script -qec "'$bin/ipbuffer-cli' scan --sweeps 1 --json >'$work/json'; echo rc=\$? >>'$work/json'" \
+        /dev/null >"$work/tty" 2>&1
+    [ "$(cat "$work/json")" = "$(printf '[]\nrc=3')" ] || fail "empty scan --json: $(cat "$work/json")"
+    grep -q 'sweep' "$work/tty" && fail "progress with --json: $(cat "$work/tty")"
+else
+    "$bin/ipbuffer-cli" scan --sweeps 1 --json >"$work/out" 2>/dev/null
+    [ "$(cat "$work/out")" = "[]" ] || fail "empty scan --json printed: $(cat "$work/out")"
+fi
+grep -q 'sweep' "$work/err" && fail "progress on a standard error that is no terminal"
 
 cat >"$work/devices.ini" <<'DEVICES'
 [device high]
@@ -108,6 +122,28 @@ stop_sim
 [ $? -eq 2 ] || fail "set-address bad MAC accepted"
 "$bin/ipbuffer-cli" scan --sweeps 0 2>/dev/null
 [ $? -eq 2 ] || fail "scan --sweeps 0 accepted"
+# Values that name no device, no address, no mask.
+for args in "ff:ff:ff:ff:ff:ff 192.0.2.60 255.255.255.0" "01:00:5e:00:00:01 192.0.2.60 255.255.255.0" \
+    "00:0A:1B:2C:3D:AB 0.0.0.0 255.255.255.0" "00:0A:1B:2C:3D:AB 255.255.255.255 255.255.255.0" \
+    "00:0A:1B:2C:3D:AB 192.0.2.60 255.0.255.0" "00:0A:1B:2C:3D:AB 192.0.2.60 0.0.0.0"; do
+    # shellcheck disable=SC2086
+    "$bin/ipbuffer-cli" set-address $args >/dev/null 2>"$work/err"
+    [ $? -eq 2 ] || fail "set-address $args accepted"
+done
+printf '' | "$bin/ipbuffer-cli" set-address 00:0A:1B:2C:3D:AB 192.0.2.60 255.255.255.0 \
+    --password-stdin 2>"$work/err"
+[ $? -eq 2 ] && grep -q 'standard input is empty' "$work/err" ||
+    fail "empty standard input taken as a password: $(cat "$work/err")"
+"$bin/ipbuffer-cli" host --interface nosuch0 >"$work/out" 2>"$work/err"
+[ $? -eq 2 ] && grep -q "no interface 'nosuch0'" "$work/err" ||
+    fail "host --interface nosuch0: $(cat "$work/out" "$work/err")"
+"$bin/ipbuffer-cli" host --interface v0 >/dev/null 2>&1 || fail "host --interface v0 refused"
+# The usual ways to ask.
+[ "$("$bin/ipbuffer-cli" -V)" = "$("$bin/ipbuffer-cli" --version)" ] || fail "-V is not --version"
+"$bin/ipbuffer-cli" help scan | grep -q '^usage: ipbuffer-cli scan' || fail "help scan"
+"$bin/ipbuffer-cli" scan --bogus 2>&1 | grep -q "unknown option '--bogus'" || fail "scan --bogus"
+"$bin/ipbuffer-cli" host extra 2>&1 | grep -q "unexpected argument 'extra'" || fail "host extra"
+"$bin/ipbuffer-cli" --bogus 2>&1 | grep -q "unknown option '--bogus'" || fail "--bogus"
 
 # Nothing listens on this local address: refused at once.
 "$bin/ipbuffer-cli" check 192.0.2.70 2>/dev/null

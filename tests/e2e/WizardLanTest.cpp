@@ -680,7 +680,8 @@ protected:
         m_pHeld = std::make_unique<CHeldReports>(Step11());
         pHeld = m_pHeld.get();
         m_pSheet->GetDeviceController()->SetNotifyTarget(pHeld);
-        // The clock reaches its end while the upload's report is still away.
+        // The clock reaches its end while the upload's report is still away:
+        // the sending has not ended, whatever the clock says.
         auto* bar = Page(PAGE_STEP11)->GetDlgItemAs<QProgressBar>(IDC_WIZ11_PROGRESSO);
         ASSERT_TRUE(QTest::qWaitFor([&] { return bar->value() == bar->maximum(); }, APPLY_WAIT_MS));
         QTest::qWait(TimingMs(3000));
@@ -688,42 +689,138 @@ protected:
         EXPECT_EQ(bar->value(), 144);
         EXPECT_TRUE(bar->isVisibleTo(Page(PAGE_STEP11)));
         EXPECT_EQ(Text(PAGE_STEP11, IDC_WIZ11_LBL_STATO_INVIO),
-                  LoadText(IDS_WIZ11_LBL_STATO_COMPLETATO));
-        EXPECT_EQ(Text(PAGE_STEP11, IDC_WIZ11_LBL_STATO_RIAVVIO),
                   LoadText(IDS_WIZ11_LBL_STATO_IN_CORSO));
+        EXPECT_EQ(Text(PAGE_STEP11, IDC_WIZ11_LBL_STATO_RIAVVIO), QString());
+        EXPECT_FALSE(
+            Page(PAGE_STEP11)->GetDlgItem(IDC_WIZ11_ICO_INVIO_OK)->isVisibleTo(Page(PAGE_STEP11)));
         ExpectNothingShownDone();
         EXPECT_TRUE(m_pSheet->m_bBusy);
     }
     std::unique_ptr<CHeldReports> m_pHeld;
 };
 
-// The clock alone does not say done: the upload's own success does.
+// The clock alone does not say done: the upload's own success ends the
+// sending, the device answering again ends the restart.
 TEST_F(WizardLanClock, DoneOnlyOnceTheUploadReportedSuccess) {
     CHeldReports* held = nullptr;
     ApplyWithHeldReports(held, "");
     ASSERT_FALSE(HasFatalFailure());
     held->Release();
+    EXPECT_EQ(Text(PAGE_STEP11, IDC_WIZ11_LBL_STATO_INVIO),
+              LoadText(IDS_WIZ11_LBL_STATO_COMPLETATO));
+    EXPECT_EQ(Text(PAGE_STEP11, IDC_WIZ11_LBL_STATO_RIAVVIO),
+              LoadText(IDS_WIZ11_LBL_STATO_IN_CORSO));
+    ASSERT_TRUE(WaitForDone()) << m_sim.Log();
     ExpectShownDone();
-    EXPECT_TRUE(Enabled(ID_WIZFINISH));
     EXPECT_TRUE(m_ui.boxes.empty());
 }
 
-// A failure that arrives after the clock's end is a failure of the restart
-// step, with nothing shown as done.
-TEST_F(WizardLanClock, FailureAfterTheClockShowsTheRestartFailed) {
+// A failure that arrives after the clock's end is the sending's failure: the
+// sending never ended, the restart was not carried out.
+TEST_F(WizardLanClock, FailureAfterTheClockIsTheSendingsFailure) {
     CHeldReports* held = nullptr;
     m_ui.nBoxAnswer = IDCANCEL;
     ApplyWithHeldReports(held, "http_faults = post\nhttp_status = 500\n");
     ASSERT_FALSE(HasFatalFailure());
     held->Release();
     ASSERT_EQ(m_ui.boxes.size(), 1u);
+    EXPECT_EQ(Text(PAGE_STEP11, IDC_WIZ11_LBL_STATO_INVIO), LoadText(IDS_WIZ11_LBL_STATO_FALLITO));
+    EXPECT_EQ(Text(PAGE_STEP11, IDC_WIZ11_LBL_STATO_RIAVVIO),
+              LoadText(IDS_WIZ11_LBL_STATO_NON_ESEGUITO));
+    EXPECT_TRUE(
+        Page(PAGE_STEP11)->GetDlgItem(IDC_WIZ11_ICO_INVIO_KO)->isVisibleTo(Page(PAGE_STEP11)));
+    ExpectNothingShownDone();
+}
+
+// After the procedure: the configuration read back from the device and the
+// keys the answers set compared, on one more line of the page.
+class WizardLanVerify : public WizardLan {
+protected:
+    QString VerificationLine() const { return Text(PAGE_STEP11, IDC_WIZ11_LBL_VERIFICA); }
+    bool WaitForVerification() {
+        return QTest::qWaitFor([&] { return !VerificationLine().isEmpty(); }, APPLY_WAIT_MS);
+    }
+    bool VerificationShown() const {
+        return Page(PAGE_STEP11)
+            ->GetDlgItem(IDC_WIZ11_LBL_VERIFICA)
+            ->isVisibleTo(Page(PAGE_STEP11));
+    }
+};
+
+// Each step ends when it really does: the sending with the upload's success,
+// long before the clock's 56th tick; then the device's configuration is
+// checked.
+TEST_F(WizardLanVerify, DeviceThatTookTheConfigurationIsVerified) {
+    StartSim(Device(1, "192.0.2.37"));
+    PickFromList("192.0.2.37");
+    ANSWERS a;
+    Answer(a);
+    ASSERT_FALSE(HasFatalFailure());
+    auto* bar = Page(PAGE_STEP11)->GetDlgItemAs<QProgressBar>(IDC_WIZ11_PROGRESSO);
+    ASSERT_TRUE(QTest::qWaitFor(
+        [&] {
+            return Text(PAGE_STEP11, IDC_WIZ11_LBL_STATO_INVIO) ==
+                   LoadText(IDS_WIZ11_LBL_STATO_COMPLETATO);
+        },
+        APPLY_WAIT_MS));
+    EXPECT_LT(bar->value(), 30);
+    EXPECT_NE(m_sim.Log().find("POST"), std::string::npos);
+    EXPECT_TRUE(
+        Page(PAGE_STEP11)->GetDlgItem(IDC_WIZ11_ICO_INVIO_OK)->isVisibleTo(Page(PAGE_STEP11)));
+    // The restart ends once the device answers again, before the clock does.
+    ASSERT_TRUE(QTest::qWaitFor(
+        [&] {
+            return Text(PAGE_STEP11, IDC_WIZ11_LBL_STATO_RIAVVIO) ==
+                   LoadText(IDS_WIZ11_LBL_STATO_COMPLETATO);
+        },
+        APPLY_WAIT_MS));
+    EXPECT_LT(bar->value(), 100);
+    EXPECT_FALSE(VerificationShown());
+    ASSERT_TRUE(WaitForDone()) << m_sim.Log();
+    ExpectShownDone();
+    ASSERT_TRUE(WaitForVerification()) << m_sim.Log();
+    EXPECT_EQ(VerificationLine(), LoadText(IDS_WIZ11_LBL_VERIFICA_OK));
+    EXPECT_TRUE(VerificationShown());
+    EXPECT_TRUE(Enabled(ID_WIZFINISH));
+    ExpectStored(1, a);
+}
+
+// A device that stores something else than it was sent: the line names the
+// key, and nothing of what succeeded is taken back.
+TEST_F(WizardLanVerify, DeviceThatStoredSomethingElseIsNamed) {
+    StartSim(Device(1, "192.0.2.38", "keep_key = |mngt|location\n"));
+    PickFromList("192.0.2.38");
+    Answer(ANSWERS());
+    ASSERT_FALSE(HasFatalFailure());
+    ASSERT_TRUE(WaitForDone()) << m_sim.Log();
+    ExpectShownDone();
+    ASSERT_TRUE(WaitForVerification()) << m_sim.Log();
+    EXPECT_EQ(VerificationLine(),
+              LoadText(IDS_WIZ11_LBL_VERIFICA_DIVERSA).replace("%s", "|mngt|location"));
+    EXPECT_TRUE(Enabled(ID_WIZFINISH));
+    EXPECT_TRUE(m_ui.boxes.empty());
+}
+
+// A device silent after its restart is not reported ready: the restart shows
+// that it did not come back, a warning line follows, Finish is enabled.
+TEST_F(WizardLanVerify, DeviceThatDoesNotComeBackIsAWarning) {
+    StartSim(Device(1, "192.0.2.39", "restart_ms = 600000\n"));
+    PickFromList("192.0.2.39");
+    Answer(ANSWERS());
+    ASSERT_FALSE(HasFatalFailure());
+    ASSERT_TRUE(WaitForDone()) << m_sim.Log();
     EXPECT_EQ(Text(PAGE_STEP11, IDC_WIZ11_LBL_STATO_INVIO),
               LoadText(IDS_WIZ11_LBL_STATO_COMPLETATO));
     EXPECT_EQ(Text(PAGE_STEP11, IDC_WIZ11_LBL_STATO_RIAVVIO),
-              LoadText(IDS_WIZ11_LBL_STATO_FALLITO));
+              LoadText(IDS_WIZ11_LBL_STATO_NON_RIPRESO));
     EXPECT_TRUE(
         Page(PAGE_STEP11)->GetDlgItem(IDC_WIZ11_ICO_RIAVVIO_KO)->isVisibleTo(Page(PAGE_STEP11)));
-    ExpectNothingShownDone();
+    EXPECT_FALSE(
+        Page(PAGE_STEP11)->GetDlgItem(IDC_WIZ11_LBL_TERMINATA)->isVisibleTo(Page(PAGE_STEP11)));
+    EXPECT_EQ(VerificationLine(), LoadText(IDS_WIZ11_LBL_VERIFICA_NON_RAGGIUNGIBILE));
+    EXPECT_TRUE(VerificationShown());
+    EXPECT_TRUE(m_ui.boxes.empty());
+    EXPECT_FALSE(m_pSheet->m_bBusy);
 }
 
 // A PC with two ports, the default route on v0: a device cabled to w0 is

@@ -90,6 +90,10 @@ const char* const kAddedKeys[] = {
     IDS_CWINETHERCFGDLG_MSG_RICERCA_INTERFACCE,
     IDS_CWINETHERCFGDLG_MSG_RICERCA_NESSUNA_INTERFACCIA,
     IDS_CWINETHERCFGDLG_MSG_RICERCA_SOLO_LINK_LOCAL,
+    IDS_WIZ11_LBL_STATO_NON_RIPRESO,
+    IDS_WIZ11_LBL_VERIFICA_OK,
+    IDS_WIZ11_LBL_VERIFICA_DIVERSA,
+    IDS_WIZ11_LBL_VERIFICA_NON_RAGGIUNGIBILE,
 };
 
 TEST(LanguageFile, KeyConstantsAreTheProgramsKeysOnceEach) {
@@ -146,9 +150,10 @@ TEST(LanguageFile, TemplatesTakeNineAndFiveValues) {
         // No other conversion, which would take an argument that is not there.
         EXPECT_EQ(Count(summary, "%"), 9u);
         EXPECT_EQ(Count(serial, "%"), 5u);
-        // The no-device lines take the interfaces once.
+        // The no-device lines take the interfaces once, the verification the keys.
         const std::set<std::string> oneValue = {IDS_CWINETHERCFGDLG_MSG_RICERCA_INTERFACCE,
-                                                IDS_CWINETHERCFGDLG_MSG_RICERCA_SOLO_LINK_LOCAL};
+                                                IDS_CWINETHERCFGDLG_MSG_RICERCA_SOLO_LINK_LOCAL,
+                                                IDS_WIZ11_LBL_VERIFICA_DIVERSA};
         for (const std::string& key : oneValue) {
             EXPECT_EQ(Count(Text(section, key.c_str()), "%s"), 1u) << key;
             EXPECT_EQ(Count(Text(section, key.c_str()), "%"), 1u) << key;

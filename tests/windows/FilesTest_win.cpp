@@ -121,43 +121,51 @@ TEST_F(WinFolder, ReplacementDroppedOrFailedLeavesTheOldFile) {
     EXPECT_EQ(FileErrorCause(err), 2);
 }
 
-TEST_F(WinFolder, FolderIsNeverReplacedNorRead) {
+// Only a missing or regular file is replaced: a folder or a device stays, and
+// nothing is made beside it.
+TEST_F(WinFolder, FolderOrDeviceIsNeverReplaced) {
     const std::string dir = PathOf("d");
     ASSERT_TRUE(CreateDirectoryA(dir.c_str(), nullptr));
-    int err = 0;
-    EXPECT_FALSE(ReplaceFileContent(dir, "x", &err));
-    EXPECT_EQ(err, EISDIR);
-    EXPECT_EQ(FileErrorCause(err), 5);
+    for (const std::string& target : {dir, std::string("NUL"), PathOf("nul.txt")}) {
+        SCOPED_TRACE(target);
+        int err = 0;
+        EXPECT_FALSE(ReplaceFileContent(target, "x", &err));
+        EXPECT_EQ(err, EINVAL);
+    }
     EXPECT_NE(GetFileAttributesA(dir.c_str()) & FILE_ATTRIBUTE_DIRECTORY, 0u);
-    CConfigReadFile file;
-    EXPECT_FALSE(file.Open(dir));
-    std::string read;
-    EXPECT_FALSE(ReadWholeFile(dir, read, err));
+    EXPECT_EQ(List(m_strDir), std::vector<std::string>{"d"});
 }
 
-TEST_F(WinFolder, FileBeyondTheTransferCapIsNotRead) {
-    const std::string path = PathOf("big.txt");
-    const HANDLE h = CreateFileA(path.c_str(), GENERIC_WRITE, 0, nullptr, CREATE_NEW, 0, nullptr);
+// A configuration to send is a regular file of at most the transfer's cap,
+// opened without waiting on anything.
+TEST_F(WinFolder, OnlyARegularFileWithinTheCapIsSent) {
+    const std::string big = PathOf("big.txt");
+    const HANDLE h = CreateFileA(big.c_str(), GENERIC_WRITE, 0, nullptr, CREATE_NEW, 0, nullptr);
     ASSERT_NE(h, INVALID_HANDLE_VALUE);
     LARGE_INTEGER size{};
-    size.QuadPart = 16 * 1024 * 1024 + 1;
+    size.QuadPart = CONFIG_BODY_MAX_BYTES + 1;
     ASSERT_TRUE(SetFilePointerEx(h, size, nullptr, FILE_BEGIN) && SetEndOfFile(h));
     CloseHandle(h);
+    WriteBytes(PathOf("ok.txt"), "VERSION 1\r\n");
+    ASSERT_TRUE(CreateDirectoryA(PathOf("d").c_str(), nullptr));
+    struct Case {
+        std::string path;
+        int err;
+    } cases[] = {{big, EFBIG}, {PathOf("d"), EISDIR}, {"NUL", EINVAL}, {PathOf("none"), ENOENT}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.path);
+        std::string read = "left";
+        int err = 0;
+        EXPECT_FALSE(ReadRegularFile(c.path, read, err));
+        EXPECT_EQ(err, c.err);
+        EXPECT_TRUE(read.empty());
+    }
     std::string read;
     int err = 0;
-    EXPECT_FALSE(ReadWholeFile(path, read, err));
-    EXPECT_EQ(err, EFBIG);
-    EXPECT_TRUE(read.empty());
-}
-
-TEST_F(WinFolder, DeviceNameIsWrittenDirectly) {
-    // NUL takes everything; nothing is made beside it.
-    int err = -1;
-    EXPECT_TRUE(ReplaceFileContent("NUL", "bytes", &err)) << err;
-    EXPECT_TRUE(ReplaceFileContent(PathOf("nul.txt"), "bytes", &err)) << err;
-    EXPECT_TRUE(List(m_strDir).empty());
-    std::string read;
-    EXPECT_FALSE(ReadWholeFile("NUL", read, err)); // not a file: never read
+    EXPECT_TRUE(ReadRegularFile(PathOf("ok.txt"), read, err));
+    EXPECT_EQ(read, "VERSION 1\r\n");
+    CConfigReadFile file;
+    EXPECT_FALSE(file.Open(PathOf("d")));
 }
 
 TEST_F(WinFolder, RenameReplacesAndFilesAreRemoved) {

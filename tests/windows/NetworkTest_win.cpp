@@ -97,6 +97,8 @@ TEST(WineInTestLan, SeesOnlyTheTestLan) {
         pc = pc || a.iface.ipAddress == Address("192.0.2.1");
     }
     EXPECT_TRUE(pc);
+    EXPECT_TRUE(HostInterfaceExists("v0"));
+    EXPECT_FALSE(HostInterfaceExists("eth0"));
     RawSocket onPc(Address("192.0.2.1"));
     EXPECT_EQ(onPc.BindError(), 0);
     // A device address of the LAN is local too.

@@ -3,6 +3,11 @@
 // mail page had been confirmed.
 #include "QuestionPagesFixture.h"
 
+#include <csignal>
+#include <filesystem>
+#include <fstream>
+#include <sys/resource.h>
+
 #include "app/Settings.h"
 #include "wizard/pages/Step4Identity.h"
 
@@ -134,6 +139,29 @@ TEST_F(SummaryPageTest, CancelledSaveWritesNothingAndAFailureSaysSo) {
     ClickSave();
     ASSERT_NO_FATAL_FAILURE(
         ExpectOnlyWarning(IDS_WIZ10_LBL_CONFIGURAZIONE_NON_SALVATA, IDS_WIZ10_LBL_TITOLO_ERRORE));
+}
+
+TEST_F(SummaryPageTest, FailedSaveKeepsTheOldSummary) {
+    const std::string path = m_strDir + "/summary.txt";
+    std::ofstream(path, std::ios::binary) << "the summary saved before";
+    AnswerSaveAs(path);
+    ReachSummaryWithoutAlarms();
+    // A full disk: every write past 10 bytes fails (a file size limit, its signal ignored).
+    struct rlimit old {};
+    ASSERT_EQ(getrlimit(RLIMIT_FSIZE, &old), 0);
+    auto* oldHandler = std::signal(SIGXFSZ, SIG_IGN);
+    struct rlimit small = old;
+    small.rlim_cur = 10;
+    ASSERT_EQ(setrlimit(RLIMIT_FSIZE, &small), 0);
+    ClickSave();
+    setrlimit(RLIMIT_FSIZE, &old);
+    std::signal(SIGXFSZ, oldHandler);
+    ASSERT_NO_FATAL_FAILURE(
+        ExpectOnlyWarning(IDS_WIZ10_LBL_CONFIGURAZIONE_NON_SALVATA, IDS_WIZ10_LBL_TITOLO_ERRORE));
+    EXPECT_EQ(ReadFile(path), "the summary saved before");
+    for (const auto& entry : std::filesystem::directory_iterator(m_strDir))
+        EXPECT_EQ(entry.path().filename().string().rfind("summary.txt.", 0), std::string::npos)
+            << "left beside it: " << entry.path();
 }
 
 TEST_F(SummaryPageTest, SerialCodesShowTheirTexts) {

@@ -24,15 +24,26 @@ inline constexpr int CLI_EXIT_USAGE = 2;
 // Prints "ipbuffer-cli CMD: message" and the command's synopsis to standard
 // error; returns CLI_EXIT_USAGE.
 int CliUsageError(const char* command, const std::string& message);
+// The same for an argument the command does not take: "unknown option '-x'"
+// or "unexpected argument 'x'".
+int CliUnknownArgument(const char* command, const std::string& arg);
 
 // Reads a password from standard input: the first line, without its line end;
-// not echoed when standard input is a terminal.
+// not echoed when standard input is a terminal. An empty line is an empty
+// password; standard input at its end before any line is an error that ends
+// the program (exit 2).
 std::string CliReadPasswordStdin();
-
-// Standard output takes bytes as they stand from now on: a configuration
-// file keeps its own line ends (on Windows no CR is added before each LF).
-void CliStdoutAsBytes();
 
 // The first interrupt (Ctrl-C, or a request to end) sets *flag; a second one
 // ends the program at once.
 void CliCatchInterrupts(std::atomic<bool>* flag);
+
+// Standard error is a terminal (someone watches it).
+bool CliStandardErrorIsTerminal();
+
+// The words for a result code of an exchange or transfer: text when given,
+// else the code's message; for codes whose message says nothing to a user
+// (-1, a refused password, a bare HTTP status) what went wrong.
+std::string CliResultText(int code, const std::string& text = {});
+// "error CODE: TEXT" (CliResultText) on standard error; returns 1.
+int CliError(int code, const std::string& text = {});

@@ -76,8 +76,7 @@ inline std::shared_ptr<CNodrix> CliMakeTransferObject(const std::string& ip,
     return item;
 }
 
-// "error CODE: TEXT" on standard error; the exit status 1.
+// "error CODE: TEXT" on standard error (CliError); the exit status 1.
 inline int CliTransferError(int32_t code, const std::string& text) {
-    std::cerr << "error " << code << ": " << (text.empty() ? GetErrorText(code) : text) << "\n";
-    return 1;
+    return CliError(code, text);
 }

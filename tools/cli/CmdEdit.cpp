@@ -5,6 +5,7 @@
 #include "config/SerialLine.h"
 #include "config/WizardAnswers.h"
 #include "discovery/DeviceFormats.h"
+#include "host/MailValidation.h"
 
 #include <algorithm>
 #include <array>
@@ -144,6 +145,12 @@ int RunEdit(const std::vector<std::string>& args) {
         problem = "--parity: none, odd or even";
     if (problem.empty() && o.stopbits && !IsSerialWord(SERIAL_STOPBITS_WORDS, *o.stopbits))
         problem = "--stopbits: 1 or 2";
+    // The mail page's own check of the two addresses.
+    for (auto [option, field] :
+         {std::pair{"--mail-from", &o.mailFrom}, std::pair{"--mail-to", &o.mailTo}})
+        if (*field && problem.empty() && !IsValidMailAddress(**field))
+            problem = std::string(option) + ": '" + **field +
+                      "' is not a mail address the wizard accepts (such as name@example.com)";
     if (problem.empty() && o.flow && !IsSerialWord(SERIAL_FLOW_WORDS, *o.flow))
         problem = "--flow: none, software or hardware";
     if (!problem.empty())
@@ -162,7 +169,8 @@ int RunEdit(const std::vector<std::string>& args) {
     const std::string path = std::filesystem::canonical(file, ec).string();
     CConfigStore store(path);
     if (ec || !store.LoadWithoutReplacing(path)) {
-        std::cerr << "error: cannot read " << file << "\n";
+        std::cerr << "error: cannot read " << file << ": "
+                  << (ec ? ec.message() : std::string("not a readable regular file")) << "\n";
         return 1;
     }
     if (const std::string why = WhyUnreadable(store); !why.empty()) {

@@ -1,9 +1,8 @@
 // ipbuffer-cli get-config: the wizard's download of a device's configuration.
 #include "CliCommand.h"
+#include "CliOutput.h"
 #include "CliTransfer.h"
-#include "ScratchFolder.h"
 
-#include "config/ConfigFile.h"
 #include "config/ConsoleTransferPoster.h"
 
 #include <iostream>
@@ -36,36 +35,22 @@ int RunGetConfig(const std::vector<std::string>& args) {
     }
     if (ip.empty())
         return CliUsageError(NAME, "needs the device's IP address");
+    CCliOutput target;
+    if (!target.Open(output, error)) {
+        std::cerr << "error: " << error << "; nothing was downloaded\n";
+        return 1;
+    }
     const auto item = CliMakeTransferObject(ip, options, error);
     if (!item)
         return CliUsageError(NAME, error);
+    // Written as it arrives: straight to a descriptor, or beside FILE and
+    // moved over it once whole; nothing of a body that is no configuration.
+    item->m_strDownloadFile = target.GetPath();
+    item->m_nDownloadFd = target.GetDescriptor();
+    item->m_bConfigurationOnly = true;
     int32_t result = 0;
-    if (output != "-") {
-        // Saved straight to FILE, beside it first and moved over it when whole.
-        item->m_strDownloadFile = output;
-        RunTransfer(item, JOB_DOWNLOAD, result);
-        return result == 0 ? 0 : CliTransferError(result, item->GetError());
-    }
-
-    const CCliScratchFolder scratch;
-    if (scratch.GetPath().empty()) {
-        std::cerr << "error: no private temporary folder can be made\n";
-        return 1;
-    }
     RunTransfer(item, JOB_DOWNLOAD, result);
-    if (result != 0)
-        return CliTransferError(result, item->GetError());
-    CConfigReadFile file;
-    std::string bytes;
-    if (!file.Open(item->m_strLocalFile) || !file.ReadAll(bytes)) {
-        std::cerr << "error: the downloaded file " << item->m_strLocalFile << " cannot be read\n";
-        return 1;
-    }
-    std::cout.flush();
-    CliStdoutAsBytes();
-    std::cout.write(bytes.data(), static_cast<std::streamsize>(bytes.size()));
-    std::cout.flush();
-    return std::cout ? 0 : 1;
+    return result == 0 ? 0 : CliTransferError(result, item->GetError());
 }
 
 } // namespace
@@ -75,8 +60,10 @@ IPB_CLI_COMMAND(get_config, NAME,
                 "Downloads the configuration file of the device at IP over HTTP (port 80), as\n"
                 "the wizard does: user \"root\", the factory default password unless another\n"
                 "is given, Basic or Digest authentication as the device asks. A wizard's\n"
-                "working copy is never touched: with -o the file is saved straight to FILE,\n"
-                "otherwise it goes through a folder of its own.\n"
+                "working copy is never touched. The device is reached directly, never through\n"
+                "a proxy (http_proxy and the like are ignored). An answer that is not a\n"
+                "configuration file (it does not start with \"VERSION \": an HTML page, an\n"
+                "empty body) or is larger than 16 MiB is refused: nothing is written.\n"
                 "\n"
                 "options:\n"
                 "  --model N         the device's model code (default 49); models 49, 51, 52\n"
@@ -88,9 +75,13 @@ IPB_CLI_COMMAND(get_config, NAME,
                 "                    credentials then go with the first request, which saves\n"
                 "                    the round trip that learns the scheme; a device that\n"
                 "                    asks for the other scheme still gets it\n"
-                "  -o FILE           write the file to FILE (created private, replaced whole)\n"
-                "                    instead of standard output\n"
+                "  -o FILE           write the file to FILE instead of standard output ('-').\n"
+                "                    A missing or regular FILE is replaced whole once the\n"
+                "                    file has arrived (created private; through a link, the\n"
+                "                    file it names); a character device or FIFO (/dev/null,\n"
+                "                    /dev/stdout) is written directly; a folder is refused\n"
                 "\n"
                 "Failures print \"error CODE: TEXT\" (an HTTP status such as 401 or 404, or a\n"
-                "network error such as 12029 cannot connect) and exit with status 1.",
+                "network error such as 12029 cannot connect, 12002 time-out, 12152 not a\n"
+                "configuration) and exit with status 1.",
                 RunGetConfig);

@@ -2,6 +2,7 @@
 #include "CliCommand.h"
 #include "CliJson.h"
 
+#include "discovery/HostInterfaces.h"
 #include "host/AddressProposal.h"
 #include "host/HostNetworkInfo.h"
 #include "host/MailAccounts.h"
@@ -29,8 +30,10 @@ int RunHost(const std::vector<std::string>& args) {
             if (i + 1 == args.size())
                 return CliUsageError("host", "--interface needs a name");
             seenOn.strName = args[++i];
+            if (!HostInterfaceExists(seenOn.strName))
+                return CliUsageError("host", "the PC has no interface '" + seenOn.strName + "'");
         } else {
-            return CliUsageError("host", "unknown argument '" + args[i] + "'");
+            return CliUnknownArgument("host", args[i]);
         }
     }
 

@@ -2,11 +2,33 @@
 #include "CliCommand.h"
 #include "CliTransfer.h"
 
+#include "config/ConfigFile.h"
+#include "config/ConfigText.h"
 #include "config/ConsoleTransferPoster.h"
+
+#include <cerrno>
+#include <iostream>
 
 namespace {
 
 constexpr const char* NAME = "put-config";
+
+// Standard input to its end, up to the body cap; false, with errno in err.
+bool ReadStandardInput(std::string& text, int& err) {
+    char buf[65536];
+    while (std::cin.read(buf, sizeof buf) || std::cin.gcount() > 0) {
+        text.append(buf, static_cast<std::size_t>(std::cin.gcount()));
+        if (text.size() > CONFIG_BODY_MAX_BYTES) {
+            err = EFBIG;
+            return false;
+        }
+    }
+    if (std::cin.bad()) {
+        err = EIO;
+        return false;
+    }
+    return true;
+}
 
 int RunPutConfig(const std::vector<std::string>& args) {
     std::vector<std::string> positional;
@@ -25,10 +47,30 @@ int RunPutConfig(const std::vector<std::string>& args) {
     }
     if (positional.size() != 2)
         return CliUsageError(NAME, "needs the device's IP address and the file to send");
+    const std::string& file = positional[1];
+    if (file == "-" && options.passwordStdin)
+        return CliUsageError(NAME, "standard input cannot give both the password and the file");
+    // Read and checked before anything travels: a regular file (a FIFO or
+    // device is refused at once) or standard input, up to the body cap.
+    std::string text;
+    int err = 0;
+    const std::string name = file == "-" ? std::string("standard input") : file;
+    if (file == "-" ? !ReadStandardInput(text, err) : !ReadRegularFile(file, text, err)) {
+        std::cerr << "error: " << name << ": " << FileReadErrorText(err) << "; nothing was sent\n";
+        return 1;
+    }
+    if (!HasVersionHeader(text)) {
+        std::cerr << "error: " << name
+                  << " is not a configuration file (it does not start with \"VERSION \"); "
+                     "nothing was sent\n";
+        return 1;
+    }
     const auto item = CliMakeTransferObject(positional[0], options, error);
     if (!item)
         return CliUsageError(NAME, error);
-    item->m_strLocalFile = positional[1];
+    item->m_strLocalFile = name;
+    item->m_bUploadText = true;
+    item->m_strUploadText = std::move(text);
     int32_t result = 0;
     RunTransfer(item, JOB_UPLOAD, result);
     return result == 0 ? 0 : CliTransferError(result, item->GetError());
@@ -38,10 +80,13 @@ int RunPutConfig(const std::vector<std::string>& args) {
 
 IPB_CLI_COMMAND(put_config, NAME,
                 "put-config IP FILE [--model N] [--password-stdin] [--auth SCHEME]",
-                "Uploads FILE to the device at IP over HTTP (port 80) as its new configuration,\n"
-                "as the wizard's apply page does: a POST whose body is the file's text (up to\n"
-                "its first NUL byte in each 255-byte piece), user \"root\", the factory default\n"
-                "password unless another is given. The device restarts with the new file.\n"
+                "Uploads FILE ('-': standard input) to the device at IP over HTTP (port 80) as\n"
+                "its new configuration, as the wizard's apply page does: a POST whose body is\n"
+                "the file's text (up to its first NUL byte in each 255-byte piece), user\n"
+                "\"root\", the factory default password unless another is given, straight to\n"
+                "the device (never through a proxy). The device restarts with the new file.\n"
+                "FILE must be a regular file of at most 16 MiB that starts with \"VERSION \";\n"
+                "anything else is refused before anything is sent.\n"
                 "\n"
                 "options:\n"
                 "  --model N         the device's model code (default 49); models 49, 51, 52\n"

@@ -2,7 +2,6 @@
 #include "CliCommand.h"
 #include "CliJson.h"
 
-#include "app/ErrorText.h"
 #include "app/Language.h"
 #include "discovery/DeviceFormats.h"
 #include "discovery/DeviceList.h"
@@ -117,7 +116,7 @@ int RunScan(const std::vector<std::string>& args) {
                 return CliUsageError("scan", "--sweeps takes a number from 1 to 100");
             sweeps = std::stoi(v);
         } else {
-            return CliUsageError("scan", "unknown argument '" + args[i] + "'");
+            return CliUnknownArgument("scan", args[i]);
         }
     }
 
@@ -125,16 +124,30 @@ int RunScan(const std::vector<std::string>& args) {
     auto table = std::make_unique<DeviceRecordTable>();
     int count = 0;
     int rc = 0;
+    // Someone watching a terminal sees the search go on; scripts see nothing.
+    const bool progress = !json && CliStandardErrorIsTerminal();
+    const auto clearProgress = [progress] {
+        if (progress)
+            std::cerr << "\r\033[K" << std::flush;
+    };
     // Each sweep starts from an empty table: the list is the last sweep's.
     for (int s = 0; s < sweeps; ++s) {
+        if (progress)
+            std::cerr << "\rsweep " << s + 1 << " of " << sweeps
+                      << ", devices so far: " << (s == 0 ? 0 : count) << "\033[K" << std::flush;
         rc = protocol.Discover(*table, count);
-        if (rc != 0)
-            std::cerr << "error " << rc << ": " << GetErrorText(rc) << "\n";
+        if (rc != 0) {
+            clearProgress();
+            CliError(rc);
+        }
         if (rc == DISCOVERY_RC_NO_SOCKET)
             break; // no network: further sweeps cannot do better
     }
+    clearProgress();
     if (rc != 0) {
         PrintNoDeviceReason(protocol);
+        if (json)
+            std::cout << "[]\n";
         return SCAN_EXIT_NO_LIST;
     }
 
@@ -178,5 +191,9 @@ IPB_CLI_COMMAND(scan, "scan", "scan [--sweeps N] [--all] [--json]",
                 "              address, 0: none or duplicated) and interface (the PC's\n"
                 "              interface the answer came in by)\n"
                 "\n"
-                "exit status: 0 when the last sweep found devices, 3 otherwise",
+                "On a terminal, standard error shows the progress (sweep n of N, devices so\n"
+                "far); never with --json or when standard error is not a terminal.\n"
+                "\n"
+                "exit status: 0 when the last sweep found devices, 3 otherwise (--json then\n"
+                "prints [])",
                 RunScan);

@@ -34,10 +34,23 @@ int RunSetAddress(const std::vector<std::string>& args) {
     ADDRESS_REQUEST request;
     if (!ParsePhysicalAddress(positional[0], request.record.physicalAddress))
         return CliUsageError("set-address", "'" + positional[0] + "' is not a MAC address");
+    // A group address names no one device: every device would read it as not its own.
+    if (request.record.physicalAddress[0] & 0x01)
+        return CliUsageError("set-address", "'" + positional[0] +
+                                                "' is a broadcast or multicast MAC address, not "
+                                                "a device's");
     if (!ParseIpAddress(positional[1], request.record.ipAddress))
         return CliUsageError("set-address", "'" + positional[1] + "' is not an IPv4 address");
+    if (request.record.ipAddress == 0 || request.record.ipAddress == 0xFFFFFFFFu)
+        return CliUsageError("set-address", "'" + positional[1] + "' cannot be a device's address");
     if (!ParseIpAddress(positional[2], request.record.netMask))
         return CliUsageError("set-address", "'" + positional[2] + "' is not a net mask");
+    // Ones from the left, then zeros only: 255.255.0.255 is no net mask.
+    const uint32_t hostBits = ~NetworkToHostAddress(request.record.netMask);
+    if (request.record.netMask == 0 || (hostBits & (hostBits + 1)) != 0)
+        return CliUsageError("set-address", "'" + positional[2] +
+                                                "' is not a net mask (ones from the left, then "
+                                                "zeros, at least one network bit)");
     request.record.modelCode = ADDRESS_REQUEST_MODEL_CODE;
     // A name that is not an interface the request can go out on would
     // silently widen it to every interface.
@@ -49,11 +62,7 @@ int RunSetAddress(const std::vector<std::string>& args) {
 
     CDeviceProtocol protocol;
     const int rc = protocol.SetAddress(request, via);
-    if (rc != 0) {
-        std::cerr << "error " << rc << ": " << GetErrorText(rc) << "\n";
-        return 1;
-    }
-    return 0;
+    return rc == 0 ? 0 : CliError(rc);
 }
 
 } // namespace
@@ -63,8 +72,11 @@ IPB_CLI_COMMAND(set_address, "set-address",
                 "Gives the device with the Ethernet address MAC (e.g. 00:0A:1B:2C:3D:4E) the\n"
                 "IPv4 address IP and net mask MASK, as the wizard does for a device without a\n"
                 "usable address: one request broadcast to UDP port 8375 (on every IPv4\n"
-                "interface of the PC that is up), then up to 4 s of silence for the answer.\n"
-                "The device obeys only with its root password.\n"
+                "interface of the PC that is up), then up to 4 s of silence for the answer,\n"
+                "30 s in all however many other answers come.\n"
+                "The device obeys only with its root password. MAC must be a device's own\n"
+                "(not a broadcast or multicast address), IP neither 0.0.0.0 nor\n"
+                "255.255.255.255, MASK ones from the left then zeros.\n"
                 "Prints nothing on success; otherwise \"error CODE: TEXT\" on standard error\n"
                 "(5000: wrong password, 5: no answer).\n"
                 "\n"

@@ -1,6 +1,7 @@
 #include "CliCommand.h"
 
 #include <csignal>
+#include <cstdlib>
 #include <iostream>
 #include <termios.h>
 #include <unistd.h>
@@ -16,17 +17,20 @@ std::string CliReadPasswordStdin() {
         std::cerr << "Password: " << std::flush;
     }
     std::string line;
-    std::getline(std::cin, line);
+    const bool read = static_cast<bool>(std::getline(std::cin, line));
     if (terminal) {
         tcsetattr(STDIN_FILENO, TCSAFLUSH, &saved);
         std::cerr << "\n";
+    }
+    if (!read && line.empty()) {
+        // Nothing at all: a script whose pipe delivered nothing, not a blank password.
+        std::cerr << "ipbuffer-cli: standard input is empty: no password was read\n";
+        std::exit(CLI_EXIT_USAGE);
     }
     if (!line.empty() && line.back() == '\r')
         line.pop_back();
     return line;
 }
-
-void CliStdoutAsBytes() {} // POSIX streams never translate line ends
 
 namespace {
 
@@ -46,4 +50,8 @@ void CliCatchInterrupts(std::atomic<bool>* flag) {
     sigemptyset(&sa.sa_mask);
     sigaction(SIGINT, &sa, nullptr);
     sigaction(SIGTERM, &sa, nullptr);
+}
+
+bool CliStandardErrorIsTerminal() {
+    return isatty(STDERR_FILENO) == 1;
 }

@@ -2,9 +2,7 @@
 
 #include <windows.h>
 
-#include <cstdio>
-#include <fcntl.h>
-#include <io.h>
+#include <cstdlib>
 #include <iostream>
 
 // A password typed at the console is not echoed; one piped in is read as is.
@@ -17,19 +15,24 @@ std::string CliReadPasswordStdin() {
         std::cerr << "Password: " << std::flush;
     }
     std::string line;
-    std::getline(std::cin, line);
+    const bool read = static_cast<bool>(std::getline(std::cin, line));
     if (console) {
         SetConsoleMode(input, saved);
         std::cerr << "\n";
+    }
+    if (!read && line.empty()) {
+        // Nothing at all: a script whose pipe delivered nothing, not a blank password.
+        std::cerr << "ipbuffer-cli: standard input is empty: no password was read\n";
+        std::exit(CLI_EXIT_USAGE);
     }
     if (!line.empty() && line.back() == '\r')
         line.pop_back();
     return line;
 }
 
-void CliStdoutAsBytes() {
-    std::fflush(stdout);
-    _setmode(_fileno(stdout), _O_BINARY);
+bool CliStandardErrorIsTerminal() {
+    DWORD mode = 0;
+    return GetConsoleMode(GetStdHandle(STD_ERROR_HANDLE), &mode) != FALSE;
 }
 
 namespace {

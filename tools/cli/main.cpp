@@ -15,8 +15,8 @@ std::map<std::string, CliCommand>& Commands() {
 
 void PrintOverview(std::ostream& out) {
     out << "usage: ipbuffer-cli COMMAND [ARGS...]\n"
-           "       ipbuffer-cli COMMAND --help\n"
-           "       ipbuffer-cli --version\n\n"
+           "       ipbuffer-cli COMMAND --help (or: help COMMAND)\n"
+           "       ipbuffer-cli --version (or: -V)\n\n"
            "Finds, addresses and configures Sarvik IP Buffer devices on the LAN.\n\n"
            "commands:\n";
     for (const auto& [name, cmd] : Commands())
@@ -43,25 +43,30 @@ int main(int argc, char** argv) {
         PrintOverview(std::cerr);
         return CLI_EXIT_USAGE;
     }
-    const std::string name = argv[1];
+    std::string name = argv[1];
+    // "help COMMAND" is "COMMAND --help".
+    const bool helpFor = name == "help" && argc > 2;
+    if (helpFor)
+        name = argv[2];
     if (name == "--help" || name == "-h" || name == "help") {
         PrintOverview(std::cout);
         return 0;
     }
-    if (name == "--version") {
+    if (name == "--version" || name == "-V") {
         std::cout << "ipbuffer-cli " << IPB_VERSION << "\n";
         return 0;
     }
     auto it = Commands().find(name);
     if (it == Commands().end()) {
-        std::cerr << "ipbuffer-cli: unknown command '" << name << "'\n\n";
+        std::cerr << "ipbuffer-cli: unknown " << (name[0] == '-' ? "option" : "command") << " '"
+                  << name << "'\n\n";
         PrintOverview(std::cerr);
         return CLI_EXIT_USAGE;
     }
     std::vector<std::string> args(argv + 2, argv + argc);
-    if (std::find_if(args.begin(), args.end(), [](const std::string& a) {
-            return a == "--help" || a == "-h";
-        }) != args.end()) {
+    if (helpFor || std::find_if(args.begin(), args.end(), [](const std::string& a) {
+                       return a == "--help" || a == "-h";
+                   }) != args.end()) {
         std::cout << "usage: ipbuffer-cli " << it->second.synopsis << "\n\n"
                   << it->second.help << "\n";
         return 0;

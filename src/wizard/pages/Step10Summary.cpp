@@ -2,6 +2,7 @@
 
 #include "app/Settings.h"
 #include "app/TextTemplate.h"
+#include "config/ConfigFile.h"
 #include "resources/LanguageKeys.h"
 #include "wizard/Texts.h"
 #include "wizard/UiHooks.h"
@@ -164,17 +165,9 @@ void CWizardIPBufferRiepilogoDeiDatiStep10::SaveSummary() {
                                            QString::fromLatin1(SAVE_FILTER));
     if (path.isEmpty())
         return;
-    QFile file(path);
-    const std::string bytes = SummaryFileBytes(m_strSummary);
-    bool bSaved = file.open(QIODevice::WriteOnly | QIODevice::Truncate);
-    if (bSaved) {
-        bSaved = file.write(bytes.data(), static_cast<qint64>(bytes.size())) ==
-                     static_cast<qint64>(bytes.size()) &&
-                 file.flush();
-        file.close();
-        bSaved = bSaved && file.error() == QFileDevice::NoError;
-    }
-    if (!bSaved) {
+    // Written beside and then moved over the old summary: a full disk keeps it.
+    if (!ReplaceFileContent(QFile::encodeName(path).toStdString(),
+                            SummaryFileBytes(m_strSummary))) {
         ShowWarning(IDS_WIZ10_LBL_CONFIGURAZIONE_NON_SALVATA, IDS_WIZ10_LBL_TITOLO_ERRORE);
         return;
     }

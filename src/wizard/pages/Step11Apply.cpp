@@ -1,11 +1,18 @@
 #include "wizard/pages/Step11Apply.h"
 
+#include "app/Language.h"
+#include "app/TextTemplate.h"
 #include "app/Timing.h"
+#include "config/ConfigFile.h"
+#include "config/ConfigKey.h"
 #include "config/ConfigStore.h"
+#include "config/ConfigText.h"
 #include "config/HttpRequest.h"
 #include "config/Nodrix.h"
+#include "config/TransferPosterQt.h"
 #include "config/WizardAnswers.h"
 #include "devops/WinEtherCfgDlg.h"
+#include "discovery/DeviceFormats.h"
 #include "discovery/DeviceMessage.h"
 #include "resources/LanguageKeys.h"
 #include "resources/Resource.h"
@@ -24,6 +31,15 @@ constexpr int TIMER_START = 4;
 constexpr int TIMER_SEND = 5;
 constexpr int TIMER_RESTART = 6;
 
+// The values the answers write, as the verification compares them.
+constexpr int kAnsweredKeys[] = {
+    CFG_SYSNAME, CFG_LOCATION,  CFG_PASSWORD, CFG_IP,          CFG_NETMASK,  CFG_GATEWAY,
+    CFG_DNS1,    CFG_DNS2,      CFG_SPEED,    CFG_DATABIT,     CFG_PARITY,   CFG_STOPBIT,
+    CFG_FLOW,    CFG_MAIL_FROM, CFG_MAIL_TO,  CFG_MAIL_SERVER, CFG_MAIL_HOST};
+
+// How many differing keys the verification line names.
+constexpr std::size_t VERIFY_KEYS_SHOWN = 3;
+
 constexpr int kIcons[] = {IDC_WIZ11_ICO_INVIO_OK,   IDC_WIZ11_ICO_INVIO_KO,
                           IDC_WIZ11_ICO_RIAVVIO_OK, IDC_WIZ11_ICO_RIAVVIO_KO,
                           IDC_WIZ11_ICO_FINE_OK,    IDC_WIZ11_ICO_FINE_KO};
@@ -38,12 +54,18 @@ CWizardIPBufferSalvataggioImpostazioniStep11::CWizardIPBufferSalvataggioImpostaz
         {&m_tSend, TIMER_SEND},
         {&m_tRestart, TIMER_RESTART},
     };
+    m_tPoll.setSingleShot(true);
+    connect(&m_tPoll, &QTimer::timeout, this, [this] { PollRestart(); });
     for (auto [timer, id] : timers) {
         timer->setSingleShot(id != TIMER_CLOCK);
         timer->setTimerType(Qt::PreciseTimer);
         const int nId = id;
         connect(timer, &QTimer::timeout, this, [this, nId] { OnTimer(nId); });
     }
+}
+
+CWizardIPBufferSalvataggioImpostazioniStep11::~CWizardIPBufferSalvataggioImpostazioniStep11() {
+    DropVerification();
 }
 
 void CWizardIPBufferSalvataggioImpostazioniStep11::OnInitDialog() {
@@ -70,6 +92,8 @@ void CWizardIPBufferSalvataggioImpostazioniStep11::StartApply() {
     for (int nId : kIcons)
         GetDlgItem(nId)->hide();
     GetDlgItem(IDC_WIZ11_LBL_TERMINATA)->hide();
+    DropVerification();
+    ShowVerification(QString());
     // A step's status is empty until the step begins (never the template's
     // placeholder), and empty again for a retry.
     SetDlgItemText(this, IDC_WIZ11_LBL_STATO_INVIO, QString());
@@ -81,6 +105,7 @@ void CWizardIPBufferSalvataggioImpostazioniStep11::StartApply() {
     m_nStage = STAGE::Idle;
     m_nFetchRequest = m_nUploadRequest = 0;
     m_bSendDue = m_bClockEnded = false;
+    m_nRestarted = -1;
     m_tStart.start(TimingMs(TIMING_APPLY_START_MS));
 }
 
@@ -171,19 +196,16 @@ void CWizardIPBufferSalvataggioImpostazioniStep11::OnTimer(int nId) {
 }
 
 void CWizardIPBufferSalvataggioImpostazioniStep11::OnClockTick() {
+    // The clock drives the bar only: the steps' statuses follow what really
+    // happens.
     const int nBefore = m_pProgress->value();
     m_pProgress->setValue(std::min(nBefore + 1, CLOCK_TICKS));
-    if (nBefore == FIRST_STEP_TICK) {
-        SetItemText(IDC_WIZ11_LBL_STATO_INVIO, IDS_WIZ11_LBL_STATO_COMPLETATO);
-        GetDlgItem(IDC_WIZ11_ICO_INVIO_OK)->show();
-        SetItemText(IDC_WIZ11_LBL_STATO_RIAVVIO, IDS_WIZ11_LBL_STATO_IN_CORSO);
-    } else if (nBefore >= CLOCK_TICKS - 1) {
+    if (nBefore >= CLOCK_TICKS - 1) {
         m_tClock.stop();
-        // Done only once the device has taken the configuration; until then
-        // the bar stays full and the restart stays in progress.
+        // Done only once the device is back with its configuration; until
+        // then the bar stays full.
         m_bClockEnded = true;
-        if (m_nStage == STAGE::Sending && m_nUploadRequest == 0)
-            ShowDone();
+        ShowDoneWhenDue();
     }
 }
 
@@ -224,20 +246,144 @@ void CWizardIPBufferSalvataggioImpostazioniStep11::TransferEnded(const TRANSFER_
     m_nUploadRequest = 0;
     if (result.nCode != 0)
         ApplyFailed(APPLY_FAILED_SEND);
-    else if (m_bClockEnded)
-        ShowDone();
+    else
+        OnUploadDone();
 }
 
-void CWizardIPBufferSalvataggioImpostazioniStep11::ShowDone() {
+void CWizardIPBufferSalvataggioImpostazioniStep11::OnUploadDone() {
+    m_nStage = STAGE::Rebooting;
+    SetItemText(IDC_WIZ11_LBL_STATO_INVIO, IDS_WIZ11_LBL_STATO_COMPLETATO);
+    GetDlgItem(IDC_WIZ11_ICO_INVIO_OK)->show();
+    SetItemText(IDC_WIZ11_LBL_STATO_RIAVVIO, IDS_WIZ11_LBL_STATO_IN_CORSO);
+    m_restartTime.start();
+    m_tPoll.start(TimingMs(TIMING_APPLY_SETTLE_MS));
+}
+
+void CWizardIPBufferSalvataggioImpostazioniStep11::PollRestart() {
+    if (m_nStage != STAGE::Rebooting)
+        return;
+    CWinEtherCfgDlg* ctl = m_pSheet->GetDeviceController();
+    // The connection test dispatches events while it waits.
+    const bool bBack = ctl && ctl->IsReachable(FinalRecord());
+    if (m_nStage != STAGE::Rebooting)
+        return;
+    // A device gets as long as the page's whole clock, counted from its upload.
+    if (bBack || m_restartTime.elapsed() >= TimingMs(CLOCK_TICKS * TIMING_APPLY_TICK_MS))
+        EndRestart(bBack);
+    else
+        m_tPoll.start(TimingMs(TIMING_APPLY_POLL_MS));
+}
+
+void CWizardIPBufferSalvataggioImpostazioniStep11::EndRestart(bool bBack) {
+    m_nRestarted = bBack ? 1 : 0;
+    if (bBack) {
+        SetItemText(IDC_WIZ11_LBL_STATO_RIAVVIO, IDS_WIZ11_LBL_STATO_COMPLETATO);
+        GetDlgItem(IDC_WIZ11_ICO_RIAVVIO_OK)->show();
+    } else {
+        SetItemText(IDC_WIZ11_LBL_STATO_RIAVVIO, IDS_WIZ11_LBL_STATO_NON_RIPRESO);
+        GetDlgItem(IDC_WIZ11_ICO_RIAVVIO_KO)->show();
+    }
+    ShowDoneWhenDue();
+}
+
+void CWizardIPBufferSalvataggioImpostazioniStep11::ShowDoneWhenDue() {
+    if (!m_bClockEnded || m_nStage != STAGE::Rebooting || m_nRestarted < 0)
+        return;
     m_nStage = STAGE::Done;
-    SetItemText(IDC_WIZ11_LBL_STATO_RIAVVIO, IDS_WIZ11_LBL_STATO_COMPLETATO);
     m_tClock.stop();
     m_pSheet->SetWizardButtons(PSWIZB_FINISH);
-    GetDlgItem(IDC_WIZ11_LBL_TERMINATA)->show();
     m_pProgress->hide();
-    GetDlgItem(IDC_WIZ11_ICO_RIAVVIO_OK)->show();
-    GetDlgItem(IDC_WIZ11_ICO_FINE_OK)->show();
     m_pSheet->EndBusy();
+    // What was sent stays sent: a device that did not come back is a
+    // warning, never a failure, and Finish stays enabled.
+    if (m_nRestarted == 0) {
+        ShowVerification(LoadText(IDS_WIZ11_LBL_VERIFICA_NON_RAGGIUNGIBILE));
+        return;
+    }
+    GetDlgItem(IDC_WIZ11_LBL_TERMINATA)->show();
+    GetDlgItem(IDC_WIZ11_ICO_FINE_OK)->show();
+    StartVerification();
+}
+
+DEVICE_RECORD CWizardIPBufferSalvataggioImpostazioniStep11::FinalRecord() const {
+    DEVICE_RECORD record;
+    if (const CNodrix* item = m_pSheet->GetSelectedDevice(); item && item->m_pDevice)
+        record = *item->m_pDevice;
+    const WIZARD_NETWORK& net = m_pSheet->m_answers.m_network;
+    uint32_t address = 0;
+    if (ParseIpAddress(net.m_strIPAddress, address) && address != 0)
+        record.ipAddress = address;
+    if (ParseIpAddress(net.m_strSubnetMask, address) && address != 0)
+        record.netMask = address;
+    return record;
+}
+
+void CWizardIPBufferSalvataggioImpostazioniStep11::StartVerification() {
+    DropVerification();
+    auto item = std::make_shared<CNodrix>();
+    item->m_pDevice = std::make_shared<DEVICE_RECORD>(FinalRecord());
+    item->m_strUser = GetTransferUser();
+    // The device's password is now the one the configuration gave it.
+    for (const auto& [key, value] : m_expected)
+        if (key == GetConfigKeyName(CFG_PASSWORD) && value && !value->empty())
+            item->m_strPassword = *value;
+    // Read into a file of its own: the working copy stays what was sent.
+    item->m_strDownloadFile = GetTempFolder() + "/Verification.txt";
+    m_pVerify = item;
+    m_pVerifyPoster = std::make_shared<CQtTransferPoster>(
+        this, [this](unsigned, int32_t nCode, std::shared_ptr<CNodrix> done) {
+            if (done != m_pVerify)
+                return;
+            done->OnJobDone();
+            OnVerificationDone(nCode);
+        });
+    item->StartJob(std::make_unique<CTransferJob>(JOB_DOWNLOAD, m_pVerifyPoster));
+    if (!item->IsQueued())
+        OnVerificationDone(HTTP_ERR_CANNOT_CONNECT);
+}
+
+void CWizardIPBufferSalvataggioImpostazioniStep11::OnVerificationDone(int32_t nCode) {
+    const std::string path = m_pVerify ? m_pVerify->m_strDownloadFile : std::string();
+    m_pVerify.reset();
+    std::string bytes;
+    int err = 0;
+    if (nCode != 0 || path.empty() || !ReadWholeFile(path, bytes, err)) {
+        ShowVerification(LoadText(IDS_WIZ11_LBL_VERIFICA_NON_RAGGIUNGIBILE));
+        RemoveFile(path);
+        return;
+    }
+    RemoveFile(path);
+    const ConfigMap stored = ParseConfigText(ConfigTextFromBytes(bytes.data(), bytes.size()));
+    std::vector<std::string> differing;
+    for (const auto& [key, value] : m_expected) {
+        const auto it = stored.find(key);
+        const bool same = value ? it != stored.end() && it->second == *value : it == stored.end();
+        if (!same)
+            differing.push_back(key);
+    }
+    if (differing.empty()) {
+        ShowVerification(LoadText(IDS_WIZ11_LBL_VERIFICA_OK));
+        return;
+    }
+    std::string keys;
+    for (std::size_t i = 0; i < differing.size() && i < VERIFY_KEYS_SHOWN; ++i)
+        keys += (i ? ", " : "") + differing[i];
+    if (differing.size() > VERIFY_KEYS_SHOWN)
+        keys += ", ...";
+    ShowVerification(QString::fromStdString(
+        FormatTextTemplate(LoadText(IDS_WIZ11_LBL_VERIFICA_DIVERSA).toStdString(), {keys})));
+}
+
+void CWizardIPBufferSalvataggioImpostazioniStep11::ShowVerification(const QString& text) {
+    QWidget* label = GetDlgItem(IDC_WIZ11_LBL_VERIFICA);
+    SetDlgItemText(this, IDC_WIZ11_LBL_VERIFICA, text);
+    label->setVisible(!text.isEmpty());
+}
+
+void CWizardIPBufferSalvataggioImpostazioniStep11::DropVerification() {
+    if (m_pVerify)
+        m_pVerify->CancelJob();
+    m_pVerify.reset();
 }
 
 bool CWizardIPBufferSalvataggioImpostazioniStep11::BuildFinalConfig() {
@@ -251,7 +397,18 @@ bool CWizardIPBufferSalvataggioImpostazioniStep11::BuildFinalConfig() {
     if (!answers.m_identity.m_bPasswordChanged && item)
         answers.m_identity.m_strPassword = item->m_strPassword;
     ApplyWizardAnswers(store, answers);
-    return store.Save();
+    if (!store.Save())
+        return false;
+    // What the device is to keep, for the check after its restart.
+    const ConfigMap planned = ParseConfigText(store.GetText());
+    m_expected.clear();
+    for (int key : kAnsweredKeys) {
+        const auto it = planned.find(GetConfigKeyName(key));
+        m_expected.emplace_back(GetConfigKeyName(key),
+                                it == planned.end() ? std::optional<std::string>()
+                                                    : std::optional<std::string>(it->second));
+    }
+    return true;
 }
 
 void CWizardIPBufferSalvataggioImpostazioniStep11::ApplyFailed(int nReason) {
@@ -293,6 +450,6 @@ void CWizardIPBufferSalvataggioImpostazioniStep11::OnWizardBack() {
 }
 
 void CWizardIPBufferSalvataggioImpostazioniStep11::StopTimers() {
-    for (QTimer* t : {&m_tClock, &m_tStart, &m_tSend, &m_tRestart})
+    for (QTimer* t : {&m_tClock, &m_tStart, &m_tSend, &m_tRestart, &m_tPoll})
         t->stop();
 }
