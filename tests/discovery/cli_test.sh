@@ -45,8 +45,9 @@ rc=$?
 grep -qx 'error 5: Receive timeout' "$work/err" || fail "empty scan: stderr $(cat "$work/err")"
 [ -s "$work/out" ] && fail "empty scan printed a list"
 # Progress on standard error only when it is a terminal, and never with
-# --json, which prints an empty list (exit 3 still).
-if command -v script >/dev/null 2>&1; then
+# --json, which prints an empty list (exit 3 still). IPB_TEST_NO_TERMINAL:
+# the program under test cannot be given one (a Windows program under Wine).
+if command -v script >/dev/null 2>&1 && [ -z "${IPB_TEST_NO_TERMINAL:-}" ]; then
     script -qec "'$bin/ipbuffer-cli' scan --sweeps 1 >/dev/null" /dev/null >"$work/tty" 2>&1
     grep -q 'sweep 1 of 1, devices so far: 0' "$work/tty" || fail "no progress on a terminal: $(cat "$work/tty")"
     script -qec "'$bin/ipbuffer-cli' scan --sweeps 1 --json >'$work/json'; echo rc=\$? >>'$work/json'" \

@@ -32,6 +32,8 @@ std::string CliReadPasswordStdin() {
     return line;
 }
 
+void CliStdinAsBytes() {} // POSIX streams never translate line ends
+
 namespace {
 
 std::atomic<bool>* g_pInterrupted = nullptr;

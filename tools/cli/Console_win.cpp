@@ -2,7 +2,10 @@
 
 #include <windows.h>
 
+#include <cstdio>
 #include <cstdlib>
+#include <fcntl.h>
+#include <io.h>
 #include <iostream>
 
 // A password typed at the console is not echoed; one piped in is read as is.
@@ -28,6 +31,10 @@ std::string CliReadPasswordStdin() {
     if (!line.empty() && line.back() == '\r')
         line.pop_back();
     return line;
+}
+
+void CliStdinAsBytes() {
+    _setmode(_fileno(stdin), _O_BINARY);
 }
 
 bool CliStandardErrorIsTerminal() {
