@@ -126,8 +126,10 @@ private:
     }
 };
 
-CNodrix::CNodrix()
-    : m_strPassword(CLanguage::LoadResString(IDS_RES_FACTORY_PASSWORD)),
+CNodrix::CNodrix() : CNodrix(CLanguage::LoadResString(IDS_RES_FACTORY_PASSWORD)) {}
+
+CNodrix::CNodrix(std::string factoryPassword)
+    : m_strPassword(std::move(factoryPassword)),
       m_strUserAgent(CLanguage::LoadResString(IDS_RES_COMPONENT_NAME) + " manager") {}
 
 CNodrix::~CNodrix() {
@@ -138,6 +140,12 @@ CNodrix::~CNodrix() {
         else
             m_worker.join();
     }
+}
+
+CHttpSession& CNodrix::Session() {
+    if (!m_pSession)
+        m_pSession = std::make_unique<CHttpSession>();
+    return *m_pSession;
 }
 
 bool CNodrix::IsQueued() const {
@@ -213,7 +221,9 @@ void CNodrix::Run() {
 CNodrix::TRANSFER_PARAMS CNodrix::MakeParams(TransferJobKind kind,
                                              std::shared_ptr<ITransferPoster> owner) {
     // The worker gets its own copy of everything it needs, so the owner may
-    // change the object's fields while it runs.
+    // change the object's fields while it runs; the session it uses is made
+    // here, before it starts.
+    Session();
     const bool bUpload = kind == JOB_UPLOAD;
     // Set here rather than by the worker: the owner reads it while no worker
     // runs.
@@ -332,7 +342,7 @@ void CNodrix::DownloadThread(std::shared_ptr<CNodrix> item, TRANSFER_PARAMS para
         // Held from the first byte of the file until it is saved: a cancel
         // that comes meanwhile waits for the complete file.
         std::unique_lock saving(item->m_lock, std::defer_lock);
-        CHttpRequest request(item->m_session);
+        CHttpRequest request(*item->m_pSession);
         item->AttachRequest(request);
         const int32_t rc = request.Perform(
             params.request, [&saved, &saving, &item](long status, const char* data, size_t size) {
@@ -413,7 +423,7 @@ void CNodrix::UploadThread(std::shared_ptr<CNodrix> item, TRANSFER_PARAMS params
 
     {
         std::string refusal; // the start of a 400 answer's body
-        CHttpRequest request(item->m_session);
+        CHttpRequest request(*item->m_pSession);
         item->AttachRequest(request);
         const int32_t rc =
             request.Perform(params.request, [&refusal](long status, const char* data, size_t size) {

@@ -29,6 +29,9 @@ class CNodrix : public std::enable_shared_from_this<CNodrix> {
 public:
     // User empty, password the factory default; no record yet.
     CNodrix();
+    // The same with the factory password already read: a list of thousands
+    // of rows reads the settings once, not once per row.
+    explicit CNodrix(std::string factoryPassword);
     virtual ~CNodrix();
     CNodrix(const CNodrix&) = delete;
     CNodrix& operator=(const CNodrix&) = delete;
@@ -54,7 +57,7 @@ public:
 
     // The scheme the next request offers first, as if the device had named
     // it in a challenge (a device that asks for the other one still gets it).
-    void SetAuthScheme(HttpAuthScheme scheme) { m_session.SetChallengeScheme(scheme); }
+    void SetAuthScheme(HttpAuthScheme scheme) { Session().SetChallengeScheme(scheme); }
     // The transfer runs on the thread that starts it, which returns once the
     // completion is posted (a console program that only waits for it saves
     // starting a thread). Such a transfer cannot be cancelled while it runs.
@@ -102,6 +105,10 @@ private:
 
     // Queues this object with its m_pJob, or starts it when its turn has come.
     void Schedule();
+    // Made by the first transfer (owning thread, before its worker starts): a
+    // session holds descriptors, and a list of thousands of devices makes an
+    // object per row of which few ever transfer.
+    CHttpSession& Session();
     void Run();
     TRANSFER_PARAMS MakeParams(TransferJobKind kind, std::shared_ptr<ITransferPoster> owner);
     void AttachRequest(CHttpRequest& request);
@@ -112,7 +119,7 @@ private:
     static void UploadThread(std::shared_ptr<CNodrix> item, TRANSFER_PARAMS params);
 
     std::recursive_mutex m_lock;
-    CHttpSession m_session;
+    std::unique_ptr<CHttpSession> m_pSession;
     std::string m_strUserAgent;
     CHttpRequest* m_pRequest = nullptr; // guarded by m_lock
     bool m_bCancelled = false;          // guarded by m_lock

@@ -18,6 +18,7 @@ CBitmapStatic::~CBitmapStatic() = default;
 
 void CBitmapStatic::DeleteBitmaps() {
     m_bitmap = QImage();
+    m_bitmapHiDpi = QImage();
     m_mask = QImage();
     m_bHasBitmap = false;
 }
@@ -35,7 +36,12 @@ bool CBitmapStatic::SetPicture(int bitmapId, int secondId, bool transparent,
         update();
         return false;
     }
+    m_nBitmapId = bitmapId;
     m_bitmap = loaded.convertToFormat(QImage::Format_ARGB32_Premultiplied);
+    // The drawing for screens at a higher scale, painted where the screen has one.
+    const QImage hiDpi = LoadBitmapImage(bitmapId, BITMAP_MAX_SCALE);
+    if (hiDpi.devicePixelRatio() > 1)
+        m_bitmapHiDpi = hiDpi.convertToFormat(QImage::Format_ARGB32_Premultiplied);
     if (transparent)
         BuildMask(transparentColour, x, y);
     m_nWidth = m_bitmap.width();
@@ -52,34 +58,48 @@ bool CBitmapStatic::SetPicture(int bitmapId, int secondId, bool transparent,
     return true;
 }
 
-void CBitmapStatic::BuildMask(std::uint32_t colour, int x, int y) {
-    QRgb key = 0;
-    bool valid = true;
-    if (colour == BITMAP_COLOR_FROM_PIXEL) {
-        valid = m_bitmap.valid(x, y);
-        if (valid)
-            key = m_bitmap.pixel(x, y);
-    } else {
-        key = qRgb(colour & 0xFF, (colour >> 8) & 0xFF, (colour >> 16) & 0xFF);
-    }
-    m_mask = QImage(m_bitmap.size(), QImage::Format_MonoLSB);
-    m_mask.setColorCount(2);
-    m_mask.setColor(0, qRgb(0, 0, 0));
-    m_mask.setColor(1, qRgb(255, 255, 255));
-    m_mask.fill(0);
-    if (!valid)
-        return; // no colour to match: nothing is transparent
-    for (int row = 0; row < m_bitmap.height(); ++row) {
-        QRgb* line = reinterpret_cast<QRgb*>(m_bitmap.scanLine(row));
-        for (int col = 0; col < m_bitmap.width(); ++col) {
+namespace {
+
+// Turns every pixel of colour key to transparent black, so that drawing over
+// the background leaves it as it is there, like AND with the mask then OR
+// with the bitmap. Returns the mask: 1 where the pixel had the key colour.
+QImage KeyOut(QImage& bitmap, QRgb key) {
+    QImage mask(bitmap.size(), QImage::Format_MonoLSB);
+    mask.setColorCount(2);
+    mask.setColor(0, qRgb(0, 0, 0));
+    mask.setColor(1, qRgb(255, 255, 255));
+    mask.fill(0);
+    for (int row = 0; row < bitmap.height(); ++row) {
+        QRgb* line = reinterpret_cast<QRgb*>(bitmap.scanLine(row));
+        for (int col = 0; col < bitmap.width(); ++col) {
             if ((line[col] | 0xFF000000u) == (key | 0xFF000000u)) {
-                m_mask.setPixel(col, row, 1);
-                // Transparent black: drawing over the background leaves it
-                // as it is there, like AND with the mask then OR with the bitmap.
+                mask.setPixel(col, row, 1);
                 line[col] = 0;
             }
         }
     }
+    return mask;
+}
+
+} // namespace
+
+void CBitmapStatic::BuildMask(std::uint32_t colour, int x, int y) {
+    QRgb key = 0;
+    if (colour == BITMAP_COLOR_FROM_PIXEL) {
+        if (!m_bitmap.valid(x, y)) {
+            // No colour to match: nothing is transparent.
+            m_mask = QImage(m_bitmap.size(), QImage::Format_MonoLSB);
+            m_mask.fill(0);
+            return;
+        }
+        key = m_bitmap.pixel(x, y);
+    } else {
+        key = qRgb(colour & 0xFF, (colour >> 8) & 0xFF, (colour >> 16) & 0xFF);
+    }
+    m_mask = KeyOut(m_bitmap, key);
+    // The same colour is the key of the larger drawing.
+    if (!m_bitmapHiDpi.isNull())
+        KeyOut(m_bitmapHiDpi, key);
 }
 
 void CBitmapStatic::SetDrawFocusRect(bool on, bool redraw) {
@@ -104,8 +124,13 @@ void CBitmapStatic::paintEvent(QPaintEvent*) {
     // already gone.
     if (m_bFocusRectShown && (m_bTransparent || !m_bHasBitmap))
         m_bFocusRectShown = false;
-    if (m_bHasBitmap)
-        p.drawImage(QRect(0, 0, m_nWidth, m_nHeight), m_bitmap);
+    // The picture covers its logical size; on a screen with more device
+    // pixels to the pixel the larger drawing fills them one to one.
+    if (m_bHasBitmap) {
+        const QPaintDevice* device = target.device();
+        const bool hiDpi = !m_bitmapHiDpi.isNull() && device && device->devicePixelRatioF() > 1.25;
+        p.drawImage(QRect(0, 0, m_nWidth, m_nHeight), hiDpi ? m_bitmapHiDpi : m_bitmap);
+    }
     if (m_bDrawFocusRect && m_bHasFocus) {
         QStyleOptionFocusRect opt;
         opt.initFrom(this);

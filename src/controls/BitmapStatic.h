@@ -28,6 +28,8 @@ public:
     void SetDrawFocusRect(bool on, bool redraw);
 
     bool HasBitmap() const { return m_bHasBitmap; }
+    // The bitmap resource shown, 0 without a bitmap.
+    int GetBitmapId() const { return m_bHasBitmap ? m_nBitmapId : 0; }
     bool IsTransparent() const { return m_bTransparent; }
     QSize sizeHint() const override;
 
@@ -41,8 +43,10 @@ private:
     void BuildMask(std::uint32_t colour, int x, int y);
     void DeleteBitmaps();
 
-    QImage m_bitmap; // transparent pixels turned to premultiplied black, alpha 0
-    QImage m_mask;   // 1 where the pixel has the transparent colour
+    QImage m_bitmap;      // transparent pixels turned to premultiplied black, alpha 0
+    QImage m_bitmapHiDpi; // the same drawn for a higher scale, or null
+    QImage m_mask;        // 1 where the pixel has the transparent colour
+    int m_nBitmapId = 0;
     int m_nWidth = 0;
     int m_nHeight = 0;
     QRect m_rcDraw; // invalid until a bitmap is set: the client rectangle then

@@ -10,18 +10,18 @@ CMemoryDC::CMemoryDC(QPainter& target, const QRect& rect, Fill fill, const QColo
             target.fillRect(rect, background);
         return;
     }
-    const QTransform toDevice = target.combinedTransform();
-    m_rcDevice = toDevice.mapRect(QRectF(rect)).toAlignedRect();
-    if (m_rcDevice.isEmpty())
+    if (rect.isEmpty())
         return;
+    // The buffer covers the rectangle in the target's logical pixels with as
+    // many pixels as the device has there, so it lands one to one, whatever
+    // the screen's scale.
     const qreal ratio = device->devicePixelRatioF();
-    m_bitmap = QImage(m_rcDevice.size() * ratio, QImage::Format_ARGB32_Premultiplied);
+    m_bitmap = QImage(rect.size() * ratio, QImage::Format_ARGB32_Premultiplied);
     m_bitmap.setDevicePixelRatio(ratio);
     m_bitmap.fill(fill == FILL_BACKGROUND_COPY ? QColor(Qt::transparent) : background);
 
     m_pPainter = std::make_unique<QPainter>(&m_bitmap);
-    m_pPainter->setTransform(toDevice *
-                             QTransform::fromTranslate(-m_rcDevice.left(), -m_rcDevice.top()));
+    m_pPainter->translate(-rect.topLeft());
     m_pPainter->setFont(target.font());
     m_pPainter->setPen(target.pen());
     m_pPainter->setBrush(target.brush());
@@ -36,11 +36,9 @@ CMemoryDC::~CMemoryDC() {
         return;
     m_pPainter->end();
     m_target.save();
-    m_target.resetTransform();
-    m_target.setViewTransformEnabled(false);
     m_target.setCompositionMode(m_fill == FILL_BACKGROUND_COPY
                                     ? QPainter::CompositionMode_SourceOver
                                     : QPainter::CompositionMode_Source);
-    m_target.drawImage(m_rcDevice.topLeft(), m_bitmap);
+    m_target.drawImage(m_rect.topLeft(), m_bitmap);
     m_target.restore();
 }

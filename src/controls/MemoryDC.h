@@ -33,8 +33,7 @@ public:
 
 private:
     QPainter& m_target;
-    QRect m_rect;     // in the target's logical coordinates
-    QRect m_rcDevice; // the same on the target device, before its pixel ratio
+    QRect m_rect; // in the target's logical coordinates
     Fill m_fill;
     QImage m_bitmap;
     std::unique_ptr<QPainter> m_pPainter;

@@ -8,10 +8,25 @@
 #include <QTreeWidgetItem>
 #include <memory>
 
+// The device list's columns, left to right.
+enum DeviceListColumn : int {
+    DEVICE_COLUMN_NAME = 0,
+    DEVICE_COLUMN_IP = 1,
+    DEVICE_COLUMN_MAC = 2,
+    DEVICE_COLUMN_MODEL = 3,
+    DEVICE_COLUMN_MASK = 4,
+    DEVICE_COLUMN_INTERFACE = 5,
+    DEVICE_COLUMN_COUNT = 6,
+};
+
 class CDeviceListItem : public QTreeWidgetItem {
 public:
     explicit CDeviceListItem(std::shared_ptr<CNodrix> item)
         : QTreeWidgetItem(UserType), m_pItem(std::move(item)) {}
+
+    // The address columns sort as numbers (first octet most significant),
+    // the others by their text.
+    bool operator<(const QTreeWidgetItem& other) const override;
 
     // The transfer object of a row of the device list, or none.
     static std::shared_ptr<CNodrix> ItemOf(const QTreeWidgetItem* row) {

@@ -20,18 +20,41 @@
 #include "wizard/Texts.h"
 #include "wizard/UiHooks.h"
 
+#include <QCoreApplication>
+#include <QElapsedTimer>
 #include <QEventLoop>
 #include <QPointer>
 #include <QTreeWidget>
 
 #include <algorithm>
 #include <span>
+#include <unordered_map>
+#include <unordered_set>
+#include <utility>
 
 namespace {
 
 constexpr int CONNECT_ATTEMPTS = 3;
 constexpr int SCAN_SWEEPS = 3;
 constexpr const char* NOT_A_CONFIGURATION_TEXT = "The device's answer is not a configuration file";
+// During a list fill the interface runs at least this often (a stall a user
+// notices starts at about 50 ms, and a loaded PC is slower than ours); the
+// clock is looked at every so many rows.
+constexpr qint64 FILL_PUMP_MS = 10;
+constexpr std::size_t FILL_PUMP_CHECK_ROWS = 64;
+
+uint64_t PhysicalAddressKey(const DEVICE_RECORD& record) {
+    uint64_t key = 0;
+    for (const uint8_t b : record.physicalAddress)
+        key = (key << 8) | b;
+    return key;
+}
+
+// The address of a row's device (network order); 0 without one.
+uint32_t RowAddress(const QTreeWidgetItem* row) {
+    const std::shared_ptr<CNodrix> item = CDeviceListItem::ItemOf(row);
+    return item && item->m_pDevice ? item->m_pDevice->ipAddress : 0;
+}
 
 // Counts an operation that waits through the event loop, however it ends.
 class COperationScope {
@@ -171,14 +194,110 @@ void CWinEtherCfgDlg::ScanDevices() {
 }
 
 void CWinEtherCfgDlg::FillDeviceList() {
-    for (int i = 0; i < m_nRecordCount; ++i)
-        AddDeviceRow((*m_pRecords)[i], i);
+    QTreeWidget* list = m_pOwner ? m_pOwner->GetDeviceList() : nullptr;
+    if (!list)
+        return;
+    // The interface runs during the fill: nothing may start a scan meanwhile.
+    const COperationScope operation(m_nOperations);
+    // A fill that a scan makes ends with it when the scan is cancelled meanwhile.
+    const bool bInScan = m_nBusy == 1;
+    QElapsedTimer sincePump;
+    sincePump.start();
+
+    const std::span<const DeviceRecordPtr> records(m_pRecords->data(), std::size_t(m_nRecordCount));
+    // A record of a device that has a row takes over the row's object, and
+    // the row goes (also when the device gets no row now).
+    std::unordered_map<uint64_t, std::shared_ptr<CNodrix>> rowItems;
+    for (int r = 0; r < list->topLevelItemCount(); ++r)
+        if (std::shared_ptr<CNodrix> item = CDeviceListItem::ItemOf(list->topLevelItem(r));
+            item && item->m_pDevice)
+            rowItems.emplace(PhysicalAddressKey(*item->m_pDevice), std::move(item));
+    std::unordered_map<const DEVICE_RECORD*, std::shared_ptr<CNodrix>> takenOver;
+    std::unordered_set<const CNodrix*> replaced;
+    for (const DeviceRecordPtr& record : records)
+        if (record)
+            if (const auto it = rowItems.find(PhysicalAddressKey(*record)); it != rowItems.end()) {
+                replaced.insert(it->second.get());
+                takenOver.emplace(record.get(), std::move(it->second));
+                rowItems.erase(it);
+            }
+    const std::vector<DEVICE_LIST_ROW> rows = BuildDeviceList(records);
+    const std::string password = CLanguage::LoadResString(IDS_RES_FACTORY_PASSWORD);
+    const QIcon images[2] = {m_pOwner->GetRowImage(0), m_pOwner->GetRowImage(1)};
+
+    // The row items are made first, with the interface running in between;
+    // the list changes at the end, in one batch.
+    std::vector<std::unique_ptr<QTreeWidgetItem>> made;
+    made.reserve(rows.size());
+    for (std::size_t i = 0; i < rows.size(); ++i) {
+        if (i % FILL_PUMP_CHECK_ROWS == 0 && sincePump.elapsed() >= FILL_PUMP_MS) {
+            QCoreApplication::processEvents();
+            sincePump.restart();
+            if (bInScan && m_nBusy != 1)
+                return;
+        }
+        const auto it = takenOver.find(rows[i].record.get());
+        try {
+            const std::shared_ptr<CNodrix> item =
+                it != takenOver.end() ? it->second : std::make_shared<CNodrix>(password);
+            made.emplace_back(MakeRowItem(rows[i], item, password, images));
+        } catch (const std::bad_alloc&) {
+        }
+    }
+
+    const bool bSorted = list->isSortingEnabled();
+    list->setSortingEnabled(false);
+    QList<QTreeWidgetItem*> all = list->invisibleRootItem()->takeChildren();
+    all.removeIf([&](QTreeWidgetItem* row) {
+        if (!replaced.count(CDeviceListItem::ItemOf(row).get()))
+            return false;
+        delete row;
+        return true;
+    });
+    // Rows that stay (the list was not emptied) keep their place; a new row
+    // goes behind those of equal address, as adding it alone would.
+    const bool bMerge = !all.isEmpty();
+    all.reserve(all.size() + qsizetype(made.size()));
+    for (auto& row : made)
+        all.append(row.release());
+    if (bMerge)
+        std::stable_sort(all.begin(), all.end(), [](QTreeWidgetItem* a, QTreeWidgetItem* b) {
+            return IsRowAddressBefore(RowAddress(a), RowAddress(b));
+        });
+    list->addTopLevelItems(all);
+    // The header's sort column then orders the list, as the user chose it.
+    list->setSortingEnabled(bSorted);
+    // Shown before whatever the caller does next.
+    QCoreApplication::processEvents();
+}
+
+CDeviceListItem* CWinEtherCfgDlg::MakeRowItem(const DEVICE_LIST_ROW& row,
+                                              const std::shared_ptr<CNodrix>& item,
+                                              const std::string& password,
+                                              const QIcon (&images)[2]) {
+    // A transfer object taken over talks as root with the factory password
+    // again, as a new one.
+    item->m_strUser = GetTransferUser();
+    item->m_strPassword = password;
+    item->m_pDevice = row.record;
+    auto* rowItem = new CDeviceListItem(item);
+    const DEVICE_RECORD& record = *row.record;
+    rowItem->setText(DEVICE_COLUMN_NAME, QString::fromStdString(row.name));
+    rowItem->setText(DEVICE_COLUMN_IP, QString::fromStdString(row.ipText));
+    rowItem->setText(DEVICE_COLUMN_MAC, QString::fromStdString(row.macText));
+    rowItem->setText(DEVICE_COLUMN_MODEL, QString::fromStdString(GetModelName(record)));
+    rowItem->setText(DEVICE_COLUMN_MASK, QString::fromStdString(FormatIpAddress(record.netMask)));
+    rowItem->setText(DEVICE_COLUMN_INTERFACE, QString::fromStdString(record.receivedOn.strName));
+    rowItem->setIcon(DEVICE_COLUMN_NAME, images[row.image]);
+    return rowItem;
 }
 
 void CWinEtherCfgDlg::AddDeviceRow(const DeviceRecordPtr& record, int nPosition) {
     QTreeWidget* list = m_pOwner ? m_pOwner->GetDeviceList() : nullptr;
     if (!list || !record)
         return;
+    const bool bSorted = list->isSortingEnabled();
+    list->setSortingEnabled(false);
     // A row of the same device is replaced; its transfer object goes on.
     std::shared_ptr<CNodrix> item;
     for (int r = 0; r < list->topLevelItemCount(); ++r) {
@@ -190,38 +309,27 @@ void CWinEtherCfgDlg::AddDeviceRow(const DeviceRecordPtr& record, int nPosition)
             break;
         }
     }
-    const std::span<const DeviceRecordPtr> records(m_pRecords->data(), std::size_t(m_nRecordCount));
-    const std::optional<DEVICE_LIST_ROW> row = MakeDeviceRow(records, record);
-    if (!row)
-        return;
-
-    std::vector<uint32_t> addresses;
-    for (int r = 0; r < list->topLevelItemCount(); ++r) {
-        const std::shared_ptr<CNodrix> rowItem = CDeviceListItem::ItemOf(list->topLevelItem(r));
-        addresses.push_back(rowItem && rowItem->m_pDevice ? rowItem->m_pDevice->ipAddress : 0);
-    }
-    std::size_t at = FindRowInsertPosition(addresses, record->ipAddress);
-    if (at == addresses.size())
-        at = std::min(addresses.size(), std::size_t(std::max(0, nPosition)));
-
-    if (!item) {
+    const std::optional<DEVICE_LIST_ROW> row =
+        MakeDeviceRow(CountAddresses(std::span<const DeviceRecordPtr>(m_pRecords->data(),
+                                                                      std::size_t(m_nRecordCount))),
+                      record);
+    if (row) {
+        std::vector<uint32_t> addresses;
+        for (int r = 0; r < list->topLevelItemCount(); ++r)
+            addresses.push_back(RowAddress(list->topLevelItem(r)));
+        std::size_t at = FindRowInsertPosition(addresses, record->ipAddress);
+        if (at == addresses.size())
+            at = std::min(addresses.size(), std::size_t(std::max(0, nPosition)));
+        const std::string password = CLanguage::LoadResString(IDS_RES_FACTORY_PASSWORD);
         try {
-            item = std::make_shared<CNodrix>();
+            if (!item)
+                item = std::make_shared<CNodrix>(password);
+            const QIcon images[2] = {m_pOwner->GetRowImage(0), m_pOwner->GetRowImage(1)};
+            list->insertTopLevelItem(int(at), MakeRowItem(*row, item, password, images));
         } catch (const std::bad_alloc&) {
-            return;
         }
     }
-    item->m_strUser = GetTransferUser();
-    item->m_strPassword = CLanguage::LoadResString(IDS_RES_FACTORY_PASSWORD);
-    item->m_pDevice = record;
-
-    auto* rowItem = new CDeviceListItem(item);
-    const QString texts[] = {QString::fromStdString(row->name), QString::fromStdString(row->ipText),
-                             QString::fromStdString(row->macText)};
-    for (int c = 0; c < 3; ++c)
-        rowItem->setText(c, texts[c]);
-    rowItem->setIcon(0, m_pOwner->GetRowImage(row->image));
-    list->insertTopLevelItem(int(at), rowItem);
+    list->setSortingEnabled(bSorted);
 }
 
 bool CWinEtherCfgDlg::IsDuplicateAddress(uint32_t address) const {
@@ -401,7 +509,11 @@ bool CWinEtherCfgDlg::ConnectSelected() {
         EndSheetBusy();
         if (m_pOwner)
             m_pOwner->SetBusyLayout(false);
-        ShowWarning(IDS_CWINETHERCFGDLG_MSG_ERRORE_NO_COLLEGAMENTO,
+        // Never tried, since more than one device answers there: say so,
+        // rather than that the device may be switched off.
+        ShowWarning(IsDuplicateAddress(item->m_pDevice->ipAddress)
+                        ? IDS_CWINETHERCFGDLG_MSG_INDIRIZZO_DUPLICATO
+                        : IDS_CWINETHERCFGDLG_MSG_ERRORE_NO_COLLEGAMENTO,
                     IDS_CWINETHERCFGDLG_MSG_TITOLO_ATTENZIONE, MBX_ICONERROR);
         return false;
     }

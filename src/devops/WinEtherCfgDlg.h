@@ -12,6 +12,7 @@
 // goes does so with deleteLater, which waits for the outer loop).
 #include "config/Nodrix.h"
 #include "devops/TransferResult.h"
+#include "discovery/DeviceList.h"
 #include "discovery/DeviceProtocol.h"
 #include "discovery/DeviceRecord.h"
 #include "wizard/dialogs/DlgAttesa.h"
@@ -26,6 +27,7 @@
 #include <string>
 #include <vector>
 
+class CDeviceListItem;
 class CDeviceOpsOwner;
 class CQtTransferPoster;
 class CTransferNotifyTarget;
@@ -49,6 +51,8 @@ public:
     // Three sweeps; the list shows the devices of the last one when it
     // succeeded. Tells the user when any sweep failed.
     void ScanDevices();
+    // The rows of the record table, in one batch; the interface keeps running
+    // while they are made. O(N log N) in the records and the rows there.
     void FillDeviceList();
     void AddDeviceRow(const DeviceRecordPtr& record, int nPosition);
     bool IsDuplicateAddress(uint32_t address) const;
@@ -105,6 +109,11 @@ private:
     enum WaitKind { WAIT_NONE, WAIT_SCAN, WAIT_CHECK, WAIT_DOWNLOAD };
 
     void OnTimer();
+    // The list row of a device's row texts, with its transfer object set up
+    // for the device (images: cross and tick).
+    static CDeviceListItem* MakeRowItem(const DEVICE_LIST_ROW& row,
+                                        const std::shared_ptr<CNodrix>& item,
+                                        const std::string& password, const QIcon (&images)[2]);
     void StartDownload(CNodrix* pItem);
     unsigned StartTransferJob(CNodrix* pItem, TransferJobKind kind);
     // A pause that keeps the interface running.

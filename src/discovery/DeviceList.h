@@ -9,6 +9,7 @@
 #include <optional>
 #include <span>
 #include <string>
+#include <unordered_map>
 #include <vector>
 
 inline constexpr char DEVICE_LIST_NAME[] = "Sarvik IP Buffer";
@@ -29,17 +30,30 @@ struct DEVICE_LIST_ROW {
 // Every record counts, whatever its model; empty entries are skipped.
 bool IsDuplicateAddress(std::span<const DeviceRecordPtr> records, uint32_t address);
 
+// How many records of a table have each address (network order), counted
+// once per table: the duplicate mark of a row is then one look-up, not a
+// walk over the table.
+using ADDRESS_COUNTS = std::unordered_map<uint32_t, int>;
+ADDRESS_COUNTS CountAddresses(std::span<const DeviceRecordPtr> records);
+bool IsDuplicateAddress(const ADDRESS_COUNTS& counts, uint32_t address);
+
 // Only the buffer model gets a row in the device list.
 bool HasDeviceRow(const DEVICE_RECORD& record);
 
-// The texts, image and duplicate mark of record (one of records) by the row
-// rules, whatever its model.
-DEVICE_LIST_ROW MakeRecordRow(std::span<const DeviceRecordPtr> records,
-                              const DeviceRecordPtr& record);
+// The texts, image and duplicate mark of record (one of the records counted)
+// by the row rules, whatever its model.
+DEVICE_LIST_ROW MakeRecordRow(const ADDRESS_COUNTS& counts, const DeviceRecordPtr& record);
 
-// The row of record (one of records), or none when its model gets no row.
-std::optional<DEVICE_LIST_ROW> MakeDeviceRow(std::span<const DeviceRecordPtr> records,
+// The row of record (one of the records counted), or none when its model
+// gets no row.
+std::optional<DEVICE_LIST_ROW> MakeDeviceRow(const ADDRESS_COUNTS& counts,
                                              const DeviceRecordPtr& record);
+
+// Whether a row for address a goes above one for address b: ascending, the
+// first octet most significant (the list's order, and its address sort).
+inline bool IsRowAddressBefore(uint32_t a, uint32_t b) {
+    return NetworkToHostAddress(a) < NetworkToHostAddress(b);
+}
 
 // Where a row for address goes among rows whose addresses (network order)
 // are rowAddresses, top to bottom: in front of the first row with a greater
@@ -47,5 +61,6 @@ std::optional<DEVICE_LIST_ROW> MakeDeviceRow(std::span<const DeviceRecordPtr> re
 // keep the order in which they were added.
 std::size_t FindRowInsertPosition(std::span<const uint32_t> rowAddresses, uint32_t address);
 
-// The whole list for the records of a sweep, added in table order.
+// The whole list for the records of a sweep, as if added in table order one
+// by one: ascending addresses, equal ones in table order. O(N log N).
 std::vector<DEVICE_LIST_ROW> BuildDeviceList(std::span<const DeviceRecordPtr> records);

@@ -19,9 +19,11 @@ const CONTROL_TEMPLATE kStep1[] = {
     {IDC_WIZ1_OPT_NON_LAN, K::RadioButton, 122, 127, 189, 29, CTL_MULTILINE, 0, "Address"},
 };
 
+// Step2a: the device list grows with the sheet, its button stays beneath it.
 const CONTROL_TEMPLATE kStep2a[] = {
-    {IDC_WIZ2_LST_DISPOSITIVI, K::ListView, 36, 56, 247, 87, 0, 0, "Devices"},
-    {IDC_WIZ2_CMD_CERCA, K::PushButton, 100, 148, 183, 14, 0, 0, "Search"},
+    {IDC_WIZ2_LST_DISPOSITIVI, K::ListView, 36, 56, 247, 87, CTL_GROW_X | CTL_GROW_Y, 0, "Devices"},
+    {IDC_WIZ2_CMD_CERCA, K::PushButton, 100, 148, 183, 14, CTL_MOVE_X | CTL_MOVE_Y, 0, "Search"},
+    {IDC_WIZ2_PRG_OCCUPATO, K::Progress, 36, 150, 58, 10, CTL_MOVE_Y, 0, "Busy"},
 };
 
 const CONTROL_TEMPLATE kStep2b[] = {
@@ -57,10 +59,13 @@ const CONTROL_TEMPLATE kWelcome[] = {
     {IDC_BEN_CMD_ANNULLA, K::PushButton, 272, 199, 50, 15, 0, 0, "Cancel"},
 };
 
+// The banner: the page's title with, to its right, the device the answers go
+// to (from the password page on), and the page's description.
 const CONTROL_TEMPLATE kBanner[] = {
-    {IDC_INT_LBL_TITOLO, K::Static, 11, 4, 296, 10, 0, 0, "Title"},
-    {IDC_INT_LBL_DESCRIZIONE, K::Static, 24, 15, 304, 16, 0, 0, "Description"},
-    {IDC_STATIC, K::BlackFrame, 0, 34, 368, 1},
+    {IDC_INT_LBL_TITOLO, K::Static, 11, 4, 180, 10, 0, 0, "Title"},
+    {IDC_INT_LBL_DISPOSITIVO, K::Static, 193, 5, 135, 9, CTL_MOVE_X | CTL_RIGHT, 0, "Device"},
+    {IDC_INT_LBL_DESCRIZIONE, K::Static, 24, 15, 304, 16, CTL_GROW_X, 0, "Description"},
+    {IDC_STATIC, K::BlackFrame, 0, 34, 368, 1, CTL_GROW_X},
 };
 
 const CONTROL_TEMPLATE kExitWarning[] = {
@@ -94,16 +99,18 @@ const CONTROL_TEMPLATE kPasswordEntry[] = {
 };
 
 // Step11: the two steps with their status and icons, the clock's bar; the
-// closing line and its icon take the bar's place at the end.
+// closing line and its icon take the bar's place at the end. Each status is
+// the value of its step's caption.
 const CONTROL_TEMPLATE kStep11[] = {
     {IDC_WIZ11_LBL_AGGIORNAMENTO, K::Static, 21, 42, 280, 20, 0, 0, "Updating"},
     {IDC_WIZ11_ICO_INVIO_OK, K::Icon, 21, 68, 11, 10, 0, IDI_DONE, "Sent"},
     {IDC_WIZ11_ICO_INVIO_KO, K::Icon, 21, 68, 11, 10, 0, IDI_FAILED, "Sending failed"},
-    {IDC_WIZ11_LBL_INVIO, K::Static, 36, 69, 160, 10, 0, 0, "Sending"},
+    {IDC_WIZ11_LBL_INVIO, K::Static, 36, 69, 160, 10, 0, 0, "Sending", IDC_WIZ11_LBL_STATO_INVIO},
     {IDC_WIZ11_LBL_STATO_INVIO, K::Static, 200, 69, 100, 10, 0, 0, "Sending status"},
     {IDC_WIZ11_ICO_RIAVVIO_OK, K::Icon, 21, 84, 11, 10, 0, IDI_DONE, "Restarted"},
     {IDC_WIZ11_ICO_RIAVVIO_KO, K::Icon, 21, 84, 11, 10, 0, IDI_FAILED, "Restart failed"},
-    {IDC_WIZ11_LBL_RIAVVIO, K::Static, 36, 85, 160, 10, 0, 0, "Restarting"},
+    {IDC_WIZ11_LBL_RIAVVIO, K::Static, 36, 85, 160, 10, 0, 0, "Restarting",
+     IDC_WIZ11_LBL_STATO_RIAVVIO},
     {IDC_WIZ11_LBL_STATO_RIAVVIO, K::Static, 200, 85, 100, 10, 0, 0, "Restart status"},
     {IDC_WIZ11_LBL_AVANZAMENTO, K::Static, 21, 108, 280, 10, 0, 0, "Progress", IDC_WIZ11_PROGRESSO},
     {IDC_WIZ11_PROGRESSO, K::Progress, 21, 120, 280, 12, 0, 0, "Progress"},

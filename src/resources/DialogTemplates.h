@@ -32,6 +32,13 @@ enum : unsigned {
     CTL_REALSIZECONTROL = 1u << 6, // picture scaled to the control's rectangle
     CTL_READONLY = 1u << 7,
     CTL_HIDDEN = 1u << 8, // not shown until the owner shows it
+    CTL_RIGHT = 1u << 13, // text aligned right
+    // In a window that grows beyond its template's size: the control's width
+    // or height grows with it, or the control moves right or down with it.
+    CTL_GROW_X = 1u << 9,
+    CTL_GROW_Y = 1u << 10,
+    CTL_MOVE_X = 1u << 11,
+    CTL_MOVE_Y = 1u << 12,
 };
 
 struct CONTROL_TEMPLATE {
@@ -46,8 +53,8 @@ struct CONTROL_TEMPLATE {
 
 // Window kinds of a template.
 enum class DlgKind {
-    Child, // page or banner inside another window
-    Popup, // window with caption
+    Child, // page or banner inside another window; may grow with it
+    Popup, // window with caption, of the template's size
 };
 
 struct DIALOG_TEMPLATE {

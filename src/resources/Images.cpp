@@ -1,6 +1,7 @@
 #include "resources/Images.h"
 
 #include <QFile>
+#include <QtMath>
 
 // The resource file is compiled into a static library; registering it here
 // makes every user of the loader pull it in.
@@ -12,11 +13,20 @@ static void InitImageResources() {
     (void)registered;
 }
 
-QImage LoadBitmapImage(int id) {
+QImage LoadBitmapImage(int id, qreal devicePixelRatio) {
     InitImageResources();
     const QString path = QStringLiteral(":/images/bitmap%1.png").arg(id);
     if (!QFile::exists(path))
         return {};
+    // The largest drawing the screen can use, else the one at scale 1.
+    for (int scale = qMin(qCeil(devicePixelRatio - 0.25), BITMAP_MAX_SCALE); scale > 1; --scale) {
+        const QString scaled = QStringLiteral(":/images/bitmap%1@%2x.png").arg(id).arg(scale);
+        if (QFile::exists(scaled)) {
+            QImage img = QImage(scaled).convertToFormat(QImage::Format_RGB32);
+            img.setDevicePixelRatio(scale);
+            return img;
+        }
+    }
     return QImage(path).convertToFormat(QImage::Format_RGB32);
 }
 
@@ -28,7 +38,7 @@ QPixmap LoadBitmapResource(int id) {
 QIcon LoadIconResource(int id) {
     InitImageResources();
     QIcon icon;
-    for (int size : {16, 32, 48}) {
+    for (int size : {16, 32, 48, 64, 128, 256}) {
         const QString path = QStringLiteral(":/images/icon%1_%2.png").arg(id).arg(size);
         if (QFile::exists(path))
             icon.addFile(path, QSize(size, size));

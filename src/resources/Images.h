@@ -13,14 +13,19 @@ inline constexpr int IDB_CONN_DIRECT = 188;  // 156 x 71: device wired directly 
 inline constexpr int IDB_CONN_LAN = 189;     // 156 x 72: device on the company LAN
 inline constexpr int IDB_DEVICE_STATE_IMAGE_WIDTH = 16;
 
-// Icon resources, each with 16, 32 and 48 pixel images.
+// Icon resources, each with 16, 32, 48, 64, 128 and 256 pixel images.
 inline constexpr int IDI_APP = 152;    // the program's icon (device operations window)
 inline constexpr int IDI_WIZARD = 212; // wizard sheet and its dialogs
 inline constexpr int IDI_DONE = 215;   // a step of the apply page completed
 inline constexpr int IDI_FAILED = 216; // a step of the apply page failed
 
-// The bitmap with this id; a null image/pixmap when id names no bitmap.
-QImage LoadBitmapImage(int id);
+// The connection pictures also come drawn for scale 2 ("@2x").
+inline constexpr int BITMAP_MAX_SCALE = 2;
+
+// The bitmap with this id; a null image/pixmap when id names no bitmap. For a
+// device pixel ratio above 1 the drawing made for that scale where there is
+// one, its device pixel ratio set, so that it covers the same logical size.
+QImage LoadBitmapImage(int id, qreal devicePixelRatio = 1.0);
 QPixmap LoadBitmapResource(int id);
 
 // The icon with this id; a null icon when id names no icon.

@@ -38,6 +38,7 @@ inline constexpr int IDD_INSERIMENTOPASSWORD = 217;
 // Header banner (167).
 inline constexpr int IDC_INT_LBL_TITOLO = 1045;
 inline constexpr int IDC_INT_LBL_DESCRIZIONE = 1046;
+inline constexpr int IDC_INT_LBL_DISPOSITIVO = 1047; // the device being configured
 
 // Welcome screen (110).
 inline constexpr int IDC_BEN_CMD_AVANTI = 1048;
@@ -59,6 +60,8 @@ inline constexpr int IDC_WIZ1_PIC_LAN = 1151;
 // Step2a, device list (190).
 inline constexpr int IDC_WIZ2_LST_DISPOSITIVI = 1060;
 inline constexpr int IDC_WIZ2_CMD_CERCA = 1061;
+// Shown while Next checks the chosen device and reads its configuration.
+inline constexpr int IDC_WIZ2_PRG_OCCUPATO = 1163;
 
 // Step2b, device address (191).
 inline constexpr int IDC_WIZ2B_IP_INDIRIZZO = 1058;

@@ -8,6 +8,7 @@
 #include <QButtonGroup>
 #include <QCheckBox>
 #include <QComboBox>
+#include <QEvent>
 #include <QFontMetrics>
 #include <QFrame>
 #include <QGroupBox>
@@ -22,6 +23,8 @@
 #include <QStyleOptionButton>
 #include <QStylePainter>
 #include <QTreeWidget>
+#include <algorithm>
+#include <vector>
 
 namespace {
 
@@ -72,13 +75,6 @@ protected:
     }
 };
 
-QString StripMnemonic(QString text) {
-    text.replace(QLatin1String("&&"), QString(QChar(0xE000)));
-    text.remove(QLatin1Char('&'));
-    text.replace(QChar(0xE000), QLatin1Char('&'));
-    return text;
-}
-
 void FillBackground(QWidget* w, const QColor& colour) {
     QPalette pal = w->palette();
     pal.setColor(QPalette::Window, colour);
@@ -93,7 +89,9 @@ QWidget* CreateControl(QWidget* parent, const CONTROL_TEMPLATE& c) {
         auto* label = new QLabel(text, parent);
         label->setTextFormat(Qt::PlainText);
         label->setWordWrap(true);
-        label->setAlignment((c.nStyle & CTL_CENTER ? Qt::AlignHCenter : Qt::AlignLeft) |
+        label->setAlignment((c.nStyle & CTL_CENTER  ? Qt::AlignHCenter
+                             : c.nStyle & CTL_RIGHT ? Qt::AlignRight
+                                                    : Qt::AlignLeft) |
                             Qt::AlignTop);
         return label;
     }
@@ -180,7 +178,109 @@ void SetAccessibleNameOf(QWidget* target, const QString& name) {
         target->setAccessibleName(name);
 }
 
+// What a label says about the control it is for: a button keeps its own
+// text as its name and takes the label's as a description; anything else is
+// named by the label.
+void SetLabelledText(QWidget* target, const QString& text) {
+    if (qobject_cast<QAbstractButton*>(target))
+        target->setAccessibleDescription(text);
+    else if (!text.isEmpty())
+        SetAccessibleNameOf(target, text);
+}
+
+// What a label says when read out: only a label with a buddy takes "&" as
+// the mark of its mnemonic; any other shows it, and is read so.
+QString LabelReading(const QLabel* label) {
+    return label->buddy() ? TextWithoutMnemonic(label->text()) : label->text();
+}
+
+// The caption of a value label (a static that shows a value beside the
+// static that names it), or nullptr for any other control.
+QLabel* ValueCaption(const QWidget* ctl) {
+    return qobject_cast<QLabel*>(ctl->property(VALUE_CAPTION_PROPERTY).value<QObject*>());
+}
+
+// The control a label names: its buddy, or the value label it captions.
+QWidget* NamedBy(const QLabel* label) {
+    if (label->buddy())
+        return label->buddy();
+    return qobject_cast<QWidget*>(label->property(CAPTIONED_VALUE_PROPERTY).value<QObject*>());
+}
+
+// Keeps the controls of a grown window where their template puts them:
+// each grows or moves by what the window gained over the template's size.
+class CTemplateAnchors : public QObject {
+public:
+    static constexpr char NAME[] = "ipbTemplateAnchors";
+
+    CTemplateAnchors(QWidget* w, QSize base) : QObject(w), m_base(base) {
+        setObjectName(QLatin1String(NAME));
+        w->installEventFilter(this);
+    }
+    void Add(QWidget* ctl, unsigned nStyle) { m_items.push_back({ctl, ctl->geometry(), nStyle}); }
+
+protected:
+    bool eventFilter(QObject* watched, QEvent* event) override {
+        if (event->type() == QEvent::Resize && watched == parent()) {
+            const QSize gained = static_cast<QWidget*>(watched)->size() - m_base;
+            const int dx = std::max(0, gained.width()), dy = std::max(0, gained.height());
+            for (const Item& item : m_items) {
+                QRect rc = item.rcBase;
+                rc.translate(item.nStyle & CTL_MOVE_X ? dx : 0, item.nStyle & CTL_MOVE_Y ? dy : 0);
+                rc.setSize(rc.size() + QSize(item.nStyle & CTL_GROW_X ? dx : 0,
+                                             item.nStyle & CTL_GROW_Y ? dy : 0));
+                item.ctl->setGeometry(rc);
+            }
+        }
+        return QObject::eventFilter(watched, event);
+    }
+
+private:
+    struct Item {
+        QWidget* ctl;
+        QRect rcBase;
+        unsigned nStyle;
+    };
+    QSize m_base;
+    std::vector<Item> m_items;
+};
+
+constexpr unsigned CTL_ANCHORS = CTL_GROW_X | CTL_GROW_Y | CTL_MOVE_X | CTL_MOVE_Y;
+
+// Tab order as the eye reads the page: by rows from the top, then from the
+// left, whatever order the template lists the controls in.
+void SortTabOrder(QWidget* w) {
+    std::vector<QWidget*> chain;
+    for (QWidget* ctl : w->findChildren<QWidget*>(QString(), Qt::FindDirectChildrenOnly))
+        if (ctl->focusPolicy() & Qt::TabFocus || ctl->focusProxy())
+            chain.push_back(ctl);
+    std::stable_sort(chain.begin(), chain.end(), [](const QWidget* a, const QWidget* b) {
+        const QRect ra = a->geometry(), rb = b->geometry();
+        // Controls whose rows overlap are on one line: left to right.
+        if (ra.top() < rb.bottom() && rb.top() < ra.bottom())
+            return ra.left() < rb.left();
+        return ra.top() < rb.top();
+    });
+    for (size_t i = 1; i < chain.size(); ++i)
+        QWidget::setTabOrder(chain[i - 1], chain[i]);
+}
+
 } // namespace
+
+QString TextWithoutMnemonic(QString text) {
+    text.replace(QLatin1String("&&"), QString(QChar(0xE000)));
+    text.remove(QLatin1Char('&'));
+    text.replace(QChar(0xE000), QLatin1Char('&'));
+    return text;
+}
+
+void AnchorControl(QWidget* w, QWidget* ctl, unsigned nStyle) {
+    auto* anchors = dynamic_cast<CTemplateAnchors*>(
+        w->findChild<QObject*>(QLatin1String(CTemplateAnchors::NAME), Qt::FindDirectChildrenOnly));
+    if (!anchors)
+        anchors = new CTemplateAnchors(w, w->minimumSize());
+    anchors->Add(ctl, nStyle);
+}
 
 int DialogUnits::X(int dlu) const {
     return MulDiv(dlu, nBaseX, 4);
@@ -213,11 +313,19 @@ QFont DialogFont(const char* family, int nPointSize) {
     // to its metrics, so texts fit the rectangles they were written for.
     QFont font;
     font.setFamilies({QString::fromLatin1(family), QStringLiteral("DejaVu Sans Condensed")});
-    font.setPixelSize(MulDiv(nPointSize, dpi, 72));
+    font.setPixelSize(qRound(nPointSize * DesktopFontScale() * dpi / 72.0));
     return font;
 }
 
+qreal DesktopFontScale() {
+    // The templates' sizes belong with a desktop font of the usual size; a
+    // user who chose a larger one gets larger dialogs (dialog units follow).
+    const qreal desktop = QGuiApplication::font().pointSizeF();
+    return desktop > DESKTOP_FONT_POINTS ? desktop / DESKTOP_FONT_POINTS : 1.0;
+}
+
 QFont MakeFont(const QFont& base, int nHeight, int nWeight) {
+    nHeight = qRound(nHeight * DesktopFontScale());
     QFont font(base);
     font.setWeight(nWeight >= 700 ? QFont::Bold : QFont::Normal);
     if (nHeight < 0) {
@@ -240,7 +348,14 @@ DialogUnits BuildFromTemplate(QWidget* w, int nTemplateId) {
     const QFont font = DialogFont(t->pszFont, t->nPointSize);
     w->setFont(font);
     const DialogUnits du = DialogBaseUnits(font);
-    w->setFixedSize(du.X(t->cx), du.Y(t->cy));
+    const QSize size(du.X(t->cx), du.Y(t->cy));
+    // A page may grow with its window; a dialog keeps its template's size.
+    if (t->kind == DlgKind::Child) {
+        w->setMinimumSize(size);
+        w->resize(size);
+    } else {
+        w->setFixedSize(size);
+    }
 
     QButtonGroup* group = nullptr;
     for (const CONTROL_TEMPLATE& c : t->controls) {
@@ -255,6 +370,8 @@ DialogUnits BuildFromTemplate(QWidget* w, int nTemplateId) {
         }
         if (c.kind == CtlKind::ComboBox)
             ctl->resize(ctl->width(), ctl->sizeHint().height());
+        if (c.nStyle & CTL_ANCHORS)
+            AnchorControl(w, ctl, c.nStyle);
         if (c.nStyle & CTL_DISABLED)
             ctl->setEnabled(false);
         if (c.nStyle & CTL_HIDDEN)
@@ -266,17 +383,29 @@ DialogUnits BuildFromTemplate(QWidget* w, int nTemplateId) {
         } else if (c.nStyle & CTL_GROUP) {
             group = nullptr;
         }
-        if (*c.pszText)
-            ctl->setAccessibleName(StripMnemonic(QString::fromUtf8(c.pszText)));
+        // A static is read by its text, which changes at run time.
+        if (*c.pszText && c.kind != CtlKind::Static)
+            ctl->setAccessibleName(TextWithoutMnemonic(QString::fromUtf8(c.pszText)));
     }
-    // Labels name their controls once every control exists.
+    // Labels name their controls once every control exists. A label beside
+    // another static captions a value: the value is named by the caption and
+    // exposes its text as its description.
     for (const CONTROL_TEMPLATE& c : t->controls)
         if (c.nLabelFor)
             if (auto* label = GetDlgItemAs<QLabel>(w, c.nId))
-                if (QWidget* buddy = GetDlgItem(w, c.nLabelFor)) {
-                    label->setBuddy(buddy);
-                    SetAccessibleNameOf(buddy, label->accessibleName());
+                if (QWidget* target = GetDlgItem(w, c.nLabelFor)) {
+                    if (auto* value = qobject_cast<QLabel*>(target)) {
+                        value->setProperty(VALUE_CAPTION_PROPERTY,
+                                           QVariant::fromValue<QObject*>(label));
+                        label->setProperty(CAPTIONED_VALUE_PROPERTY,
+                                           QVariant::fromValue<QObject*>(value));
+                        value->setAccessibleDescription(value->text());
+                    } else {
+                        label->setBuddy(target);
+                    }
+                    SetLabelledText(target, LabelReading(label));
                 }
+    SortTabOrder(w);
     return du;
 }
 
@@ -289,15 +418,23 @@ void SetDlgItemText(const QWidget* w, int nId, const QString& text) {
     if (!ctl)
         return;
     // A missing text leaves the placeholder name: better than no name at all.
-    const QString name = StripMnemonic(text);
+    const QString name = TextWithoutMnemonic(text);
     auto setName = [&name](QWidget* target) {
         if (!name.isEmpty())
             SetAccessibleNameOf(target, name);
     };
     if (auto* label = qobject_cast<QLabel*>(ctl)) {
         label->setText(text);
-        if (label->buddy())
-            setName(label->buddy());
+        if (QWidget* named = NamedBy(label))
+            SetLabelledText(named, LabelReading(label));
+        if (ValueCaption(label)) {
+            // A value keeps its caption's name and tells its text.
+            label->setAccessibleDescription(text);
+            return;
+        }
+        // A label is read by what it shows now, never by an older text.
+        label->setAccessibleName(LabelReading(label));
+        return;
     } else if (auto* button = qobject_cast<QAbstractButton*>(ctl)) {
         button->setText(text);
     } else if (auto* box = qobject_cast<QGroupBox*>(ctl)) {

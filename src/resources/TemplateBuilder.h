@@ -21,23 +21,43 @@ struct DialogUnits {
 
 // Property of a radio button whose text wraps inside its rectangle.
 inline constexpr char MULTILINE_PROPERTY[] = "ipbMultiLine";
+// Properties linking a static that shows a value with the static that names
+// it (QObject*): the value's caption, and the caption's value.
+inline constexpr char VALUE_CAPTION_PROPERTY[] = "ipbValueCaption";
+inline constexpr char CAPTIONED_VALUE_PROPERTY[] = "ipbCaptionedValue";
+
+// A control's text as read out: "&&" is "&", another "&" only marks the
+// mnemonic letter.
+QString TextWithoutMnemonic(QString text);
 
 // The dialog units of a font.
 DialogUnits DialogBaseUnits(const QFont& font);
 
 // A template font: the point size turned into pixels at the screen's logical
-// resolution, like a dialog font on Windows.
+// resolution, like a dialog font on Windows, and made larger in proportion
+// when the desktop's font is larger than DESKTOP_FONT_POINTS.
 QFont DialogFont(const char* family, int nPointSize);
+inline constexpr qreal DESKTOP_FONT_POINTS = 9.0; // Qt's and most desktops' default
+// How much larger than that the desktop's font is (1 when it is not larger).
+qreal DesktopFontScale();
 
 // A font like base with a LOGFONT-style height (positive: cell height,
-// negative: character height, in pixels) and weight (400 normal, 700 bold).
+// negative: character height, in pixels at the usual desktop font, scaled as
+// DialogFont scales) and weight (400 normal, 700 bold).
 QFont MakeFont(const QFont& base, int nHeight, int nWeight);
 
-// Gives w the template's font and client size and creates every control of
+// Gives w the template's font and client size (a child template's as its
+// minimum: its controls marked to grow or move follow when it grows) and creates every control of
 // template nTemplateId as a child of w. Each control's objectName is its id;
-// radio buttons of one group are exclusive among themselves. Returns the
+// radio buttons of one group are exclusive among themselves; a label names the
+// control it is for (its buddy, or the value it captions); Tab follows the
+// controls by rows, top to bottom and left to right. Returns the
 // dialog units used; an unknown template leaves w alone.
 DialogUnits BuildFromTemplate(QWidget* w, int nTemplateId);
+
+// Lets ctl follow w when w grows beyond its minimum size, as the template's
+// CTL_GROW_* and CTL_MOVE_* styles in nStyle say.
+void AnchorControl(QWidget* w, QWidget* ctl, unsigned nStyle);
 
 // The control with this id among w's descendants, or nullptr.
 QWidget* GetDlgItem(const QWidget* w, int nId);
@@ -47,7 +67,8 @@ template <class T> T* GetDlgItemAs(const QWidget* w, int nId) {
 }
 
 // Sets a control's text (label, button, group title, edit) and its accessible
-// name; a label also names the control it labels.
+// name; a label also names the control it labels. A value label keeps its
+// caption's name and gets the text as its accessible description.
 void SetDlgItemText(const QWidget* w, int nId, const QString& text);
 
 // The visible text of a control, "" when it has none.

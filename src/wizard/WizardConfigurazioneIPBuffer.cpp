@@ -52,21 +52,27 @@ CWizardConfigurazioneIPBuffer::CWizardConfigurazioneIPBuffer(const QString& capt
     const QFont font = DialogFont("Tahoma", 8);
     setFont(font);
     m_du = DialogBaseUnits(font);
-    setFixedSize(m_du.X(SHEET_CX), m_du.Y(SHEET_CY));
+    // The sheet may grow: the pages with it, the buttons staying bottom right.
+    setMinimumSize(m_du.X(SHEET_CX), m_du.Y(SHEET_CY));
+    resize(minimumSize());
+    setSizeGripEnabled(true);
 
     m_pStack = new QStackedWidget(this);
     m_pStack->setGeometry(m_du.Map(SHEET_MARGIN, SHEET_MARGIN, WIZARD_PAGE_CX, WIZARD_PAGE_CY));
+    AnchorControl(this, m_pStack, CTL_GROW_X | CTL_GROW_Y);
 
     auto* line = new QFrame(this);
     line->setFrameShape(QFrame::HLine);
     line->setFrameShadow(QFrame::Sunken);
     line->setGeometry(m_du.Map(SHEET_MARGIN, LINE_Y, SHEET_CX - 2 * SHEET_MARGIN, 2));
+    AnchorControl(this, line, CTL_GROW_X | CTL_MOVE_Y);
 
     auto makeButton = [this](int nId, int x) {
         auto* button = new QPushButton(this);
         button->setObjectName(QString::number(nId));
         button->setGeometry(m_du.Map(x, BUTTON_Y, BUTTON_CX, BUTTON_CY));
         button->setAutoDefault(true);
+        AnchorControl(this, button, CTL_MOVE_X | CTL_MOVE_Y);
         return button;
     };
     m_pBack = makeButton(ID_WIZBACK, BACK_X);
@@ -121,6 +127,7 @@ void CWizardConfigurazioneIPBuffer::OnInitDialog() {
     if (!m_pHeader) {
         m_pHeader = new CDlgIntestazione(QStringLiteral("Sarvik IP Buffer"), this);
         m_pHeader->move(0, 0);
+        AnchorControl(this, m_pHeader, CTL_GROW_X);
     }
     // The banner covers the free top band of the pages.
     m_pHeader->raise();

@@ -1,5 +1,8 @@
 #include "wizard/WizardPage.h"
 
+#include "app/TextTemplate.h"
+#include "config/Nodrix.h"
+#include "discovery/DeviceFormats.h"
 #include "resources/DialogTemplates.h"
 #include "resources/LanguageKeys.h"
 #include "wizard/Texts.h"
@@ -10,6 +13,22 @@
 
 #include <QLineEdit>
 #include <algorithm>
+
+namespace {
+
+// "<address>  ·  <MAC address>"; the address alone when the MAC is unknown
+// (a device reached by a typed address).
+QString DeviceText(const DEVICE_RECORD& record) {
+    const std::string address = FormatIpAddress(record.ipAddress);
+    const bool bMacKnown = std::any_of(record.physicalAddress.begin(), record.physicalAddress.end(),
+                                       [](uint8_t b) { return b; });
+    if (!bMacKnown)
+        return QString::fromStdString(address);
+    return QString::fromStdString(FormatTextTemplate(
+        LoadText(IDS_INT_LBL_DISPOSITIVO).toStdString(), {address, FormatPhysicalAddress(record)}));
+}
+
+} // namespace
 
 CWizardPage::CWizardPage(int nTemplateId) : m_nTemplateId(nTemplateId) {}
 
@@ -55,8 +74,19 @@ bool CWizardPage::ReinitIfMarked() {
 
 void CWizardPage::SetHeaderTexts(const char* titleKey, const char* descriptionKey) {
     m_pSheet->SetTitle(LoadText(IDS_TITOLO_NOMEAPP));
-    if (CDlgIntestazione* header = m_pSheet->m_pHeader)
-        header->SetHeaderTexts(LoadText(titleKey), LoadText(descriptionKey));
+    CDlgIntestazione* header = m_pSheet->m_pHeader;
+    if (!header)
+        return;
+    header->SetHeaderTexts(LoadText(titleKey), LoadText(descriptionKey));
+    // Once a device is chosen the banner names it, so that with several on the
+    // bench the user sees which one the answers go to.
+    int nIndex = 0;
+    while (nIndex < m_pSheet->GetPageCount() && m_pSheet->GetPage(nIndex) != this)
+        ++nIndex;
+    const CNodrix* device = m_pSheet->GetSelectedDevice();
+    const bool bChosen =
+        nIndex >= PAGE_STEP3 && nIndex < m_pSheet->GetPageCount() && device && device->m_pDevice;
+    header->SetDeviceText(bChosen ? DeviceText(*device->m_pDevice) : QString());
 }
 
 void CWizardPage::GoToPage(int nIndex) {

@@ -190,4 +190,30 @@ TEST_F(BitmapStaticTest, FocusRectangleFollowsTheFocusAndItsSwitch) {
     EXPECT_EQ(DifferentPixels(shot(), plain), 0) << "and goes with the focus";
 }
 
+// At the screen's scale the picture covers its control's logical size with
+// the drawing made for that scale, pixel for device pixel. The test runs at
+// scale 1 and again at scale 2 (QT_SCALE_FACTOR), where a picture drawn in
+// device pixels is cut to its top-left quarter and a small one blown up is
+// blurred.
+TEST_F(BitmapStaticTest, AtTheScreensScaleThePictureFillsItsControlSharply) {
+    const qreal ratio = m_parent.devicePixelRatioF();
+    for (const int id : {IDB_CONN_REMOTE, IDB_CONN_DIRECT, IDB_CONN_LAN}) {
+        SCOPED_TRACE(id);
+        ASSERT_TRUE(m_pic->SetPicture(id, 0, false, BITMAP_COLOR_FROM_PIXEL, 0, 0));
+        const QImage small = LoadBitmapImage(id);
+        EXPECT_EQ(m_pic->size(), small.size()) << "the size is logical, as at scale 1";
+        const QImage sharp = LoadBitmapImage(id, ratio);
+        ASSERT_EQ(sharp.size(), small.size() * ratio);
+        const QImage shot = m_parent.grab().toImage();
+        ASSERT_EQ(shot.size(), m_parent.size() * ratio);
+        const QPoint origin = m_origin * ratio;
+        int wrong = 0;
+        for (int y = 0; y < sharp.height(); ++y)
+            for (int x = 0; x < sharp.width(); ++x)
+                wrong += (shot.pixel(origin + QPoint(x, y)) | 0xFF000000u) !=
+                         (sharp.pixel(x, y) | 0xFF000000u);
+        EXPECT_EQ(wrong, 0) << "of " << sharp.width() * sharp.height() << " device pixels";
+    }
+}
+
 } // namespace

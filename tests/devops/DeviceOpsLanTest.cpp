@@ -27,6 +27,7 @@
 #include <QTreeWidget>
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <memory>
 
 namespace {
@@ -580,6 +581,44 @@ TEST_F(DeviceOpsLifetime, RowDeletedWhileItsDownloadRuns) {
     ASSERT_TRUE(WaitDone()) << m_sim.Log();
     EXPECT_EQ(m_owner.m_lastResult.nCode, 0);
     EXPECT_EQ(CNodrix::GetQueueLength(), 0u);
+}
+
+TEST_F(DeviceOpsLifetime, ScanOfThousandsWhileAListedDeviceDownloadsKeepsItsObject) {
+    WriteFile(m_sim.Folder() + "/device.txt", "VERSION 1\r\n'|mngt|sysname' = 'Slow'\r\n");
+    ASSERT_TRUE(m_sim.Start(Device(1, "192.0.2.5", "config = device.txt\nhttp_delay_ms = 1200\n"),
+                            {"--devices", "4095", "--quiet"}))
+        << m_sim.Log();
+    m_pCtl->ScanDevices();
+    ASSERT_EQ(m_owner.Rows(), 4096);
+    int nRow = -1;
+    for (int r = 0; r < m_owner.Rows() && nRow < 0; ++r)
+        if (m_owner.Text(r, 1) == "192.0.2.5")
+            nRow = r;
+    ASSERT_GE(nRow, 0);
+    m_owner.Select(nRow);
+    const std::shared_ptr<CNodrix> downloading = m_owner.Item(nRow);
+    EXPECT_FALSE(m_pCtl->ConnectSelected());
+    // The list is not emptied: the new scan's fill takes the running
+    // object over into the device's new row while the download goes on,
+    // and its end arrives during the scan or its fill.
+    m_pCtl->ScanDevices();
+    ASSERT_EQ(m_owner.Rows(), 4096);
+    ASSERT_TRUE(WaitDone()) << m_sim.Log();
+    EXPECT_EQ(m_owner.m_lastResult.nCode, 0);
+    EXPECT_EQ(ReadFile(GetTempConfigPath()), "VERSION 1\r\n'|mngt|sysname' = 'Slow'\r\n");
+    EXPECT_EQ(CNodrix::GetQueueLength(), 0u);
+    std::shared_ptr<CNodrix> inRow;
+    for (int r = 0; r < m_owner.Rows(); ++r)
+        if (m_owner.Item(r) == downloading)
+            inRow = m_owner.Item(r);
+    ASSERT_EQ(inRow, downloading);
+    EXPECT_EQ(downloading->m_pDevice->ipAddress, MakeNetworkAddress(192, 0, 2, 5));
+    // and refers to the new scan's record.
+    const DeviceRecordTable& table = m_pCtl->GetRecordTable();
+    EXPECT_NE(
+        std::find(table.begin(), table.begin() + m_pCtl->GetRecordCount(), downloading->m_pDevice),
+        table.begin() + m_pCtl->GetRecordCount());
+    EXPECT_TRUE(m_ui.boxes.empty());
 }
 
 } // namespace

@@ -97,14 +97,14 @@ TEST(DeviceList, OnlyBuffersGetRowsButEveryRecordCountsForDuplicates) {
     EXPECT_EQ(rows[0].ipText, "192.168.0.7 (duplicate IP)");
     EXPECT_TRUE(rows[0].duplicate);
     EXPECT_EQ(rows[0].image, DEVICE_IMAGE_CROSS);
-    EXPECT_FALSE(MakeDeviceRow(table, table[1]).has_value());
+    EXPECT_FALSE(MakeDeviceRow(CountAddresses(table), table[1]).has_value());
     EXPECT_FALSE(HasDeviceRow(*table[1]));
     EXPECT_FALSE(HasDeviceRow(*table[2]));
     // The console's full list applies the same rules to records without a row.
-    const DEVICE_LIST_ROW other = MakeRecordRow(table, table[1]);
+    const DEVICE_LIST_ROW other = MakeRecordRow(CountAddresses(table), table[1]);
     EXPECT_EQ(other.ipText, "192.168.0.7 (duplicate IP)");
     EXPECT_EQ(other.image, DEVICE_IMAGE_CROSS);
-    const DEVICE_LIST_ROW unknown = MakeRecordRow(table, table[2]);
+    const DEVICE_LIST_ROW unknown = MakeRecordRow(CountAddresses(table), table[2]);
     EXPECT_EQ(unknown.ipText, "10.0.0.1");
     EXPECT_EQ(unknown.macText, "00:0A:1B:2C:3D:03");
     EXPECT_EQ(unknown.image, DEVICE_IMAGE_TICK);
@@ -154,6 +154,66 @@ TEST(DeviceList, InsertPosition) {
     EXPECT_EQ(FindRowInsertPosition(rows, 0), 1u);
     EXPECT_EQ(FindRowInsertPosition(rows, MakeNetworkAddress(200, 0, 0, 0)), 3u);
     EXPECT_EQ(FindRowInsertPosition({}, MakeNetworkAddress(1, 1, 1, 1)), 0u);
+}
+
+// Small tables through the whole list: which records get a row, their
+// order and their duplicate marks.
+struct LIST_CASE {
+    const char* name;
+    std::vector<std::pair<uint16_t, uint32_t>> records; // model, address; MAC ends in index + 1
+    std::vector<std::pair<int, bool>> rows;             // MAC end, marked, top to bottom
+};
+
+TEST(DeviceList, TableOfSmallCases) {
+    const uint32_t a = MakeNetworkAddress(10, 0, 0, 5), b = MakeNetworkAddress(10, 0, 0, 1),
+                   c = MakeNetworkAddress(192, 168, 0, 1), d = MakeNetworkAddress(9, 255, 255, 255),
+                   e = MakeNetworkAddress(10, 0, 1, 0);
+    const LIST_CASE cases[] = {
+        {"empty", {}, {}},
+        {"one", {{53, a}}, {{1, false}}},
+        {"no buffer", {{49, a}, {0, b}, {52, c}}, {}},
+        {"ascending by first octet",
+         {{53, a}, {53, b}, {53, c}, {53, d}},
+         {{4, false}, {2, false}, {1, false}, {3, false}}},
+        // 10.0.1.0 is above 10.0.0.5 although its last octet is smaller.
+        {"octets in order", {{53, e}, {53, a}}, {{2, false}, {1, false}}},
+        {"equal addresses keep the table's order",
+         {{53, a}, {53, b}, {53, a}, {53, a}},
+         {{2, false}, {1, true}, {3, true}, {4, true}}},
+        {"a duplicate of another model marks, gets no row",
+         {{49, a}, {53, a}, {53, b}},
+         {{3, false}, {2, true}}},
+        {"no address first", {{53, a}, {53, 0}}, {{2, false}, {1, false}}},
+        {"two without an address", {{53, 0}, {53, a}, {53, 0}}, {{1, true}, {3, true}, {2, false}}},
+    };
+    for (const LIST_CASE& lc : cases) {
+        SCOPED_TRACE(lc.name);
+        std::vector<DeviceRecordPtr> table;
+        for (const auto& [model, ip] : lc.records)
+            table.push_back(Record(model, ip, uint8_t(table.size() + 1)));
+        std::vector<std::pair<int, bool>> rows;
+        for (const DEVICE_LIST_ROW& row : BuildDeviceList(table)) {
+            rows.emplace_back(row.record->physicalAddress[5], row.duplicate);
+            EXPECT_EQ(row.image, row.duplicate || row.record->ipAddress == 0 ? DEVICE_IMAGE_CROSS
+                                                                             : DEVICE_IMAGE_TICK);
+            EXPECT_EQ(row.ipText, FormatIpAddress(row.record->ipAddress) +
+                                      (row.duplicate ? DEVICE_LIST_DUPLICATE_SUFFIX : ""));
+        }
+        EXPECT_EQ(rows, lc.rows);
+        // The same as adding the rows one by one where FindRowInsertPosition puts them.
+        std::vector<uint32_t> oneByOne;
+        std::vector<int> macs;
+        for (const auto& record : table)
+            if (HasDeviceRow(*record)) {
+                const std::size_t at = FindRowInsertPosition(oneByOne, record->ipAddress);
+                oneByOne.insert(oneByOne.begin() + std::ptrdiff_t(at), record->ipAddress);
+                macs.insert(macs.begin() + std::ptrdiff_t(at), record->physicalAddress[5]);
+            }
+        std::vector<int> expectedMacs;
+        for (const auto& [mac, marked] : lc.rows)
+            expectedMacs.push_back(mac);
+        EXPECT_EQ(macs, expectedMacs);
+    }
 }
 
 } // namespace

@@ -521,7 +521,7 @@ TEST_F(WizardLanAddress, NoAnswerThenNoAddressKeepsTheApplyPage) {
              "model = 49\n" + Device(3, "0.0.0.0"));
     PickFromList(QString("192.0.2.30") + DEVICE_LIST_DUPLICATE_SUFFIX);
     ASSERT_EQ(m_ui.boxes.size(), 1u);
-    EXPECT_EQ(m_ui.boxes[0].strText, LoadText(IDS_CWINETHERCFGDLG_MSG_ERRORE_NO_COLLEGAMENTO));
+    EXPECT_EQ(m_ui.boxes[0].strText, LoadText(IDS_CWINETHERCFGDLG_MSG_INDIRIZZO_DUPLICATO));
     EXPECT_EQ(m_pSheet->GetActiveIndex(), PAGE_STEP2A);
     NextOnRow("0.0.0.0");
     const ANSWERS a = ManualNetwork("192.0.2.87");

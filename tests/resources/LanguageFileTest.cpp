@@ -86,10 +86,16 @@ size_t Count(const std::string& s, const std::string& what) {
 // left untold.
 const char* const kAddedKeys[] = {
     IDS_CMD_FINE,
+    IDS_INT_LBL_DISPOSITIVO,
     IDS_CWINETHERCFGDLG_MSG_CONFIGURAZIONE_NON_LETTA,
     IDS_CWINETHERCFGDLG_MSG_RICERCA_INTERFACCE,
     IDS_CWINETHERCFGDLG_MSG_RICERCA_NESSUNA_INTERFACCIA,
     IDS_CWINETHERCFGDLG_MSG_RICERCA_SOLO_LINK_LOCAL,
+    IDS_CWINETHERCFGDLG_MSG_INDIRIZZO_DUPLICATO,
+    IDS_WIZ2_CMD_COPIA,
+    IDS_WIZ2_INTESTAZIONE_MODELLO,
+    IDS_WIZ2_INTESTAZIONE_MASCHERA,
+    IDS_WIZ2_INTESTAZIONE_INTERFACCIA,
     IDS_WIZ11_LBL_STATO_NON_RIPRESO,
     IDS_WIZ11_LBL_VERIFICA_OK,
     IDS_WIZ11_LBL_VERIFICA_DIVERSA,
@@ -158,10 +164,14 @@ TEST(LanguageFile, TemplatesTakeNineAndFiveValues) {
             EXPECT_EQ(Count(Text(section, key.c_str()), "%s"), 1u) << key;
             EXPECT_EQ(Count(Text(section, key.c_str()), "%"), 1u) << key;
         }
+        // The banner's device: its address and MAC address.
+        EXPECT_EQ(Count(Text(section, IDS_INT_LBL_DISPOSITIVO), "%s"), 2u);
+        EXPECT_EQ(Count(Text(section, IDS_INT_LBL_DISPOSITIVO), "%"), 2u);
         // Every other text is shown as it is.
         for (const char* key : LANGUAGE_KEYS) {
             if (key != std::string(IDS_WIZ10_LBL_TAMPLATE_FILE_RIEPILOGO_CONFIG) &&
-                key != std::string(IDS_WIZ10_LBL_RIEPILOGO_PAR_SERIALE) && !oneValue.count(key)) {
+                key != std::string(IDS_WIZ10_LBL_RIEPILOGO_PAR_SERIALE) &&
+                key != std::string(IDS_INT_LBL_DISPOSITIVO) && !oneValue.count(key)) {
                 EXPECT_EQ(Text(section, key).find('%'), std::string::npos) << key;
             }
         }

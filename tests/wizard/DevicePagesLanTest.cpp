@@ -9,23 +9,34 @@
 #include "config/ConfigStore.h"
 #include "config/Nodrix.h"
 #include "controls/IPAddressCtrl.h"
+#include "devops/DeviceListItem.h"
 #include "devops/WinEtherCfgDlg.h"
+#include "discovery/DeviceFormats.h"
 #include "discovery/DeviceList.h"
 #include "resources/LanguageKeys.h"
 #include "resources/Resource.h"
 #include "wizard/Texts.h"
 #include "wizard/WizardConfigurazioneIPBuffer.h"
 #include "wizard/dialogs/DlgBufferLogin.h"
+#include "wizard/dialogs/DlgIntestazione.h"
 #include "wizard/pages/Step2aDeviceList.h"
 #include "wizard/pages/Step2bDeviceAddress.h"
 #include "wizard/pages/Step4Identity.h"
 
 #include <QAccessible>
+#include <QAction>
+#include <QClipboard>
+#include <QGuiApplication>
+#include <QHeaderView>
 #include <QLineEdit>
 #include <QRadioButton>
 #include <QTest>
 #include <QTreeWidget>
 #include <gtest/gtest.h>
+
+#include <filesystem>
+#include <map>
+#include <sys/resource.h>
 
 namespace {
 
@@ -96,6 +107,20 @@ protected:
         else
             QTest::mouseClick(List()->viewport(), Qt::LeftButton, {}, rc.center());
     }
+    // A cell of the list, by its column's heading.
+    QString Cell(int nRow, const char* headingKey) const {
+        const QTreeWidgetItem* heading = List()->headerItem();
+        for (int c = 0; c < List()->columnCount(); ++c)
+            if (heading->text(c) == LoadText(headingKey))
+                return List()->topLevelItem(nRow)->text(c);
+        return QStringLiteral("<no column>");
+    }
+    // The device the banner names, as its row of the list shows it.
+    QString RowDevice(int nRow) const {
+        return Cell(nRow, IDS_WIZ2_INTESTAZIONE_INDIRIZZO_IP) + QStringLiteral("  ·  ") +
+               Cell(nRow, IDS_WIZ2_INTESTAZIONE_MAC_ADDRESS);
+    }
+    QString BannerDevice() const { return m_pSheet->m_pHeader->GetDeviceText(); }
     void Click(int nButton) { QTest::mouseClick(Button(*m_pSheet, nButton), Qt::LeftButton); }
     bool WaitForPage(int nIndex) {
         return QTest::qWaitFor([&] { return m_pSheet->GetActiveIndex() == nIndex; }, WAIT_MS);
@@ -145,11 +170,12 @@ TEST_F(DevicePagesList, FirstScanFillsTheListAndSelectsTheFirstRow) {
     EXPECT_EQ(List()->topLevelItem(1)->text(1), "192.0.2.30");
     EXPECT_TRUE(List()->topLevelItem(0)->isSelected());
     EXPECT_EQ(m_pSheet->GetWizardButtons(), PSWIZB_BACK | PSWIZB_NEXT);
-    // Columns by fractions of the client width, headers from the language.
-    const int w = List()->contentsRect().width();
-    EXPECT_EQ(List()->columnWidth(0), w * 32 / 100);
-    EXPECT_EQ(List()->columnWidth(2), w * 39 / 100);
+    // Headers from the language; what else tells the devices apart.
     EXPECT_EQ(List()->headerItem()->text(1), LoadText(IDS_WIZ2_INTESTAZIONE_INDIRIZZO_IP));
+    EXPECT_EQ(List()->headerItem()->text(3), LoadText(IDS_WIZ2_INTESTAZIONE_MODELLO));
+    EXPECT_EQ(List()->topLevelItem(1)->text(3), "Pellion Buffer");
+    EXPECT_EQ(List()->topLevelItem(1)->text(4), "255.255.255.0");
+    EXPECT_EQ(List()->topLevelItem(1)->text(5), "v0");
     // Images: a cross for no address, a tick for a usable one.
     EXPECT_FALSE(List()->topLevelItem(0)->icon(0).isNull());
     EXPECT_NE(List()->topLevelItem(0)->icon(0).pixmap(16, 13).toImage(),
@@ -188,6 +214,65 @@ TEST_F(DevicePagesList, SearchButtonScansAgainWithNewRows) {
     EXPECT_TRUE(before.expired());
     EXPECT_TRUE(List()->topLevelItem(0)->isSelected());
     EXPECT_EQ(m_pSheet->GetWizardButtons(), PSWIZB_BACK | PSWIZB_NEXT);
+}
+
+TEST_F(DevicePagesList, ColumnsFitSortAndCopy) {
+    StartSim(Device(1, "192.0.2.31") + Device(2, "192.0.2.30") + Device(3, "192.0.2.9") +
+             Device(4, "192.0.2.30") + Device(5, "0.0.0.0"));
+    OpenList();
+    ASSERT_EQ(List()->topLevelItemCount(), 5);
+    const auto column = [this](int c) {
+        QStringList texts;
+        for (int r = 0; r < List()->topLevelItemCount(); ++r)
+            texts << List()->topLevelItem(r)->text(c).left(10);
+        return texts;
+    };
+    // The address sorts as a number: .9 before .30.
+    EXPECT_EQ(column(1),
+              (QStringList{"0.0.0.0", "192.0.2.9", "192.0.2.30", "192.0.2.30", "192.0.2.31"}));
+    // No text is cut: the duplicate mark shows whole.
+    EXPECT_EQ(List()->topLevelItem(2)->text(1),
+              QString("192.0.2.30") + DEVICE_LIST_DUPLICATE_SUFFIX);
+    const QAbstractItemView* view = List(); // the view's own fit for each column
+    for (int c = 0; c < List()->columnCount(); ++c)
+        EXPECT_GE(List()->columnWidth(c), view->sizeHintForColumn(c)) << "column " << c;
+
+    // A header click sorts by that column; the chosen device stays chosen.
+    ClickRow(4); // 192.0.2.31
+    const auto clickHeader = [this](int c) {
+        QHeaderView* header = List()->header();
+        QTest::mouseClick(header->viewport(), Qt::LeftButton, {},
+                          QPoint(header->sectionViewportPosition(c) + header->sectionSize(c) / 2,
+                                 header->height() / 2));
+    };
+    clickHeader(1); // now descending
+    EXPECT_EQ(column(1),
+              (QStringList{"192.0.2.31", "192.0.2.30", "192.0.2.30", "192.0.2.9", "0.0.0.0"}));
+    EXPECT_EQ(Step2a()->m_nSelIndex, 0);
+    EXPECT_TRUE(List()->topLevelItem(0)->isSelected());
+    clickHeader(2);
+    EXPECT_EQ(column(2),
+              (QStringList{"02:00:00:0", "02:00:00:0", "02:00:00:0", "02:00:00:0", "02:00:00:0"}));
+    EXPECT_EQ(List()->topLevelItem(0)->text(2), "02:00:00:00:00:01");
+    EXPECT_EQ(List()->topLevelItem(4)->text(2), "02:00:00:00:00:05");
+    EXPECT_EQ(Step2a()->m_nSelIndex, 0);
+    // The chosen device is still the one Next takes.
+    EXPECT_EQ(Step2a()->GetController()->GetSelectedItem()->m_pDevice->ipAddress,
+              MakeNetworkAddress(192, 0, 2, 31));
+
+    // Ctrl+C and the context menu's action copy address and MAC as text,
+    // without the duplicate mark.
+    ClickRow(1);
+    QGuiApplication::clipboard()->clear();
+    QTest::keyClick(List(), Qt::Key_C, Qt::ControlModifier);
+    EXPECT_EQ(QGuiApplication::clipboard()->text(), "192.0.2.30\t02:00:00:00:00:02");
+    EXPECT_EQ(List()->contextMenuPolicy(), Qt::ActionsContextMenu);
+    ASSERT_EQ(List()->actions().size(), 1);
+    QAction* copy = List()->actions().front();
+    EXPECT_EQ(copy->text(), LoadText(IDS_WIZ2_CMD_COPIA));
+    ClickRow(2); // 192.0.2.9, in MAC order
+    copy->trigger();
+    EXPECT_EQ(QGuiApplication::clipboard()->text(), "192.0.2.9\t02:00:00:00:00:03");
 }
 
 // Step2a's Next and its routes
@@ -259,6 +344,35 @@ TEST_F(DevicePagesNext, SilentDeviceOnTheSubnetStaysWithAnError) {
     EXPECT_TRUE(Enabled(IDCANCEL));
 }
 
+TEST_F(DevicePagesNext, SharedAddressShowsTheBusyIndicatorThenSaysSo) {
+    StartSim(Device(1, "192.0.2.20") + Device(2, "192.0.2.20"));
+    OpenList();
+    QWidget* busy = Step2a()->GetDlgItem(IDC_WIZ2_PRG_OCCUPATO);
+    ASSERT_NE(busy, nullptr);
+    EXPECT_FALSE(busy->isVisible());
+    EXPECT_EQ(busy->accessibleName(), LoadText(IDS_DLG_ATTESA_TITOLO));
+    // Seen while the attempts and their pauses run.
+    int nBusy = 0, nSeen = 0;
+    QTimer probe;
+    QObject::connect(&probe, &QTimer::timeout, [&] {
+        if (!Step2a()->GetController()->IsOperationRunning())
+            return;
+        ++nSeen;
+        nBusy += busy->isVisible();
+    });
+    probe.start(TimingMs(TIMING_CONNECT_PAUSE_MS) / 4);
+    Click(ID_WIZNEXT);
+    probe.stop();
+    EXPECT_GE(nSeen, 3);
+    EXPECT_EQ(nBusy, nSeen);
+    EXPECT_EQ(BoxTexts(),
+              std::vector<QString>{LoadText(IDS_CWINETHERCFGDLG_MSG_INDIRIZZO_DUPLICATO)});
+    EXPECT_EQ(m_ui.boxes.back().nType, MBX_OK | MBX_ICONERROR);
+    EXPECT_FALSE(busy->isVisible());
+    EXPECT_EQ(m_pSheet->GetActiveIndex(), PAGE_STEP2A);
+    EXPECT_EQ(m_pSheet->GetWizardButtons(), PSWIZB_BACK | PSWIZB_NEXT);
+}
+
 TEST_F(DevicePagesNext, SilentDeviceOffTheSubnetGoesOnWithTheDefaults) {
     StartSim(Device(1, "198.51.100.30"));
     OpenList();
@@ -297,11 +411,16 @@ TEST_F(DevicePagesNext, AnsweringDeviceShowsItsIdentityAndMarksOnlyForANewRow) {
     EXPECT_EQ(Edit(PAGE_STEP4, IDC_WIZ4_EDT_UBICAZIONE)->text(), "Hall");
     EXPECT_EQ(Edit(PAGE_STEP4, IDC_WIZ4_EDT_PASSWORD)->text(),
               LoadText(IDS_WIZ4_LBL_NON_IMPOSTATA));
+    // The banner names the device the answers go to, and only once one is chosen.
+    const int nFront = Row("192.0.2.30");
+    ASSERT_GE(nFront, 0);
+    EXPECT_EQ(BannerDevice(), RowDevice(nFront));
 
     // The user's edit survives when the same row is chosen again.
     Edit(PAGE_STEP4, IDC_WIZ4_EDT_NOME)->setText("Edited");
     Click(ID_WIZBACK);
     ASSERT_EQ(m_pSheet->GetActiveIndex(), PAGE_STEP2A);
+    EXPECT_EQ(BannerDevice(), "");
     Click(ID_WIZNEXT);
     ASSERT_TRUE(WaitForPage(PAGE_STEP4));
     EXPECT_EQ(Edit(PAGE_STEP4, IDC_WIZ4_EDT_NOME)->text(), "Edited");
@@ -312,6 +431,8 @@ TEST_F(DevicePagesNext, AnsweringDeviceShowsItsIdentityAndMarksOnlyForANewRow) {
     ASSERT_TRUE(WaitForPage(PAGE_STEP4));
     EXPECT_EQ(Edit(PAGE_STEP4, IDC_WIZ4_EDT_NOME)->text(), "Back office");
     EXPECT_EQ(Edit(PAGE_STEP4, IDC_WIZ4_EDT_UBICAZIONE)->text(), "Cellar");
+    EXPECT_EQ(BannerDevice(), RowDevice(1));
+    EXPECT_NE(RowDevice(1), RowDevice(nFront));
 
     // A row of a new scan is a new device, even for the same MAC.
     Click(ID_WIZBACK);
@@ -362,7 +483,7 @@ TEST_F(DevicePagesPassword, WrongThenRightPassword) {
     QLineEdit* edit = Edit(PAGE_STEP3, IDC_WIZ3_EDT_PASSWORD);
     EXPECT_TRUE(edit->text().isEmpty());
     EXPECT_EQ(edit->echoMode(), QLineEdit::Password);
-    EXPECT_EQ(edit->accessibleName(), LoadText(IDS_WIZ3_LBL_PASSWORD));
+    EXPECT_EQ(edit->accessibleName(), TextWithoutMnemonic(LoadText(IDS_WIZ3_LBL_PASSWORD)));
     EXPECT_EQ(m_pSheet->GetWizardButtons(), PSWIZB_BACK);
     QTest::keyClicks(edit, "it's");
     EXPECT_EQ(m_pSheet->GetWizardButtons(), PSWIZB_BACK | PSWIZB_NEXT);
@@ -433,6 +554,8 @@ TEST_F(DevicePagesAddress, IncompleteAbsentThenAnswering) {
     Address()->SetAddress(0xC633641E); // 198.51.100.30
     Click(ID_WIZNEXT);
     ASSERT_TRUE(WaitForPage(PAGE_STEP3)) << m_sim.Log();
+    // A device reached by its address alone is named by that address.
+    EXPECT_EQ(BannerDevice(), "198.51.100.30");
     Edit(PAGE_STEP3, IDC_WIZ3_EDT_PASSWORD)->setText("branch");
     Click(ID_WIZNEXT);
     ASSERT_TRUE(WaitForPage(PAGE_STEP4)) << m_sim.Log();
@@ -515,9 +638,9 @@ TEST_F(DevicePagesIdentity, PasswordChangeApostrophesAndRoutes) {
     CWizardPage* page = m_pSheet->GetPage(PAGE_STEP4);
     QLineEdit* password = Edit(PAGE_STEP4, IDC_WIZ4_EDT_PASSWORD);
     EXPECT_TRUE(password->isReadOnly());
-    EXPECT_EQ(password->accessibleName(), LoadText(IDS_WIZ4_LBL_PASSWORD));
+    EXPECT_EQ(password->accessibleName(), TextWithoutMnemonic(LoadText(IDS_WIZ4_LBL_PASSWORD)));
     EXPECT_EQ(Edit(PAGE_STEP4, IDC_WIZ4_EDT_NOME)->accessibleName(),
-              LoadText(IDS_WIZ4_LBL_NOME_SISTEMA));
+              TextWithoutMnemonic(LoadText(IDS_WIZ4_LBL_NOME_SISTEMA)));
     EXPECT_EQ(Edit(PAGE_STEP4, IDC_WIZ4_EDT_NOME)->maxLength(), 64);
     QPushButton* change = page->GetDlgItemAs<QPushButton>(IDC_WIZ4_CMD_MODIFICA);
 
@@ -580,5 +703,104 @@ TEST_F(DevicePagesIdentity, PasswordChangeApostrophesAndRoutes) {
     EXPECT_EQ(location, "");
     EXPECT_EQ(pw, GetFactoryPassword());
 }
+
+// Step2a at the scale the protocol allows, under the desktop's usual limit of
+// 1024 open files.
+
+// Descriptors this process holds.
+int OpenDescriptors() {
+    int n = 0;
+    for ([[maybe_unused]] const auto& entry : std::filesystem::directory_iterator("/proc/self/fd"))
+        ++n;
+    return n - 1; // the iterator's own
+}
+
+// Lowers the soft limit of open files for its lifetime.
+class CFileLimit {
+public:
+    explicit CFileLimit(rlim_t limit) {
+        getrlimit(RLIMIT_NOFILE, &m_old);
+        struct rlimit lowered = m_old;
+        lowered.rlim_cur = std::min<rlim_t>(limit, m_old.rlim_max);
+        m_bSet = setrlimit(RLIMIT_NOFILE, &lowered) == 0;
+    }
+    ~CFileLimit() { setrlimit(RLIMIT_NOFILE, &m_old); }
+    bool IsSet() const { return m_bSet; }
+
+private:
+    struct rlimit m_old {};
+    bool m_bSet = false;
+};
+
+class DevicePagesScale : public DevicePages, public ::testing::WithParamInterface<int> {};
+
+// All devices listed in the order and with the marks of the rules, a few
+// dozen descriptors held, and a device of the list still configurable.
+TEST_P(DevicePagesScale, ListsEveryDeviceUnderTheFileLimitAndGoesOn) {
+    const int nDevices = GetParam();
+    // Beside the numbered devices: a second 192.0.2.10 (the first numbered
+    // one's) and a third of another model, two without an address, a second
+    // 198.51.100.10, and another model at 10.0.0.10.
+    const std::string extra = Device(1, "192.0.2.10") + Device(2, "192.0.2.10", "model = 49\n") +
+                              Device(3, "0.0.0.0") + Device(4, "0.0.0.0") +
+                              Device(5, "198.51.100.10") + Device(6, "10.0.0.10", "model = 49\n");
+    ASSERT_TRUE(m_sim.Start(extra, {"--devices", std::to_string(nDevices - 6), "--quiet"}))
+        << m_sim.Log();
+    const CFileLimit limit(1024);
+    ASSERT_TRUE(limit.IsSet());
+    const int nBefore = OpenDescriptors();
+    OpenList();
+    ASSERT_FALSE(HasFatalFailure());
+    CWinEtherCfgDlg* controller = Step2a()->GetController();
+    ASSERT_EQ(controller->GetRecordCount(), nDevices);
+    EXPECT_TRUE(m_ui.boxes.empty());
+    ASSERT_EQ(List()->topLevelItemCount(), nDevices - 2);
+    // A few dozen descriptors, whatever the number of rows.
+    EXPECT_LT(OpenDescriptors() - nBefore, 40) << OpenDescriptors() << " open";
+
+    // Order and marks, from the record table counted here on its own.
+    const DeviceRecordTable& table = controller->GetRecordTable();
+    std::map<uint32_t, int> perAddress;
+    std::map<const DEVICE_RECORD*, int> indexOf;
+    for (int i = 0; i < nDevices; ++i) {
+        ++perAddress[table[i]->ipAddress];
+        indexOf[table[i].get()] = i;
+    }
+    int nMarked = 0;
+    const DEVICE_RECORD* previous = nullptr;
+    for (int r = 0; r < List()->topLevelItemCount(); ++r) {
+        const DEVICE_RECORD* record =
+            CDeviceListItem::ItemOf(List()->topLevelItem(r))->m_pDevice.get();
+        ASSERT_EQ(record->modelCode, MODEL_PELLION_BUFFER);
+        const bool bMarked = perAddress[record->ipAddress] > 1;
+        nMarked += bMarked;
+        EXPECT_EQ(List()->topLevelItem(r)->text(1),
+                  QString::fromStdString(FormatIpAddress(record->ipAddress)) +
+                      (bMarked ? DEVICE_LIST_DUPLICATE_SUFFIX : ""));
+        if (previous) {
+            const uint32_t a = NetworkToHostAddress(previous->ipAddress);
+            const uint32_t b = NetworkToHostAddress(record->ipAddress);
+            ASSERT_TRUE(a < b || (a == b && indexOf[previous] < indexOf[record])) << r;
+        }
+        previous = record;
+    }
+    // 192.0.2.10 twice, 0.0.0.0 twice, 198.51.100.10 twice, 10.0.0.10 once
+    // (its twin has no row).
+    EXPECT_EQ(nMarked, 7);
+    EXPECT_TRUE(List()->topLevelItem(0)->isSelected());
+
+    // The device at 192.0.2.11 still downloads under the limit.
+    QTreeWidgetItem* row = List()->topLevelItem(Row("192.0.2.11"));
+    ASSERT_NE(row, nullptr);
+    List()->scrollToItem(row);
+    ClickRow(List()->indexOfTopLevelItem(row));
+    Click(ID_WIZNEXT);
+    ASSERT_TRUE(WaitForPage(PAGE_STEP4));
+    EXPECT_FALSE(m_pSheet->m_bDefaultConfig);
+    EXPECT_LT(OpenDescriptors() - nBefore, 40);
+}
+
+INSTANTIATE_TEST_SUITE_P(Devices, DevicePagesScale, ::testing::Values(1024, 4096),
+                         [](const auto& info) { return std::to_string(info.param); });
 
 } // namespace

@@ -13,6 +13,7 @@
 
 #include "resources/Images.h"
 
+#include <QKeySequence>
 #include <QLabel>
 #include <QRadioButton>
 #include <QScreen>
@@ -59,6 +60,54 @@ TEST_F(SheetTest, OpensOnStep1WithNextOnly) {
     EXPECT_EQ(GetDlgItemText(sheet.m_pHeader, IDC_INT_LBL_DESCRIZIONE),
               LoadText(IDS_WIZ1_INTESTAZIONE_DESCRIZIONE));
     EXPECT_EQ(sheet.m_pHeader->pos(), QPoint(0, 0));
+}
+
+// Alt and the marked letter: the sheet's buttons by their texts' letters (in
+// English Alt+N is Next), a page's choices by theirs; Enter is the default
+// button.
+TEST_F(SheetTest, MnemonicsReachTheButtonsAndChoices) {
+    for (int nId : {ID_WIZBACK, ID_WIZNEXT, ID_WIZFINISH}) {
+        QPushButton* button = Button(sheet, nId);
+        EXPECT_FALSE(button->shortcut().isEmpty()) << nId;
+        EXPECT_EQ(button->shortcut(), QKeySequence::mnemonic(button->text())) << nId;
+        EXPECT_EQ(button->accessibleName(), TextWithoutMnemonic(button->text())) << nId;
+    }
+    EXPECT_EQ(QKeySequence::mnemonic(QStringLiteral("&Next >")), QKeySequence("Alt+N"));
+    QRadioButton* direct = Radio(IDC_WIZ1_OPT_DIRETTO);
+    ASSERT_FALSE(direct->isChecked());
+    const QKeySequence key = QKeySequence::mnemonic(direct->text());
+    ASSERT_FALSE(key.isEmpty());
+    QTest::keySequence(&sheet, key);
+    EXPECT_TRUE(QTest::qWaitFor([&] { return direct->isChecked(); }, 2000));
+    EXPECT_TRUE(direct->hasFocus());
+    EXPECT_EQ(sheet.GetActiveIndex(), PAGE_STEP1);
+    // Enter on a choice is the default button, Next; then Back by its letter.
+    QTest::keyClick(direct, Qt::Key_Return);
+    ASSERT_EQ(sheet.GetActiveIndex(), PAGE_STEP2A);
+    QTest::keySequence(&sheet, Button(sheet, ID_WIZBACK)->shortcut());
+    EXPECT_TRUE(QTest::qWaitFor([&] { return sheet.GetActiveIndex() == PAGE_STEP1; }, 2000));
+}
+
+// The sheet can be made larger: the page area, the banner and the line grow,
+// the buttons keep their place at the bottom right.
+TEST_F(SheetTest, GrowsWithItsPagesAndKeepsTheButtonsBottomRight) {
+    const QSize small = sheet.size();
+    EXPECT_EQ(sheet.minimumSize(), small);
+    EXPECT_GT(sheet.maximumWidth(), small.width());
+    EXPECT_GT(sheet.maximumHeight(), small.height());
+    QWidget* page = sheet.GetPage(PAGE_STEP1);
+    QWidget* stack = page->parentWidget();
+    const QRect next = Button(sheet, ID_WIZNEXT)->geometry();
+    const QSize stackSize = stack->size();
+    const QSize bannerSize = sheet.m_pHeader->size();
+    const QSize more(240, 160);
+    sheet.resize(small + more);
+    EXPECT_TRUE(QTest::qWaitFor([&] { return stack->size() == stackSize + more; }, 2000));
+    EXPECT_EQ(page->size(), stack->size());
+    EXPECT_EQ(Button(sheet, ID_WIZNEXT)->geometry(), next.translated(more.width(), more.height()));
+    EXPECT_EQ(sheet.m_pHeader->size(), bannerSize + QSize(more.width(), 0));
+    sheet.resize(small);
+    EXPECT_EQ(Button(sheet, ID_WIZNEXT)->geometry(), next);
 }
 
 TEST_F(SheetTest, CloseBoxIsDisabledFromTheFirstPage) {

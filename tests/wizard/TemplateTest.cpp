@@ -1,9 +1,12 @@
 // Dialog units, the templates' sizes and default buttons, control ids and
 // accessible names of the built widgets.
+#include "controls/IPAddressCtrl.h"
 #include "resources/DialogTemplates.h"
 #include "resources/Resource.h"
 #include "resources/TemplateBuilder.h"
 
+#include <QAccessible>
+#include <QApplication>
 #include <QFontMetrics>
 #include <QLabel>
 #include <QLineEdit>
@@ -83,7 +86,11 @@ TEST_P(TemplateCaseTest, SizeDefaultButtonIdsAndNames) {
             EXPECT_EQ(ctl->geometry(), du.Map(c.x, c.y, c.cx, c.cy));
         }
         if (c.nId != IDC_STATIC) {
-            EXPECT_FALSE(ctl->accessibleName().isEmpty());
+            // What a screen reader is told: a static by its text, or by its
+            // caption when it shows a value.
+            QAccessibleInterface* iface = QAccessible::queryAccessibleInterface(ctl);
+            ASSERT_NE(iface, nullptr);
+            EXPECT_FALSE(iface->text(QAccessible::Name).isEmpty());
         }
         if (auto* b = qobject_cast<QPushButton*>(ctl)) {
             EXPECT_EQ(b->isDefault(), c.nId == tc.nDefault);
@@ -155,6 +162,130 @@ TEST(TemplateBuilderTest, TextsNameTheControlsAndTheirLabelledControls) {
     SetDlgItemText(&w, IDCANCEL, "");
     EXPECT_FALSE(GetDlgItem(&w, IDCANCEL)->accessibleName().isEmpty());
     EXPECT_EQ(GetDlgItem(&w, 4242), nullptr);
+}
+
+// A page grown beyond its template: the device list grows with it and its
+// button stays beneath its bottom right corner; the rest stays in place.
+TEST(TemplateBuilderTest, AGrownPageTakesTheListAlong) {
+    QWidget w;
+    BuildFromTemplate(&w, IDD_WIZ2A_SELEZIONA_DISPOSITIVO);
+    EXPECT_EQ(w.minimumSize(), w.size());
+    QWidget* list = GetDlgItem(&w, IDC_WIZ2_LST_DISPOSITIVI);
+    QWidget* search = GetDlgItem(&w, IDC_WIZ2_CMD_CERCA);
+    const QRect rcList = list->geometry(), rcSearch = search->geometry();
+    w.show();
+    w.resize(w.size() + QSize(100, 60));
+    EXPECT_EQ(list->geometry(), rcList.adjusted(0, 0, 100, 60));
+    EXPECT_EQ(search->geometry(), rcSearch.translated(100, 60));
+    // A dialog keeps its template's size.
+    QWidget dlg;
+    BuildFromTemplate(&dlg, IDD_INSERIMENTOPASSWORD);
+    EXPECT_EQ(dlg.minimumSize(), dlg.maximumSize());
+}
+
+// Dialog units come from the desktop's font: a user's larger font gives
+// proportionally larger dialogs, a smaller one keeps the template's size.
+TEST(TemplateBuilderTest, ALargerDesktopFontGivesLargerDialogs) {
+    const QFont desktop = QApplication::font();
+    QWidget normal;
+    BuildFromTemplate(&normal, IDD_WIZ6_7_CENTRALINO);
+    QFont large = desktop;
+    large.setPointSizeF(DESKTOP_FONT_POINTS * 1.5);
+    QApplication::setFont(large);
+    EXPECT_EQ(DialogFont("Tahoma", 8).pixelSize(), 16); // 8 pt at 96 dpi, half as large again
+    QWidget grown;
+    BuildFromTemplate(&grown, IDD_WIZ6_7_CENTRALINO);
+    QFont small = desktop;
+    small.setPointSizeF(DESKTOP_FONT_POINTS - 2);
+    QApplication::setFont(small);
+    EXPECT_EQ(DialogFont("Tahoma", 8).pixelSize(), 11);
+    QApplication::setFont(desktop);
+    EXPECT_GT(grown.width(), normal.width() * 4 / 3);
+    EXPECT_GT(grown.height(), normal.height() * 4 / 3);
+}
+
+// What a screen reader is told of a control.
+QString Read(QWidget* ctl, QAccessible::Text what = QAccessible::Name) {
+    QAccessibleInterface* iface = QAccessible::queryAccessibleInterface(ctl);
+    return iface ? iface->text(what) : QStringLiteral("<none>");
+}
+
+TEST(TemplateBuilderTest, AValueIsNamedByItsCaptionAndTellsItsValue) {
+    QWidget w;
+    BuildFromTemplate(&w, IDD_WIZ10_RIEPILOGO);
+    QWidget* value = GetDlgItem(&w, IDC_WIZ10_VAL_GATEWAY);
+    SetDlgItemText(&w, IDC_WIZ10_VAL_GATEWAY, "192.0.2.1");
+    SetDlgItemText(&w, IDC_WIZ10_LBL_GATEWAY, "Default gateway:");
+    EXPECT_EQ(Read(value), "Default gateway:");
+    EXPECT_EQ(Read(value, QAccessible::Description), "192.0.2.1");
+    // Either order, and every later value.
+    SetDlgItemText(&w, IDC_WIZ10_VAL_GATEWAY, "198.51.100.7");
+    EXPECT_EQ(Read(value), "Default gateway:");
+    EXPECT_EQ(Read(value, QAccessible::Description), "198.51.100.7");
+    EXPECT_EQ(Read(GetDlgItem(&w, IDC_WIZ10_LBL_GATEWAY)), "Default gateway:");
+    // The apply page's statuses are values of their steps.
+    QWidget apply;
+    BuildFromTemplate(&apply, IDD_WIZ11_SALVATAGGIO);
+    SetDlgItemText(&apply, IDC_WIZ11_LBL_INVIO, "Sending the configuration");
+    SetDlgItemText(&apply, IDC_WIZ11_LBL_STATO_INVIO, "in progress");
+    EXPECT_EQ(Read(GetDlgItem(&apply, IDC_WIZ11_LBL_STATO_INVIO)), "Sending the configuration");
+    EXPECT_EQ(Read(GetDlgItem(&apply, IDC_WIZ11_LBL_STATO_INVIO), QAccessible::Description),
+              "in progress");
+}
+
+TEST(TemplateBuilderTest, ALabelIsReadByWhatItShowsNow) {
+    QWidget w;
+    BuildFromTemplate(&w, IDD_INTESTAZIONE);
+    QWidget* title = GetDlgItem(&w, IDC_INT_LBL_TITOLO);
+    EXPECT_EQ(Read(title), "Title") << "the placeholder, until a text is set";
+    SetDlgItemText(&w, IDC_INT_LBL_TITOLO, "Serial line");
+    EXPECT_EQ(Read(title), "Serial line");
+    SetDlgItemText(&w, IDC_INT_LBL_TITOLO, "");
+    EXPECT_EQ(Read(title), "") << "never the template's text again";
+    // Without a buddy "&" is shown as it is, and read so.
+    SetDlgItemText(&w, IDC_INT_LBL_TITOLO, "R&D lab");
+    EXPECT_EQ(Read(title), "R&D lab");
+}
+
+TEST(TemplateBuilderTest, ALabelBeforeAButtonDescribesItAndLeavesItsName) {
+    QWidget w;
+    BuildFromTemplate(&w, IDD_WIZ10_RIEPILOGO);
+    SetDlgItemText(&w, IDC_WIZ10_CMD_SALVA_CONFIGURAZIONE, "Save to fi&le...");
+    SetDlgItemText(&w, IDC_WIZ10_LBL_SALVA_CONFIGURAZIONE, "Keep a copy in a text file:");
+    QWidget* save = GetDlgItem(&w, IDC_WIZ10_CMD_SALVA_CONFIGURAZIONE);
+    EXPECT_EQ(Read(save), "Save to file...");
+    EXPECT_EQ(Read(save, QAccessible::Description), "Keep a copy in a text file:");
+}
+
+// Tab reads the page as the eye does: Step7 lists "do not send" second (it
+// closes the first radio group) though it lies below the two mail choices.
+TEST(TemplateBuilderTest, TabFollowsTheRowsFromTopToBottom) {
+    QWidget w;
+    BuildFromTemplate(&w, IDD_WIZ7_SELEZIONE_ALLARMI);
+    QWidget* send = GetDlgItem(&w, IDC_WIZ7_OPT_ABILITA_ALLARMI);
+    QList<QWidget*> order{send};
+    for (QWidget* next = send->nextInFocusChain(); next != send; next = next->nextInFocusChain())
+        if (next->parentWidget() == &w)
+            order << next;
+    EXPECT_EQ(order, (QList<QWidget*>{send, GetDlgItem(&w, IDC_WIZ7_OPT_RILEVA_AUTOMATICAMENTE),
+                                      GetDlgItem(&w, IDC_WIZ7_OPT_INSERISCI_MANUALMENTE),
+                                      GetDlgItem(&w, IDC_WIZ7_OPT_DISABILITA_ALLARMI)}));
+
+    // An address control moves as one stop: from any of its fields Tab goes on
+    // to the next control.
+    QWidget net;
+    BuildFromTemplate(&net, IDD_WIZ6_CONFIGURAZIONE_RETE);
+    net.show();
+    QApplication::setActiveWindow(&net);
+    ASSERT_TRUE(QTest::qWaitForWindowActive(&net));
+    auto* ip = GetDlgItemAs<CIPAddressCtrl>(&net, IDC_WIZ6_IP_INDIRIZZO);
+    auto* mask = GetDlgItemAs<CIPAddressCtrl>(&net, IDC_WIZ6_IP_SUBNET_MASK);
+    ip->SetFieldFocus(2);
+    QTest::keyClick(QApplication::focusWidget(), Qt::Key_Tab);
+    EXPECT_EQ(QApplication::focusWidget(), mask->GetFieldEdit(0));
+    QTest::keyClick(QApplication::focusWidget(), Qt::Key_Tab);
+    EXPECT_EQ(QApplication::focusWidget(),
+              GetDlgItemAs<CIPAddressCtrl>(&net, IDC_WIZ6_IP_GATEWAY)->GetFieldEdit(0));
 }
 
 } // namespace

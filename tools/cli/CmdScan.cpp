@@ -39,8 +39,8 @@ ScanLine FromRow(const DEVICE_LIST_ROW& row) {
 
 // Every record, listed or not, by the same rules as the rows; a record that
 // gets no row goes by its model name.
-ScanLine FromRecord(std::span<const DeviceRecordPtr> records, const DeviceRecordPtr& record) {
-    DEVICE_LIST_ROW row = MakeRecordRow(records, record);
+ScanLine FromRecord(const ADDRESS_COUNTS& counts, const DeviceRecordPtr& record) {
+    DEVICE_LIST_ROW row = MakeRecordRow(counts, record);
     if (!HasDeviceRow(*record))
         row.name = GetModelName(*record);
     return FromRow(row);
@@ -154,8 +154,9 @@ int RunScan(const std::vector<std::string>& args) {
     const std::span<const DeviceRecordPtr> records(table->data(), std::size_t(count));
     std::vector<ScanLine> lines;
     if (all) {
+        const ADDRESS_COUNTS counts = CountAddresses(records);
         for (const auto& record : records)
-            lines.push_back(FromRecord(records, record));
+            lines.push_back(FromRecord(counts, record));
     } else {
         for (const auto& row : BuildDeviceList(records))
             lines.push_back(FromRow(row));

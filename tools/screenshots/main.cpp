@@ -1,12 +1,17 @@
 // ipbuffer-screenshots: renders the wizard's dialogs and pages off screen to
-// PNG files, once per language, for checking layouts and texts. It fails when
-// a label's or button's text does not fit its control.
+// PNG files, once per language, in the desktop's palette, in a dark palette
+// ("dark_"), with a larger desktop font ("large_") and at scale 2 ("x2_"), for
+// checking layouts and texts. It fails
+// when a label's or button's text does not fit its control, a text is hard to
+// read on its background, a picture is cut or not drawn for the scale, or a
+// control a user reaches has no accessible name.
 //
 // The language is chosen by the language file, so the tool writes its own
 // file beside itself (a copy of the wizard's with the language setting
 // changed) and removes it when done.
 #include "QuestionPages.h"
 #include "app/Paths.h"
+#include "app/TextTemplate.h"
 #include "resources/LanguageKeys.h"
 #include "resources/Resource.h"
 #include "resources/TemplateBuilder.h"
@@ -18,18 +23,25 @@
 #include "wizard/dialogs/DlgBenvenuto.h"
 #include "wizard/dialogs/DlgBufferLogin.h"
 #include "wizard/dialogs/DlgInserimentoPassword.h"
+#include "wizard/dialogs/DlgIntestazione.h"
 #include "wizard/pages/Step11Apply.h"
 #include "wizard/pages/Step2aDeviceList.h"
 
+#include "controls/BitmapStatic.h"
 #include "devops/WinEtherCfgDlg.h"
 #include "discovery/DeviceRecord.h"
+#include "resources/Images.h"
 
 #include <QAbstractButton>
+#include <QAccessible>
 #include <QApplication>
 #include <QDir>
 #include <QFile>
 #include <QFontMetrics>
+#include <QKeySequence>
 #include <QLabel>
+#include <QPalette>
+#include <QProcess>
 #include <QProgressBar>
 #include <QPushButton>
 #include <QRadioButton>
@@ -38,11 +50,19 @@
 #include <QTextStream>
 #include <algorithm>
 #include <climits>
+#include <cmath>
 #include <cstdio>
 #include <cstdlib>
+#include <cstring>
 #include <filesystem>
+#include <map>
 
 namespace {
+
+constexpr int SCALED_RUN_MS = 120000; // the whole second run, generously
+// A desktop font half as large again as the usual: the dialogs must grow
+// with it and cut no text.
+constexpr qreal LARGE_FONT_SCALE = 1.5;
 
 // The wizard's language file with [Generale] Lingua set to language.
 bool WriteLanguageFile(const QString& source, const QString& target, const QString& language) {
@@ -65,16 +85,55 @@ bool WriteLanguageFile(const QString& source, const QString& target, const QStri
            file.write(out.toUtf8()) >= 0;
 }
 
+// A dark desktop palette, as dark themes give it.
+QPalette DarkPalette() {
+    QPalette pal;
+    const QColor window(45, 45, 48), base(30, 30, 32), text(235, 235, 235);
+    pal.setColor(QPalette::Window, window);
+    pal.setColor(QPalette::WindowText, text);
+    pal.setColor(QPalette::Base, base);
+    pal.setColor(QPalette::AlternateBase, window);
+    pal.setColor(QPalette::Text, text);
+    pal.setColor(QPalette::Button, window);
+    pal.setColor(QPalette::ButtonText, text);
+    pal.setColor(QPalette::BrightText, Qt::white);
+    pal.setColor(QPalette::Highlight, QColor(42, 130, 218));
+    pal.setColor(QPalette::HighlightedText, Qt::white);
+    pal.setColor(QPalette::ToolTipBase, window);
+    pal.setColor(QPalette::ToolTipText, text);
+    pal.setColor(QPalette::PlaceholderText, QColor(150, 150, 150));
+    for (QPalette::ColorRole role : {QPalette::WindowText, QPalette::Text, QPalette::ButtonText})
+        pal.setColor(QPalette::Disabled, role, QColor(130, 130, 130));
+    return pal;
+}
+
+// The relative luminance of a colour (WCAG).
+qreal Luminance(const QColor& c) {
+    auto channel = [](qreal v) {
+        return v <= 0.03928 ? v / 12.92 : std::pow((v + 0.055) / 1.055, 2.4);
+    };
+    return 0.2126 * channel(c.redF()) + 0.7152 * channel(c.greenF()) + 0.0722 * channel(c.blueF());
+}
+
+qreal ContrastRatio(const QColor& a, const QColor& b) {
+    const qreal la = Luminance(a), lb = Luminance(b);
+    return (std::max(la, lb) + 0.05) / (std::min(la, lb) + 0.05);
+}
+
 class CShooter {
 public:
-    CShooter(QDir folder, QString language) : m_folder(std::move(folder)), m_lang(language) {}
+    CShooter(QDir folder, QString prefix) : m_folder(std::move(folder)), m_lang(prefix) {}
 
     void Shoot(QWidget& w, const QString& name) {
         w.show();
         QApplication::processEvents();
         CheckTextsFit(w, name);
+        CheckContrast(w, name);
+        CheckAccessibility(w, name);
+        const QPixmap shot = w.grab();
+        CheckPictures(w, shot.toImage(), name);
         const QString path = m_folder.filePath(m_lang + QLatin1Char('_') + name + ".png");
-        if (w.grab().save(path))
+        if (shot.save(path))
             std::printf("%s\n", qPrintable(path));
         else {
             std::fprintf(stderr, "ipbuffer-screenshots: cannot write %s\n", qPrintable(path));
@@ -134,6 +193,7 @@ public:
             if (auto* list = dynamic_cast<CWizardIPBufferStepSelezionaDispositivoStep2a*>(page))
                 FillDeviceList(*list);
             const QString name = PageName(sheet, i);
+            ShowDevice(sheet, i);
             if (auto* apply = dynamic_cast<CWizardIPBufferSalvataggioImpostazioniStep11*>(page)) {
                 apply->StopClock();
                 ShootApplyStates(sheet, *apply, name);
@@ -145,6 +205,7 @@ public:
             QString name = PageName(sheet, nPage);
             if (!layout.isEmpty())
                 name += QLatin1Char('_') + layout;
+            ShowDevice(sheet, nPage);
             Shoot(sheet, name);
         });
     }
@@ -157,6 +218,16 @@ private:
         return QStringLiteral("page%1_%2")
             .arg(nPage, 2, 10, QLatin1Char('0'))
             .arg(QString::fromLatin1(sheet.GetPage(nPage)->metaObject()->className()));
+    }
+
+    // The banner as it names a device from the password page on, with the
+    // widest address there is; no device is reached here.
+    static void ShowDevice(CWizardConfigurazioneIPBuffer& sheet, int nPage) {
+        const std::string device =
+            FormatTextTemplate(LoadText(IDS_INT_LBL_DISPOSITIVO).toStdString(),
+                               {"192.168.100.200", "00:0A:1B:2C:3D:4E"});
+        sheet.m_pHeader->SetDeviceText(nPage >= PAGE_STEP3 ? QString::fromStdString(device)
+                                                           : QString());
     }
 
     // The apply page in each of its states, as its clock leaves it.
@@ -259,7 +330,145 @@ private:
         }
     }
 
+    void Fail(const QString& name, const QWidget* ctl, const QString& what) {
+        std::fprintf(stderr, "ipbuffer-screenshots: %s %s: control %s (%s) %s\n",
+                     qPrintable(m_lang), qPrintable(name), qPrintable(ctl->objectName()),
+                     ctl->metaObject()->className(), qPrintable(what));
+        m_bFailed = true;
+    }
+
+    // As a screen reader and a keyboard user meet the window: every control
+    // that takes the focus has a name, a control with a text is named by it,
+    // a labelled control by its label, a value by its caption with the value
+    // told; labels and buttons have mnemonics, none twice in the window.
+    void CheckAccessibility(const QWidget& w, const QString& name) {
+        std::map<int, const QWidget*> mnemonics;
+        auto takeMnemonic = [&](const QWidget* ctl, const QString& text, bool required) {
+            const QKeySequence key = QKeySequence::mnemonic(text);
+            if (key.isEmpty()) {
+                if (required)
+                    Fail(name, ctl, QStringLiteral("has no mnemonic in \"%1\"").arg(text));
+                return;
+            }
+            const auto [it, fresh] = mnemonics.emplace(key[0].toCombined(), ctl);
+            if (!fresh)
+                Fail(name, ctl,
+                     QStringLiteral("has mnemonic %1 of control %2 as well")
+                         .arg(key.toString(), it->second->objectName()));
+        };
+        for (const QWidget* ctl : w.findChildren<QWidget*>()) {
+            if (!ctl->isVisibleTo(&w))
+                continue;
+            QAccessibleInterface* iface =
+                QAccessible::queryAccessibleInterface(const_cast<QWidget*>(ctl));
+            const QString accName = iface ? iface->text(QAccessible::Name) : QString();
+            if (const auto* caption = qobject_cast<const QLabel*>(
+                    ctl->property(VALUE_CAPTION_PROPERTY).value<QObject*>())) {
+                const QString value = static_cast<const QLabel*>(ctl)->text();
+                if (accName != caption->text() || iface->text(QAccessible::Description) != value)
+                    Fail(name, ctl,
+                         QStringLiteral("shows \"%1\" but is read as \"%2\", \"%3\"")
+                             .arg(value, accName, iface->text(QAccessible::Description)));
+                continue;
+            }
+            const bool bEnabled = ctl->isEnabledTo(&w);
+            if ((ctl->focusPolicy() & Qt::TabFocus) && bEnabled && accName.trimmed().isEmpty())
+                Fail(name, ctl, QStringLiteral("takes the focus but has no accessible name"));
+            if (const auto* button = qobject_cast<const QAbstractButton*>(ctl)) {
+                if (button->text().isEmpty())
+                    continue;
+                if (accName != TextWithoutMnemonic(button->text()))
+                    Fail(name, ctl,
+                         QStringLiteral("shows \"%1\" but is read as \"%2\"")
+                             .arg(button->text(), accName));
+                // OK, Cancel and the default button answer to Enter and Escape
+                // (a window that ignores Escape still has Tab to its Cancel).
+                const auto* push = qobject_cast<const QPushButton*>(button);
+                const int nId = ctl->objectName().toInt();
+                const bool bOkOrCancel = nId == IDOK || nId == IDCANCEL ||
+                                         nId == IDC_BEN_CMD_ANNULLA || nId == IDC_ATT_CMD_ANNULLA;
+                if (bEnabled)
+                    takeMnemonic(ctl, button->text(),
+                                 !push || (!push->isDefault() && !bOkOrCancel));
+            } else if (const auto* label = qobject_cast<const QLabel*>(ctl)) {
+                const QWidget* buddy = label->buddy();
+                if (!buddy || !buddy->isVisibleTo(&w))
+                    continue;
+                if (!qobject_cast<const QAbstractButton*>(buddy) &&
+                    buddy->accessibleName() != TextWithoutMnemonic(label->text()))
+                    Fail(name, buddy,
+                         QStringLiteral("is labelled \"%1\" but is read as \"%2\"")
+                             .arg(label->text(), buddy->accessibleName()));
+                // A label names a control that takes the focus by its mnemonic.
+                if (buddy->isEnabledTo(&w))
+                    takeMnemonic(ctl, label->text(),
+                                 (buddy->focusPolicy() & Qt::TabFocus || buddy->focusProxy()) &&
+                                     !qobject_cast<const QAbstractButton*>(buddy));
+            }
+        }
+    }
+
+    // A label's text must stand out from what it is painted on: the label's
+    // own background, or that of the nearest parent that fills its own.
+    void CheckContrast(const QWidget& w, const QString& name) {
+        for (const QLabel* label : w.findChildren<QLabel*>()) {
+            // A greyed text is meant to recede.
+            if (!label->isVisibleTo(&w) || !label->isEnabledTo(&w) || label->text().isEmpty() ||
+                label->textFormat() != Qt::PlainText)
+                continue;
+            const QWidget* under = label;
+            while (under != &w && !under->autoFillBackground())
+                under = under->parentWidget();
+            const QColor background = under->palette().color(under->backgroundRole());
+            const QColor text =
+                label->palette().color(label->isEnabled() ? QPalette::Active : QPalette::Disabled,
+                                       label->foregroundRole());
+            if (ContrastRatio(text, background) < MIN_CONTRAST) {
+                std::fprintf(stderr,
+                             "ipbuffer-screenshots: %s %s: text of control %s hard to read "
+                             "(%s on %s)\n",
+                             qPrintable(m_lang), qPrintable(name), qPrintable(label->objectName()),
+                             qPrintable(text.name()), qPrintable(background.name()));
+                m_bFailed = true;
+            }
+        }
+    }
+
+    // Every picture shows its whole bitmap, in the drawing made for the
+    // screen's scale, device pixel for device pixel: a picture cut to a part
+    // of itself or blown up from a smaller drawing fails.
+    void CheckPictures(const QWidget& w, const QImage& shot, const QString& name) {
+        const qreal ratio = shot.devicePixelRatio();
+        for (const CBitmapStatic* pic : w.findChildren<CBitmapStatic*>()) {
+            if (!pic->isVisibleTo(&w) || !pic->HasBitmap())
+                continue;
+            const QImage small = LoadBitmapImage(pic->GetBitmapId());
+            const QImage sharp = LoadBitmapImage(pic->GetBitmapId(), ratio);
+            const QRgb key = small.pixel(0, 0) | 0xFF000000u;
+            const QPoint origin = pic->mapTo(&w, QPoint(0, 0)) * ratio;
+            int wrong = 0, drawn = 0;
+            for (int y = 0; y < sharp.height(); ++y)
+                for (int x = 0; x < sharp.width(); ++x) {
+                    const QRgb want = sharp.pixel(x, y) | 0xFF000000u;
+                    if (pic->IsTransparent() && want == key)
+                        continue; // the page shows through
+                    ++drawn;
+                    const QPoint at = origin + QPoint(x, y);
+                    wrong += !shot.valid(at) || (shot.pixel(at) | 0xFF000000u) != want;
+                }
+            if (pic->size() != small.size() || sharp.size() != small.size() * ratio || wrong > 0) {
+                std::fprintf(stderr,
+                             "ipbuffer-screenshots: %s %s: picture %s cut or not drawn for "
+                             "scale %g (%d of %d pixels wrong)\n",
+                             qPrintable(m_lang), qPrintable(name), qPrintable(pic->objectName()),
+                             ratio, wrong, drawn);
+                m_bFailed = true;
+            }
+        }
+    }
+
     static constexpr int BUTTON_TEXT_MARGIN = 4; // pixels each side inside the frame
+    static constexpr qreal MIN_CONTRAST = 3.0;   // large text, WCAG AA
 
     QDir m_folder;
     QString m_lang;
@@ -269,10 +478,17 @@ private:
 } // namespace
 
 int main(int argc, char** argv) {
-    if (argc != 2) {
+    // ipbuffer-screenshots OUTPUT_FOLDER [--scale 2]: without a scale the
+    // tool shoots at scale 1, then runs itself once more at scale 2.
+    const bool bScaled = argc == 4 && std::strcmp(argv[2], "--scale") == 0;
+    if (argc != 2 && !bScaled) {
         std::fprintf(stderr, "usage: ipbuffer-screenshots OUTPUT_FOLDER\n");
         return 2;
     }
+    if (bScaled)
+        qputenv("QT_SCALE_FACTOR", argv[3]);
+    else
+        qunsetenv("QT_SCALE_FACTOR");
     const QString outDir = QString::fromLocal8Bit(argv[1]);
     char platform[] = "-platform";
     char offscreen[] = "offscreen";
@@ -299,21 +515,52 @@ int main(int argc, char** argv) {
     const QString self = QString::fromStdString(GetExecutablePath());
     const QString source = QString::fromStdString(GetExecutableDir()) + "/ipbuffer-wizard.lang";
     const QString ownFile = self + ".lang";
+    const QPalette desktop = QApplication::palette();
+    const QFont desktopFont = QApplication::font();
+    QFont largeFont = desktopFont;
+    largeFont.setPointSizeF(DESKTOP_FONT_POINTS * LARGE_FONT_SCALE);
+    struct Pass {
+        const char* prefix;
+        bool bDark;
+        bool bLargeFont;
+    };
+    const Pass passes[] = {{"", false, false}, {"dark_", true, false}, {"large_", false, true}};
     int status = 0;
-    for (const QString& language : {QStringLiteral("ITA"), QStringLiteral("ENG")}) {
-        if (!WriteLanguageFile(source, ownFile, language)) {
-            std::fprintf(stderr, "ipbuffer-screenshots: cannot write %s from %s\n",
-                         qPrintable(ownFile), qPrintable(source));
-            status = 1;
-            break;
+    for (const Pass& pass : passes) {
+        if (bScaled && (pass.bDark || pass.bLargeFont))
+            continue; // the scale needs no second palette or font
+        QApplication::setPalette(pass.bDark ? DarkPalette() : desktop);
+        QApplication::setFont(pass.bLargeFont ? largeFont : desktopFont);
+        for (const QString& language : {QStringLiteral("ITA"), QStringLiteral("ENG")}) {
+            if (!WriteLanguageFile(source, ownFile, language)) {
+                std::fprintf(stderr, "ipbuffer-screenshots: cannot write %s from %s\n",
+                             qPrintable(ownFile), qPrintable(source));
+                status = 1;
+                break;
+            }
+            const QString prefix = QString::fromLatin1(bScaled ? "x2_" : pass.prefix) + language;
+            CShooter shooter(folder, prefix);
+            shooter.ShootAll();
+            if (shooter.Failed())
+                status = 1;
         }
-        CShooter shooter(folder, language);
-        shooter.ShootAll();
-        if (shooter.Failed())
-            status = 1;
     }
     QFile::remove(ownFile);
     std::error_code ec;
     std::filesystem::remove_all(scratch, ec);
+    if (!bScaled) {
+        // Scale 2 needs an application of its own: the factor is read at start.
+        // It makes its own scratch folder and home.
+        QProcess scaled;
+        scaled.setProcessChannelMode(QProcess::ForwardedChannels);
+        scaled.start(self, {outDir, QStringLiteral("--scale"), QStringLiteral("2")});
+        if (!scaled.waitForFinished(SCALED_RUN_MS) || scaled.exitStatus() != QProcess::NormalExit ||
+            scaled.exitCode() != 0) {
+            std::fprintf(stderr, "ipbuffer-screenshots: the run at scale 2 failed\n");
+            scaled.kill();
+            scaled.waitForFinished(1000);
+            status = 1;
+        }
+    }
     return status;
 }

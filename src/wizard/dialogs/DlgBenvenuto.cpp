@@ -11,10 +11,12 @@
 CDlgBenvenuto::CDlgBenvenuto(QWidget* pParent)
     : CDialogBase(IDD_BENVENUTO, pParent), m_hIcon(LoadIconResource(IDI_WIZARD)) {
     m_bEscapeIgnored = true;
-    // The statics lie on the white area: they paint on white.
+    // The statics lie on the white area: they paint on white, in black
+    // whatever the desktop's palette.
     for (QLabel* label : findChildren<QLabel*>(QString(), Qt::FindDirectChildrenOnly)) {
         QPalette pal = label->palette();
         pal.setColor(QPalette::Window, Qt::white);
+        pal.setColor(QPalette::WindowText, Qt::black);
         label->setPalette(pal);
         label->setAutoFillBackground(true);
     }

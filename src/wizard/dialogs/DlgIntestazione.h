@@ -4,7 +4,7 @@
 #include <QWidget>
 
 // The white banner over the top band of the wizard's pages: the page's title
-// in bold and its description.
+// in bold, the device being configured beside it, and the page's description.
 class CDlgIntestazione : public QWidget {
     Q_OBJECT
 public:
@@ -12,6 +12,9 @@ public:
     explicit CDlgIntestazione(const QString& strTitle, QWidget* pParent = nullptr);
 
     void SetHeaderTexts(const QString& title, const QString& description);
+    // The device being configured, beside the title; "" shows none.
+    void SetDeviceText(const QString& device);
+    QString GetDeviceText() const;
 
     QString m_strTitle;
 

@@ -80,8 +80,7 @@ void CWizardIPBufferRiepilogoDeiDatiStep10::OnInitDialog() {
 }
 
 void CWizardIPBufferRiepilogoDeiDatiStep10::SetValue(int nId, const std::string& text) {
-    if (auto* label = GetDlgItemAs<QLabel>(nId))
-        label->setText(QString::fromStdString(text));
+    SetDlgItemText(this, nId, QString::fromStdString(text));
 }
 
 void CWizardIPBufferRiepilogoDeiDatiStep10::EnterPage() {

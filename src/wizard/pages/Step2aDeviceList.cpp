@@ -3,24 +3,37 @@
 #include "app/Timing.h"
 #include "devops/DeviceListItem.h"
 #include "devops/WinEtherCfgDlg.h"
+#include "discovery/DeviceFormats.h"
 #include "resources/Images.h"
 #include "resources/LanguageKeys.h"
 #include "wizard/Texts.h"
 #include "wizard/WizardConfigurazioneIPBuffer.h"
 
+#include <QAction>
+#include <QClipboard>
 #include <QEvent>
+#include <QFontMetrics>
+#include <QGuiApplication>
 #include <QHeaderView>
+#include <QKeyEvent>
 #include <QMouseEvent>
+#include <QProgressBar>
 #include <QPushButton>
+#include <QStyle>
 #include <QTreeWidget>
+
+#include <algorithm>
 
 namespace {
 
-// Column widths in hundredths of the list's client width.
-constexpr int COLUMN_PERCENT[3] = {32, 29, 39};
-const char* const COLUMN_KEYS[3] = {IDS_WIZ2_INTESTAZIONE_DISPOSITIVO,
-                                    IDS_WIZ2_INTESTAZIONE_INDIRIZZO_IP,
-                                    IDS_WIZ2_INTESTAZIONE_MAC_ADDRESS};
+// Headers in the order of DeviceListColumn.
+const char* const COLUMN_KEYS[DEVICE_COLUMN_COUNT] = {
+    IDS_WIZ2_INTESTAZIONE_DISPOSITIVO, IDS_WIZ2_INTESTAZIONE_INDIRIZZO_IP,
+    IDS_WIZ2_INTESTAZIONE_MAC_ADDRESS, IDS_WIZ2_INTESTAZIONE_MODELLO,
+    IDS_WIZ2_INTESTAZIONE_MASCHERA,    IDS_WIZ2_INTESTAZIONE_INTERFACCIA};
+
+// Room beyond the measured text, so that a text never ends in "...".
+constexpr int COLUMN_SLACK_PX = 6;
 
 } // namespace
 
@@ -47,14 +60,35 @@ void CWizardIPBufferStepSelezionaDispositivoStep2a::OnInitDialog() {
     m_images = LoadImageList(IDB_DEVICE_STATE, IDB_DEVICE_STATE_IMAGE_WIDTH, qRgb(255, 255, 255));
     if (!m_images.isEmpty())
         m_pList->setIconSize(m_images.front().size());
-    m_pList->setColumnCount(3);
-    // The client width: the list inside its border.
-    const int w = m_pList->contentsRect().width();
-    for (int c = 0; c < 3; ++c)
-        m_pList->setColumnWidth(c, w * COLUMN_PERCENT[c] / 100);
+    m_pList->setColumnCount(DEVICE_COLUMN_COUNT);
     m_pList->header()->setStretchLastSection(false);
     m_pList->clear();
+    // Every column sorts; the list starts in ascending address order.
+    m_pList->setSortingEnabled(true);
+    m_pList->sortByColumn(DEVICE_COLUMN_IP, Qt::AscendingOrder);
+    // The kept row is the chosen device, wherever a sort moves it.
+    connect(m_pList->model(), &QAbstractItemModel::layoutChanged, this, [this] {
+        if (QTreeWidgetItem* current = m_pList->currentItem())
+            m_nSelIndex = m_pList->indexOfTopLevelItem(current);
+    });
+    const auto stale = [this] { m_bColumnsStale = true; };
+    connect(m_pList->model(), &QAbstractItemModel::rowsInserted, this, stale);
+    connect(m_pList->model(), &QAbstractItemModel::modelReset, this, stale);
+    // Ctrl+C and the context menu copy the chosen row's addresses.
+    m_pCopyAction = new QAction(m_pList);
+    m_pCopyAction->setShortcut(QKeySequence::Copy);
+    m_pCopyAction->setShortcutContext(Qt::WidgetShortcut);
+    connect(m_pCopyAction, &QAction::triggered, this,
+            &CWizardIPBufferStepSelezionaDispositivoStep2a::CopySelectedRow);
+    m_pList->addAction(m_pCopyAction);
+    m_pList->setContextMenuPolicy(Qt::ActionsContextMenu);
+    // Runs without an end while Next tries the device.
+    if (auto* busy = GetDlgItemAs<QProgressBar>(IDC_WIZ2_PRG_OCCUPATO)) {
+        busy->setRange(0, 0);
+        busy->hide();
+    }
     m_pList->viewport()->installEventFilter(this);
+    m_pList->installEventFilter(this);
     connect(m_pList, &QTreeWidget::currentItemChanged, this, [this](QTreeWidgetItem* current) {
         if (current)
             m_nSelIndex = m_pList->indexOfTopLevelItem(current);
@@ -86,6 +120,11 @@ void CWizardIPBufferStepSelezionaDispositivoStep2a::LoadTexts() {
     for (const char* key : COLUMN_KEYS)
         headers << LoadText(key);
     m_pList->setHeaderLabels(headers);
+    if (m_pCopyAction)
+        m_pCopyAction->setText(LoadText(IDS_WIZ2_CMD_COPIA));
+    if (QWidget* busy = GetDlgItem(IDC_WIZ2_PRG_OCCUPATO))
+        busy->setAccessibleName(LoadText(IDS_DLG_ATTESA_TITOLO));
+    FitColumns();
     // The list has no label of its own: the page's title names it.
     m_pList->setAccessibleName(LoadText(IDS_WIZ2_INTESTAZIONE_TITOLO));
 }
@@ -101,7 +140,67 @@ void CWizardIPBufferStepSelezionaDispositivoStep2a::SelectRow(int nRow) {
     }
 }
 
+void CWizardIPBufferStepSelezionaDispositivoStep2a::FitColumns() {
+    m_bColumnsStale = false;
+    // Over every row (the view's own fit looks at about a thousand), so that
+    // a duplicate mark far down is not cut either. Shaping thousands of texts
+    // would stall the interface: the widest is found by its characters'
+    // widths and only that one is measured whole.
+    const QFontMetrics metrics(m_pList->font());
+    int asciiAdvance[128];
+    for (int ch = 0; ch < 128; ++ch)
+        asciiAdvance[ch] = metrics.horizontalAdvance(QChar(ch));
+    const auto estimate = [&](const QString& text) {
+        int width = 0;
+        for (const QChar ch : text) {
+            if (ch.unicode() >= 128)
+                return metrics.horizontalAdvance(text);
+            width += asciiAdvance[ch.unicode()];
+        }
+        return width;
+    };
+    const int margin =
+        2 * (m_pList->style()->pixelMetric(QStyle::PM_FocusFrameHMargin, nullptr, m_pList) + 1) +
+        COLUMN_SLACK_PX;
+    for (int c = 0; c < DEVICE_COLUMN_COUNT; ++c) {
+        int widest = 0;
+        QString widestText;
+        for (int r = 0; r < m_pList->topLevelItemCount(); ++r) {
+            const QString text = m_pList->topLevelItem(r)->text(c);
+            if (const int width = estimate(text); width > widest) {
+                widest = width;
+                widestText = text;
+            }
+        }
+        int width = std::max(widest, metrics.horizontalAdvance(widestText)) + margin;
+        if (c == DEVICE_COLUMN_NAME)
+            width += m_pList->iconSize().width() + margin;
+        m_pList->setColumnWidth(c, std::max(width, m_pList->header()->sectionSizeHint(c)));
+    }
+}
+
+void CWizardIPBufferStepSelezionaDispositivoStep2a::CopySelectedRow() {
+    const std::shared_ptr<CNodrix> item = CDeviceListItem::SelectedItemOf(m_pList);
+    if (!item || !item->m_pDevice)
+        return;
+    // The address without the duplicate mark, and the MAC: what a technician
+    // pastes into a note or a ticket.
+    QGuiApplication::clipboard()->setText(
+        QString::fromStdString(FormatIpAddress(item->m_pDevice->ipAddress)) + QLatin1Char('\t') +
+        QString::fromStdString(FormatPhysicalAddress(*item->m_pDevice)));
+}
+
+void CWizardIPBufferStepSelezionaDispositivoStep2a::ShowDeviceBusy(bool bBusy) {
+    if (QWidget* busy = GetDlgItem(IDC_WIZ2_PRG_OCCUPATO))
+        busy->setVisible(bBusy);
+}
+
 void CWizardIPBufferStepSelezionaDispositivoStep2a::SetBusyLayout(bool bBusy) {
+    if (!bBusy) {
+        ShowDeviceBusy(false);
+        if (m_bColumnsStale)
+            FitColumns();
+    }
     EnableDlgItem(this, IDC_WIZ2_CMD_CERCA, !bBusy);
     EnableDlgItem(m_pSheet, IDCANCEL, !bBusy);
     if (bBusy)
@@ -139,6 +238,12 @@ void CWizardIPBufferStepSelezionaDispositivoStep2a::OnSearch() {
 }
 
 bool CWizardIPBufferStepSelezionaDispositivoStep2a::eventFilter(QObject* watched, QEvent* event) {
+    // The view would copy the current cell alone.
+    if (watched == m_pList && event->type() == QEvent::KeyPress &&
+        static_cast<QKeyEvent*>(event)->matches(QKeySequence::Copy)) {
+        CopySelectedRow();
+        return true;
+    }
     if (watched != m_pList->viewport())
         return CWizardPage::eventFilter(watched, event);
     const QEvent::Type type = event->type();
@@ -172,9 +277,11 @@ void CWizardIPBufferStepSelezionaDispositivoStep2a::OnWizardNext() {
     m_pController->SetWaitVisible(false);
     m_pController->Cancel();
     m_pSheet->BeginBusy();
+    ShowDeviceBusy(true);
     StopPoll();
     const unsigned nBefore = m_pController->GetLastRequest();
     if (m_pController->ConnectSelected()) {
+        ShowDeviceBusy(false);
         m_pSheet->m_bDefaultConfig = true;
         m_pController->SetWaitVisible(true);
         EnableDlgItem(m_pSheet, IDCANCEL, true);

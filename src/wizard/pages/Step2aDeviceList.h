@@ -7,6 +7,7 @@
 #include <memory>
 
 class CNodrix;
+class QAction;
 class QTreeWidget;
 class QTreeWidgetItem;
 
@@ -50,12 +51,21 @@ private:
     void StartFirstScanTimer();
     void OnSearch();
     void SelectRow(int nRow);
+    // Each column as wide as its widest text (and its header).
+    void FitColumns();
+    // The selected row's address and MAC, as text, to the clipboard.
+    void CopySelectedRow();
+    // The page's own busy indicator, for Next's attempts and download (the
+    // wait window stays hidden then).
+    void ShowDeviceBusy(bool bBusy);
     // A scan, check or download runs: input that would start another waits.
     bool IsOperationRunning() const;
 
     QVector<QPixmap> m_images;
     std::shared_ptr<CNodrix> m_pSelectedDevice;
     QTreeWidget* m_pList = nullptr;
+    QAction* m_pCopyAction = nullptr;
+    bool m_bColumnsStale = true;
     QTimer m_scanTimer;
     bool m_bFirstScanDone = false;
     bool m_bNoFirstScan = false;

@@ -234,18 +234,21 @@ QPainterPath Route(const QVector<QPointF>& pts, qreal radius = 4) {
     return path;
 }
 
-QImage Begin(QImage& img, QPainter& p) {
+// The pictures are drawn in their logical pixels; scale 2 gives the image
+// for a screen with two device pixels to the pixel.
+QImage Begin(QImage& img, QPainter& p, int scale) {
     p.begin(&img);
     p.setRenderHint(QPainter::Antialiasing);
+    p.scale(scale, scale);
     return img;
 }
 
 // 189: the device on the company LAN: PC and device meet at a switch that
 // serves other computers as well.
-QImage DrawLan() {
-    QImage img = NewCanvas(156, 72);
+QImage DrawLan(int scale) {
+    QImage img = NewCanvas(156 * scale, 72 * scale);
     QPainter p;
-    Begin(img, p);
+    Begin(img, p, scale);
     DrawCable(p, Route({{25, 44}, {25, 60}, {52, 60}}));
     DrawCable(p, Route({{78, 34}, {78, 54}}));
     DrawCable(p, Route({{104, 60}, {131, 60}, {131, 46}}));
@@ -258,10 +261,10 @@ QImage DrawLan() {
 }
 
 // 188: the device wired straight to the PC with one cable.
-QImage DrawDirect() {
-    QImage img = NewCanvas(156, 71);
+QImage DrawDirect(int scale) {
+    QImage img = NewCanvas(156 * scale, 71 * scale);
     QPainter p;
-    Begin(img, p);
+    Begin(img, p, scale);
     QPainterPath c(QPointF(38, 47));
     c.cubicTo(QPointF(56, 70), QPointF(96, 70), QPointF(112, 50));
     DrawCable(p, c);
@@ -272,10 +275,10 @@ QImage DrawDirect() {
 }
 
 // 187: the device reached through a remote network.
-QImage DrawRemote() {
-    QImage img = NewCanvas(156, 83);
+QImage DrawRemote(int scale) {
+    QImage img = NewCanvas(156 * scale, 83 * scale);
     QPainter p;
-    Begin(img, p);
+    Begin(img, p, scale);
     DrawCable(p, Route({{25, 32}, {25, 24}, {56, 24}}));
     DrawCable(p, Route({{100, 24}, {128, 24}, {128, 50}}));
     DrawCloud(p, QRectF(46.5, 4.5, 64, 40));
@@ -519,11 +522,17 @@ int main(int argc, char** argv) {
         return 2;
     }
     const QString dir = QString::fromLocal8Bit(argv[1]) + "/";
-    bool ok = Save(DrawRowImages(), dir + "bitmap133.png") &&
-              Save(DrawWelcome(), dir + "bitmap186.png") &&
-              Save(DrawRemote(), dir + "bitmap187.png") &&
-              Save(DrawDirect(), dir + "bitmap188.png") && Save(DrawLan(), dir + "bitmap189.png");
-    for (int s : {16, 32, 48}) {
+    bool ok =
+        Save(DrawRowImages(), dir + "bitmap133.png") && Save(DrawWelcome(), dir + "bitmap186.png");
+    // The connection pictures also for screens at scale 2 ("@2x").
+    for (int scale : {1, 2}) {
+        const QString suffix = scale == 1 ? QString() : QStringLiteral("@%1x").arg(scale);
+        ok = ok && Save(DrawRemote(scale), dir + "bitmap187" + suffix + ".png") &&
+             Save(DrawDirect(scale), dir + "bitmap188" + suffix + ".png") &&
+             Save(DrawLan(scale), dir + "bitmap189" + suffix + ".png");
+    }
+    // Small sizes for window captions, large ones for desktops and docks.
+    for (int s : {16, 32, 48, 64, 128, 256}) {
         struct {
             int id;
             int kind;
