@@ -4,7 +4,8 @@
 #   asan  every test, built with AddressSanitizer and UndefinedBehaviorSanitizer
 #         (-DIPB_SANITIZE=ON) into build-asan/;
 #   tsan  the transfer and discovery tests (the device operations controller's
-#         among them) with ThreadSanitizer (-DIPB_TSAN=ON) into build-tsan/;
+#         and the fleet's parallel provisioning among them) with
+#         ThreadSanitizer (-DIPB_TSAN=ON) into build-tsan/;
 #         reports inside Qt's own libraries are suppressed by tests/tsan.supp,
 #         anything else fails the pass.
 # usage: scripts/sanitize.sh [asan] [tsan]   (both by default)
@@ -50,7 +51,8 @@ for pass in "${passes[@]}"; do
         configure "$build" -DIPB_TSAN=ON
         # The transfer and discovery test programs and the programs they start.
         targets=(discovery_unit_tests discovery_lan_tests discovery_sim_http_tests
-                 config_transfer_unit_test config_transfer_lan_tests ipbuffer-cli ipbuffer-sim)
+                 config_transfer_unit_test config_transfer_lan_tests fleet_lan_tests
+                 ipbuffer-cli ipbuffer-sim)
         if grep -q '^IPB_BUILD_GUI:BOOL=ON' "$build/CMakeCache.txt"; then
             targets+=(discovery_qt_pump_tests config_transfer_poster_qt_test devops_lan_tests)
         fi
@@ -62,7 +64,7 @@ for pass in "${passes[@]}"; do
             TSAN_OPTIONS="suppressions=$top/tests/tsan.supp second_deadlock_stack=1 log_path=$reports/tsan" \
             QT_QPA_PLATFORM=offscreen \
             ctest --output-on-failure -j "$jobs" --timeout 900 \
-                -R '^(Transfer\.|DeviceCodec\.|DeviceFormats\.|DeviceList\.|discovery_|config_transfer_|devops_lan_)')
+                -R '^(Transfer\.|DeviceCodec\.|DeviceFormats\.|DeviceList\.|discovery_|config_transfer_|devops_lan_|fleet_lan_)')
         check_reports "$reports"
         ;;
     *)

@@ -6,6 +6,7 @@
 
 #include <algorithm>
 #include <array>
+#include <cstring>
 #include <string_view>
 #include <utility>
 
@@ -37,8 +38,17 @@ const std::array<std::string_view, EDIT_KEY_COUNT>& EditKeys() {
     return keys;
 }
 
-// The map holds only the keys that GetValue serves.
+// The map holds only the keys that GetValue serves. Asked for every line of
+// the file: most keys are ruled out by their length alone.
 bool IsServedKey(std::string_view key) {
+    static const auto lengths = [] {
+        std::array<bool, 256> has{};
+        for (int i = 0; i < CFG_KEY_COUNT; ++i)
+            has[std::strlen(GetConfigKeyName(i)) % has.size()] = true;
+        return has;
+    }();
+    if (!lengths[key.size() % lengths.size()])
+        return false;
     const auto& keys = EditKeys();
     return std::find(keys.begin(), keys.begin() + CFG_KEY_COUNT, key) !=
            keys.begin() + CFG_KEY_COUNT;
@@ -145,10 +155,7 @@ void CConfigStore::SetValue(const std::string& key, const std::string& value) {
         m_offsets.clear();
         return;
     }
-    if (m_offsets.empty()) {
-        m_offsets.resize(keys.size());
-        FindConfigKeys(m_strText, keys.data(), keys.size(), m_offsets.data());
-    }
+    FindEditKeys();
     std::size_t& pos = m_offsets[static_cast<std::size_t>(it - keys.begin())];
     const std::size_t at = pos;
     std::ptrdiff_t grown = 0;
@@ -165,6 +172,23 @@ void CConfigStore::SetValue(const std::string& key, const std::string& value) {
     for (std::size_t& other : m_offsets)
         if (other != std::string::npos && other > at)
             other = static_cast<std::size_t>(static_cast<std::ptrdiff_t>(other) + grown);
+}
+
+void CConfigStore::FindEditKeys() {
+    if (!m_offsets.empty())
+        return;
+    const auto& keys = EditKeys();
+    m_offsets.resize(keys.size());
+    FindConfigKeys(m_strText, keys.data(), keys.size(), m_offsets.data());
+}
+
+bool CConfigStore::HasKeyLine(const std::string& key) {
+    const auto& keys = EditKeys();
+    const auto it = std::find(keys.begin(), keys.end(), key);
+    if (it == keys.end())
+        return FindConfigKey(m_strText, key) != std::string::npos;
+    FindEditKeys();
+    return m_offsets[static_cast<std::size_t>(it - keys.begin())] != std::string::npos;
 }
 
 void CConfigStore::RemoveDefaultRoute() {

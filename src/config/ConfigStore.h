@@ -63,9 +63,14 @@ public:
     // The bytes from that NUL byte on ("" without one): never read, never
     // edited, written back after the text as they came.
     const std::string& GetTail() const { return m_strTail; }
+    // Whether an edit of key finds a line to change (found in the same pass
+    // that finds every edited key's place).
+    bool HasKeyLine(const std::string& key);
 
 private:
     void Parse(bool bMayReplace);
+    // m_offsets, found when empty.
+    void FindEditKeys();
     void SetValue(const std::string& key, const std::string& value);
     void RemoveDefaultRoute();
     bool HasVersionHeader() const;

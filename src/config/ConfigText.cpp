@@ -48,12 +48,20 @@ void ParseLineInto(std::string_view line, std::string& plain, ConfigMap& map,
     const auto eq = line.find('=');
     if (eq == std::string_view::npos)
         return;
-    plain.clear();
-    for (const char c : line.substr(0, eq))
-        if (c != '\'')
-            plain += c;
     // A written line has one blank on each side of '='; the reader relies on it.
-    const std::string_view key(plain.data(), plain.empty() ? 0 : plain.size() - 1);
+    std::string_view key;
+    if (eq >= 3 && line[0] == '\'' && line[eq - 2] == '\'' && line[eq - 1] == ' ' &&
+        line.substr(1, eq - 3).find('\'') == std::string_view::npos) {
+        // "'KEY' = ": the key as it stands, not copied (most lines, and
+        // most are not kept).
+        key = line.substr(1, eq - 3);
+    } else {
+        plain.clear();
+        for (const char c : line.substr(0, eq))
+            if (c != '\'')
+                plain += c;
+        key = std::string_view(plain.data(), plain.empty() ? 0 : plain.size() - 1);
+    }
     if (keep && !keep(key))
         return;
     std::string value;
@@ -147,24 +155,28 @@ void FindConfigKeys(std::string_view text, const std::string_view* keys, std::si
     const char* const data = text.data();
     const std::size_t size = text.size();
     for (std::size_t start = 0; start < size && missing > 0;) {
+        // The line runs to its first CR or LF, found with memchr: a walk
+        // byte by byte costs more than all else on a file of megabytes.
+        const void* lf = std::memchr(data + start, '\n', size - start);
+        std::size_t end = lf ? std::size_t(static_cast<const char*>(lf) - data) : size;
+        if (const void* cr = std::memchr(data + start, '\r', end - start))
+            end = std::size_t(static_cast<const char*>(cr) - data);
         // A key stands at the line's start or after its opening apostrophe,
         // and ends at the next apostrophe.
-        std::size_t p = start + (data[start] == '\'' ? 1 : 0);
-        std::size_t q = p;
-        while (q < size && data[q] != '\'' && !IsLineBreak(data[q]))
-            ++q;
-        if (q < size && data[q] == '\'' && q - p < byLength.size()) {
-            for (const std::size_t i : byLength[q - p]) {
-                if (offsets[i] == std::string_view::npos &&
-                    std::memcmp(data + p, keys[i].data(), q - p) == 0) {
-                    offsets[i] = p;
-                    --missing;
-                }
-            }
+        const std::size_t p = start + (data[start] == '\'' ? 1 : 0);
+        const void* ap = p < end ? std::memchr(data + p, '\'', end - p) : nullptr;
+        if (ap) {
+            const std::size_t q = std::size_t(static_cast<const char*>(ap) - data);
+            if (q - p < byLength.size())
+                for (const std::size_t i : byLength[q - p])
+                    if (offsets[i] == std::string_view::npos &&
+                        std::memcmp(data + p, keys[i].data(), q - p) == 0) {
+                        offsets[i] = p;
+                        --missing;
+                    }
         }
-        while (q < size && !IsLineBreak(data[q]))
-            ++q;
-        start = q + 1;
+        // After CR LF the next line starts at once (the LF starts an empty one).
+        start = end + (end + 1 < size && data[end] == '\r' && data[end + 1] == '\n' ? 2 : 1);
     }
 }
 

@@ -10,21 +10,21 @@ namespace {
 constexpr const char* NO_ADDRESS = "0.0.0.0";
 
 // Collects the answers that will find no line, before the edits change the
-// text.
+// text (through the store's one search for every edited key).
 class CMissingLines {
 public:
-    explicit CMissingLines(const CConfigStore& store) : m_text(store.GetText()) {}
+    explicit CMissingLines(CConfigStore& store) : m_store(store) {}
     void Check(int key, const std::string& value) {
         if (value.empty() || value == NO_ADDRESS)
             return;
         const char* name = GetConfigKeyName(key);
-        if (FindConfigKey(m_text, name) == std::string::npos)
+        if (!m_store.HasKeyLine(name))
             m_keys.emplace_back(name);
     }
     std::vector<std::string> Take() { return std::move(m_keys); }
 
 private:
-    const std::string& m_text;
+    CConfigStore& m_store;
     std::vector<std::string> m_keys;
 };
 

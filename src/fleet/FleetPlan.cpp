@@ -58,6 +58,9 @@ std::string CheckCell(int column, std::string& value) {
             return "'" + value +
                    "' is not a MAC address (six hexadecimal bytes, e.g. "
                    "00:0A:1B:2C:3D:4E)";
+        // A group address names no one device.
+        if (mac[0] & 1)
+            return "'" + value + "' is a group address, not a device's";
         DEVICE_RECORD record;
         record.physicalAddress = mac;
         value = FormatPhysicalAddress(record);

@@ -20,13 +20,13 @@ bool CFleetState::Load(const std::string& path, std::string& error) {
     m_verified.clear();
     std::string text;
     int err = 0;
-    if (!ReadWholeFile(path, text, err)) {
+    if (!ReadRegularFile(path, text, err, STATE_MAX_BYTES)) {
         if (err == ENOENT)
             return true;
         error = path + ": cannot be read";
         return false;
     }
-    if (text.size() > STATE_MAX_BYTES || text.rfind(STATE_HEADER, 0) != 0) {
+    if (text.rfind(STATE_HEADER, 0) != 0) {
         error = path + ": is not a state file of ipbuffer-cli provision; left alone";
         return false;
     }

@@ -191,6 +191,22 @@ INSTANTIATE_TEST_SUITE_P(
                  Lines({"'|a' = 'has |k' in it'", "'|k' = 'w'"})}),
     CaseName());
 
+// The many-key search takes a line to start after any CR or LF, as the
+// single-key one does, and finds each key's first line.
+TEST(ConfigText, FindConfigKeysLineStartsAfterAnyLineBreak) {
+    const std::string text = "VERSION 1\r\n'|a' = '1'\r'|b' = '2'\n'|c' = '3'\r\n"
+                             "x'|d' = '4'\r\n|e' = '5'\r\n\r\n'|a' = '6'\r\n'|f'";
+    const std::string_view keys[] = {"|a", "|b", "|c", "|d", "|e", "|f", "|g", ""};
+    std::size_t offsets[std::size(keys)];
+    FindConfigKeys(text, keys, std::size(keys), offsets);
+    for (std::size_t i = 0; i < std::size(keys); ++i)
+        EXPECT_EQ(offsets[i], FindConfigKey(text, keys[i])) << keys[i];
+    EXPECT_EQ(offsets[0], text.find("|a"));
+    EXPECT_EQ(offsets[1], text.find("|b"));
+    EXPECT_EQ(offsets[3], std::string::npos); // not at a line's start
+    EXPECT_EQ(offsets[5], text.find("|f"));
+}
+
 TEST(ConfigText, FindConfigKeyOnlyWhereAKeyStands) {
     const std::string text = "VERSION 1\r\n'|a' = 'x|k'\r\n|k' = ''\r\n'|k' = ''\r\n";
     EXPECT_EQ(FindConfigKey(text, "|k"), text.find("\r\n|k") + 2);

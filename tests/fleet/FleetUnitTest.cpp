@@ -59,6 +59,8 @@ TEST(FleetPlan, RefusalsNameTheRowAndColumn) {
         {"ip,name\n192.0.2.1,A\n", "header (line 1): the column mac is required"},
         {header + ok + "00:0A:1B:2C:3D,192.0.2.11,B\n",
          "row 2 (line 3), column mac: '00:0A:1B:2C:3D' is not a MAC address"},
+        {header + ok + "01:00:5E:00:00:01,192.0.2.11,B\n",
+         "row 2 (line 3), column mac: '01:00:5E:00:00:01' is a group address"},
         {header + ok + "00:0A:1B:2C:3D:4F,192.0.2.300,B\n",
          "row 2 (line 3), column ip: '192.0.2.300' is not a dotted IPv4 address"},
         {header + ok + "00-0a-1b-2c-3d-4e,192.0.2.11,B\n",

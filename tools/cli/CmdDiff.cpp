@@ -48,8 +48,8 @@ bool Fetch(const std::string& source, const CLI_TRANSFER_OPTIONS& options,
         }
     } else {
         int err = 0;
-        if (!ReadWholeFile(source, bytes, err) || bytes.size() > DIFF_MAX_FILE_BYTES) {
-            std::cerr << "error: " << source << ": cannot be read as a configuration file\n";
+        if (!ReadRegularFile(source, bytes, err, DIFF_MAX_FILE_BYTES)) {
+            std::cerr << "error: " << source << ": " << FileReadErrorText(err) << "\n";
             return false;
         }
     }

@@ -10,7 +10,6 @@
 
 #include <atomic>
 #include <cstdio>
-#include <filesystem>
 #include <iostream>
 
 namespace {
@@ -156,13 +155,9 @@ int RunProvision(const std::vector<std::string>& args) {
     // Everything is checked before anything is sent.
     std::string text;
     int err = 0;
-    std::error_code ec;
-    if (const auto size = std::filesystem::file_size(planPath, ec); !ec && size > PLAN_MAX_BYTES) {
-        std::cerr << "error: " << planPath << ": larger than a plan can be; nothing was sent\n";
-        return CLI_EXIT_USAGE;
-    }
-    if (!ReadWholeFile(planPath, text, err)) {
-        std::cerr << "error: " << planPath << ": cannot be read\n";
+    if (!ReadRegularFile(planPath, text, err, PLAN_MAX_BYTES)) {
+        std::cerr << "error: " << planPath << ": " << FileReadErrorText(err)
+                  << "; nothing was sent\n";
         return CLI_EXIT_USAGE;
     }
     std::vector<PLAN_ROW> rows;
