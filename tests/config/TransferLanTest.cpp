@@ -720,11 +720,11 @@ TEST_F(CliTransferLan, GetAndPutConfig) {
     EXPECT_EQ(ReadFile(PathOf("copy.txt")), kDeviceConfig);
 
     EXPECT_EQ(Cli("get-config 192.0.2.20"), 1);
-    EXPECT_EQ(Err(), "error 401: the device refused the password (user \"root\")\n");
+    EXPECT_EQ(Err(), "error 401: il dispositivo ha rifiutato la password (utente \"root\")\n");
     EXPECT_EQ(Cli("put-config 192.0.2.20 " + PathOf("copy.txt")), 1);
-    EXPECT_EQ(Err(), "error 401: the device refused the password (user \"root\")\n");
+    EXPECT_EQ(Err(), "error 401: il dispositivo ha rifiutato la password (utente \"root\")\n");
     EXPECT_EQ(Cli("get-config 192.0.2.21 --model 1"), 1);
-    EXPECT_EQ(Err(), "error 404: Configuration file not found\n");
+    EXPECT_EQ(Err(), "error 404: File di configurazione non trovato\n");
 
     WriteFile(PathOf("good.txt"), "VERSION 1\r\n");
     EXPECT_EQ(Cli("put-config 192.0.2.20 " + PathOf("good.txt") + " --password-stdin", "pw1\\n"), 0)

@@ -38,27 +38,40 @@ for cmd in scan set-address check; do
     grep -q "^usage: ipbuffer-cli $cmd" "$work/out" || fail "$cmd --help printed: $(cat "$work/out")"
 done
 
-# Nothing on the LAN: exit 3 and the sweep's failure on standard error.
+# Nothing on the LAN: exit 3 and the sweep's failure on standard error, then
+# where the search went, both in the chosen language: the packaged Italian,
+# or English chosen in the user's ipbuffer.lang (the two scans at once).
+mkdir -p "$work/english/ipbuffer"
+printf '[Generale]\nLingua=ENG\n' >"$work/english/ipbuffer/ipbuffer.lang"
+XDG_CONFIG_HOME=$work/english "$bin/ipbuffer-cli" scan --sweeps 1 >/dev/null 2>"$work/err-eng" &
+english=$!
 "$bin/ipbuffer-cli" scan --sweeps 1 >"$work/out" 2>"$work/err"
 rc=$?
+wait $english
 [ $rc -eq 3 ] || fail "empty scan: exit $rc, expected 3"
-grep -qx 'error 5: Receive timeout' "$work/err" || fail "empty scan: stderr $(cat "$work/err")"
+[ "$(cat "$work/err")" = "$(printf '%s\n' 'error 5: Nessuna risposta entro il tempo di attesa' \
+    'La richiesta di ricerca è stata inviata su: v0 (192.0.2.1).')" ] ||
+    fail "empty scan: stderr $(cat "$work/err")"
+[ "$(cat "$work/err-eng")" = "$(printf '%s\n' 'error 5: Receive timeout' \
+    'The search request was sent on: v0 (192.0.2.1).')" ] ||
+    fail "empty scan in English: stderr $(cat "$work/err-eng")"
 [ -s "$work/out" ] && fail "empty scan printed a list"
 # Progress on standard error only when it is a terminal, and never with
 # --json, which prints an empty list (exit 3 still). IPB_TEST_NO_TERMINAL:
 # the program under test cannot be given one (a Windows program under Wine).
 if command -v script >/dev/null 2>&1 && [ -z "${IPB_TEST_NO_TERMINAL:-}" ]; then
     script -qec "'$bin/ipbuffer-cli' scan --sweeps 1 >/dev/null" /dev/null >"$work/tty" 2>&1
-    grep -q 'sweep 1 of 1, devices so far: 0' "$work/tty" || fail "no progress on a terminal: $(cat "$work/tty")"
+    grep -q 'ricerca 1 di 1, dispositivi trovati finora: 0' "$work/tty" ||
+        fail "no progress on a terminal: $(cat "$work/tty")"
     script -qec "'$bin/ipbuffer-cli' scan --sweeps 1 --json >'$work/json'; echo rc=\$? >>'$work/json'" \
         /dev/null >"$work/tty" 2>&1
     [ "$(cat "$work/json")" = "$(printf '[]\nrc=3')" ] || fail "empty scan --json: $(cat "$work/json")"
-    grep -q 'sweep' "$work/tty" && fail "progress with --json: $(cat "$work/tty")"
+    grep -q 'trovati finora' "$work/tty" && fail "progress with --json: $(cat "$work/tty")"
 else
     "$bin/ipbuffer-cli" scan --sweeps 1 --json >"$work/out" 2>/dev/null
     [ "$(cat "$work/out")" = "[]" ] || fail "empty scan --json printed: $(cat "$work/out")"
 fi
-grep -q 'sweep' "$work/err" && fail "progress on a standard error that is no terminal"
+grep -q 'trovati finora' "$work/err" && fail "progress on a standard error that is no terminal"
 
 cat >"$work/devices.ini" <<'DEVICES'
 [device high]
@@ -99,7 +112,7 @@ echo "not-it" | "$bin/ipbuffer-cli" set-address 00:0A:1B:2C:3D:AB 192.0.2.60 255
     --password-stdin >"$work/out" 2>"$work/err"
 rc=$?
 [ $rc -eq 1 ] || fail "set-address wrong password: exit $rc"
-grep -qx 'error 5000: Invalid password' "$work/err" || fail "set-address: stderr $(cat "$work/err")"
+grep -qx 'error 5000: Password non valida' "$work/err" || fail "set-address: stderr $(cat "$work/err")"
 printf 'box-pw\n' | "$bin/ipbuffer-cli" set-address 00:0A:1B:2C:3D:AB 192.0.2.60 255.255.255.0 \
     --password-stdin >"$work/out" 2>"$work/err"
 rc=$?

@@ -33,7 +33,7 @@ start_sim() {
 "$bin/ipbuffer-cli" scan --sweeps 1 >"$work/out" 2>"$work/err"
 rc=$?
 [ $rc -eq 3 ] || fail "empty scan: exit $rc, expected 3"
-grep -qx 'error 5: Receive timeout' "$work/err" || fail "empty scan: stderr $(cat "$work/err")"
+grep -qx 'error 5: Nessuna risposta entro il tempo di attesa' "$work/err" || fail "empty scan: stderr $(cat "$work/err")"
 grep -q 'v0 (192.0.2.1), w0 (198.51.100.1)' "$work/err" ||
     fail "empty scan did not name the interfaces: $(cat "$work/err")"
 
@@ -76,7 +76,7 @@ printf 'f-pw\n' | "$bin/ipbuffer-cli" set-address 00:0A:1B:00:0B:03 198.51.100.7
 # Sent by v0 alone, the request never reaches it.
 printf 'f-pw\n' | "$bin/ipbuffer-cli" set-address 00:0A:1B:00:0B:03 198.51.100.71 255.255.255.0 \
     --password-stdin --interface v0 2>"$work/err"
-grep -qx 'error 5: Receive timeout' "$work/err" || fail "set-address by v0: $(cat "$work/err")"
+grep -qx 'error 5: Nessuna risposta entro il tempo di attesa' "$work/err" || fail "set-address by v0: $(cat "$work/err")"
 "$bin/ipbuffer-cli" set-address 00:0A:1B:00:0B:03 198.51.100.71 255.255.255.0 \
     --interface nosuch0 2>/dev/null
 [ $? -eq 2 ] || fail "set-address on an unknown interface accepted"

@@ -81,16 +81,17 @@ fail() {
 }
 export DEBIAN_FRONTEND=noninteractive
 start=$(date +%s)
-apt-get update -qq -o Acquire::Languages=none >/tmp/apt.log 2>&1 ||
+apt-get update -qq -o Acquire::Languages=none -o Acquire::Retries=3 >/tmp/apt.log 2>&1 ||
     { cat /tmp/apt.log; fail "apt-get update failed"; }
 echo "package: apt-get update took $(($(date +%s) - start)) s"
 start=$(date +%s)
 # A user's installation; without recommends, and without waiting for the
 # disk after every package (the root is thrown away), to keep the test short.
-apt-get install -y -qq --no-install-recommends -o Dpkg::Options::=--force-unsafe-io \
-    /debs/*.deb >/tmp/apt.log 2>&1 ||
+apt-get install -y -qq --no-install-recommends -o Acquire::Retries=3 \
+    -o Dpkg::Options::=--force-unsafe-io /debs/*.deb >/tmp/apt.log 2>&1 ||
     { cat /tmp/apt.log; fail "apt-get install of the packages failed"; }
-echo "package: installed $(ls /debs | tr '\n' ' ')with $(grep -c '^Setting up' /tmp/apt.log) packages in $(($(date +%s) - start)) s"
+echo "package: installed $(ls /debs | tr '\n' ' ')with $(grep -c '^Setting up' /tmp/apt.log)" \
+    "packages in $(($(date +%s) - start)) s"
 
 out=$(ipbuffer-cli --version)
 [ "$out" = "ipbuffer-cli $version" ] || fail "ipbuffer-cli --version printed '$out'"
@@ -114,6 +115,28 @@ ipbuffer-testlan sh -c '
     exit $rc' || fail "ipbuffer-cli scan in the test LAN failed"
 [ "$(grep -c '192\.0\.2\.1[01] ' /tmp/scan.txt)" = 2 ] ||
     fail "the scan did not list the two simulated devices: $(cat /tmp/scan.txt)"
+
+# The language: the packaged choice (Italian), the machine's in
+# /etc/ipbuffer over it, the user's over both. A search that finds nothing
+# says where it went, in that language; the last two at once, each in a test
+# LAN of its own.
+ipbuffer-testlan ipbuffer-cli scan --sweeps 1 >/dev/null 2>/tmp/reason-packaged.txt || true
+cp /etc/ipbuffer/ipbuffer.lang /tmp/template.lang
+printf '[Generale]\nLingua=ENG\n' >/etc/ipbuffer/ipbuffer.lang
+mkdir -p /tmp/user/ipbuffer
+printf '[Generale]\nLingua=ITA\n' >/tmp/user/ipbuffer/ipbuffer.lang
+ipbuffer-testlan ipbuffer-cli scan --sweeps 1 >/dev/null 2>/tmp/reason-machine.txt &
+machine=$!
+XDG_CONFIG_HOME=/tmp/user ipbuffer-testlan ipbuffer-cli scan --sweeps 1 >/dev/null \
+    2>/tmp/reason-user.txt || true
+wait $machine || true
+cp /tmp/template.lang /etc/ipbuffer/ipbuffer.lang
+grep -q 'La richiesta di ricerca' /tmp/reason-packaged.txt ||
+    fail "the packaged language is not Italian: $(cat /tmp/reason-packaged.txt)"
+grep -q 'The search request' /tmp/reason-machine.txt ||
+    fail "/etc/ipbuffer/ipbuffer.lang did not choose English: $(cat /tmp/reason-machine.txt)"
+grep -q 'La richiesta di ricerca' /tmp/reason-user.txt ||
+    fail "the user's ipbuffer.lang did not choose Italian: $(cat /tmp/reason-user.txt)"
 
 if [ "$kind" = gui ]; then
     out=$(ipbuffer-wizard --version) || fail "ipbuffer-wizard --version failed without a display"

@@ -100,6 +100,24 @@ const char* const kAddedKeys[] = {
     IDS_WIZ11_LBL_VERIFICA_OK,
     IDS_WIZ11_LBL_VERIFICA_DIVERSA,
     IDS_WIZ11_LBL_VERIFICA_NON_RAGGIUNGIBILE,
+    IDS_CLI_MSG_PASSWORD_RIFIUTATA,
+    IDS_CLI_MSG_RICHIESTA_NON_INVIATA,
+    IDS_CLI_MSG_STATO_HTTP,
+    IDS_CLI_MSG_AVANZAMENTO_RICERCA,
+    IDS_CLI_MSG_ERRORE_MEMORIA,
+    IDS_CLI_MSG_ERRORE_SPAZIO_BUFFER,
+    IDS_CLI_MSG_ERRORE_INVIO_UDP,
+    IDS_CLI_MSG_ERRORE_DIMENSIONE_BUFFER,
+    IDS_CLI_MSG_ERRORE_TIMEOUT,
+    IDS_CLI_MSG_ERRORE_FILE_NON_TROVATO,
+    IDS_CLI_MSG_ERRORE_VERSIONE_DI_PROVA,
+    IDS_CLI_MSG_ERRORE_VERSIONE_MESSAGGIO,
+    IDS_CLI_MSG_ERRORE_LUNGHEZZA_BUFFER,
+    IDS_CLI_MSG_ERRORE_OPERAZIONE,
+    IDS_CLI_MSG_ERRORE_NESSUNA_SCHEDA,
+    IDS_CLI_MSG_ERRORE_INTERFACCIA,
+    IDS_CLI_MSG_ERRORE_INDIRIZZO_FISICO,
+    IDS_CLI_MSG_ERRORE_PASSWORD,
 };
 
 TEST(LanguageFile, KeyConstantsAreTheProgramsKeysOnceEach) {
@@ -156,10 +174,15 @@ TEST(LanguageFile, TemplatesTakeNineAndFiveValues) {
         // No other conversion, which would take an argument that is not there.
         EXPECT_EQ(Count(summary, "%"), 9u);
         EXPECT_EQ(Count(serial, "%"), 5u);
-        // The no-device lines take the interfaces once, the verification the keys.
+        // The no-device lines take the interfaces once, the verification the
+        // keys, the console's HTTP status line its status; its progress line
+        // takes three numbers.
         const std::set<std::string> oneValue = {IDS_CWINETHERCFGDLG_MSG_RICERCA_INTERFACCE,
                                                 IDS_CWINETHERCFGDLG_MSG_RICERCA_SOLO_LINK_LOCAL,
-                                                IDS_WIZ11_LBL_VERIFICA_DIVERSA};
+                                                IDS_WIZ11_LBL_VERIFICA_DIVERSA,
+                                                IDS_CLI_MSG_STATO_HTTP};
+        EXPECT_EQ(Count(Text(section, IDS_CLI_MSG_AVANZAMENTO_RICERCA), "%s"), 3u);
+        EXPECT_EQ(Count(Text(section, IDS_CLI_MSG_AVANZAMENTO_RICERCA), "%"), 3u);
         for (const std::string& key : oneValue) {
             EXPECT_EQ(Count(Text(section, key.c_str()), "%s"), 1u) << key;
             EXPECT_EQ(Count(Text(section, key.c_str()), "%"), 1u) << key;
@@ -171,6 +194,7 @@ TEST(LanguageFile, TemplatesTakeNineAndFiveValues) {
         for (const char* key : LANGUAGE_KEYS) {
             if (key != std::string(IDS_WIZ10_LBL_TAMPLATE_FILE_RIEPILOGO_CONFIG) &&
                 key != std::string(IDS_WIZ10_LBL_RIEPILOGO_PAR_SERIALE) &&
+                key != std::string(IDS_CLI_MSG_AVANZAMENTO_RICERCA) &&
                 key != std::string(IDS_INT_LBL_DISPOSITIVO) && !oneValue.count(key)) {
                 EXPECT_EQ(Text(section, key).find('%'), std::string::npos) << key;
             }

@@ -176,6 +176,16 @@ TEST_F(DevicePagesList, FirstScanFillsTheListAndSelectsTheFirstRow) {
     EXPECT_EQ(List()->topLevelItem(1)->text(3), "Pellion Buffer");
     EXPECT_EQ(List()->topLevelItem(1)->text(4), "255.255.255.0");
     EXPECT_EQ(List()->topLevelItem(1)->text(5), "v0");
+    // A larger sheet: the list takes the room.
+    const QSize listSize = List()->size();
+    m_pSheet->resize(m_pSheet->size() + QSize(200, 120));
+    EXPECT_TRUE(QTest::qWaitFor(
+        [&] {
+            return List()->width() >= listSize.width() + 199 &&
+                   List()->height() >= listSize.height() + 119;
+        },
+        WAIT_MS));
+    m_pSheet->resize(m_pSheet->minimumSize());
     // Images: a cross for no address, a tick for a usable one.
     EXPECT_FALSE(List()->topLevelItem(0)->icon(0).isNull());
     EXPECT_NE(List()->topLevelItem(0)->icon(0).pixmap(16, 13).toImage(),

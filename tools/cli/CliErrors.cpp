@@ -1,24 +1,34 @@
 // The console program's error lines: every one says what went wrong in words.
 #include "CliCommand.h"
+#include "CliLanguage.h"
 
 #include "app/ErrorText.h"
 #include "config/HttpRequest.h"
 #include "discovery/DeviceMessage.h"
+#include "resources/LanguageKeys.h"
 
 #include <iostream>
 
+// In the chosen language: the program's own words, and those of the device
+// error table; a transfer's own text (which names its details) as it is
+// unless it is the table's.
 std::string CliResultText(int code, const std::string& text) {
     if (IsAccessRefused(code))
-        return "the device refused the password (user \"root\")";
+        return CliText(IDS_CLI_MSG_PASSWORD_RIFIUTATA,
+                       "the device refused the password (user \"root\")");
     if (code == DISCOVERY_RC_NO_SOCKET)
-        return "the request could not be sent: no network interface is up, or the network "
-               "refused it";
-    if (!text.empty())
-        return text;
+        return CliText(IDS_CLI_MSG_RICHIESTA_NON_INVIATA,
+                       "the request could not be sent: no network interface is up, or the "
+                       "network refused it");
     const std::string table = GetErrorText(code);
+    if (!text.empty() && text != table)
+        return text;
+    if (std::string words = CliErrorTableText(code); !words.empty())
+        return words;
     // The table knows a few statuses; others come out as a bare number.
     if (code >= 100 && code <= 599 && table.rfind("Unknown Error", 0) == 0)
-        return "the device answered with HTTP status " + std::to_string(code);
+        return CliText(IDS_CLI_MSG_STATO_HTTP, "the device answered with HTTP status %s",
+                       {std::to_string(code)});
     return table;
 }
 

@@ -1,11 +1,13 @@
 // ipbuffer-cli scan: the wizard's device search on the console.
 #include "CliCommand.h"
 #include "CliJson.h"
+#include "CliLanguage.h"
 
 #include "app/Language.h"
 #include "discovery/DeviceFormats.h"
 #include "discovery/DeviceList.h"
 #include "discovery/DeviceProtocol.h"
+#include "resources/LanguageKeys.h"
 
 #include <cstdio>
 #include <iostream>
@@ -133,8 +135,12 @@ int RunScan(const std::vector<std::string>& args) {
     // Each sweep starts from an empty table: the list is the last sweep's.
     for (int s = 0; s < sweeps; ++s) {
         if (progress)
-            std::cerr << "\rsweep " << s + 1 << " of " << sweeps
-                      << ", devices so far: " << (s == 0 ? 0 : count) << "\033[K" << std::flush;
+            std::cerr << "\r"
+                      << CliText(IDS_CLI_MSG_AVANZAMENTO_RICERCA,
+                                 "sweep %s of %s, devices so far: %s",
+                                 {std::to_string(s + 1), std::to_string(sweeps),
+                                  std::to_string(s == 0 ? 0 : count)})
+                      << "\033[K" << std::flush;
         rc = protocol.Discover(*table, count);
         if (rc != 0) {
             clearProgress();
