@@ -52,8 +52,10 @@ wait $english
 [ "$(cat "$work/err")" = "$(printf '%s\n' 'error 5: Nessuna risposta entro il tempo di attesa' \
     'La richiesta di ricerca è stata inviata su: v0 (192.0.2.1).')" ] ||
     fail "empty scan: stderr $(cat "$work/err")"
-[ "$(cat "$work/err-eng")" = "$(printf '%s\n' 'error 5: Receive timeout' \
-    'The search request was sent on: v0 (192.0.2.1).')" ] ||
+# IPB_TEST_NO_USER_CONFIG: the program has no user's files (Windows).
+[ -n "${IPB_TEST_NO_USER_CONFIG:-}" ] ||
+    [ "$(cat "$work/err-eng")" = "$(printf '%s\n' 'error 5: Receive timeout' \
+        'The search request was sent on: v0 (192.0.2.1).')" ] ||
     fail "empty scan in English: stderr $(cat "$work/err-eng")"
 [ -s "$work/out" ] && fail "empty scan printed a list"
 # Progress on standard error only when it is a terminal, and never with
