@@ -65,7 +65,9 @@ std::vector<std::string> ApplyWizardAnswers(CConfigStore& store, const CWizardAn
     if (groups & ANSWERS_IDENTITY) {
         missing.Check(CFG_SYSNAME, id.m_strName);
         missing.Check(CFG_LOCATION, id.m_strLocation);
-        missing.Check(CFG_PASSWORD, id.m_strPassword);
+        // A password kept as the device has it is no answer to lose.
+        if (id.m_bPasswordChanged)
+            missing.Check(CFG_PASSWORD, id.m_strPassword);
     }
     const WIZARD_NETWORK& net = answers.m_network;
     const std::string gateway = net.m_strGateway.empty() ? NO_ADDRESS : net.m_strGateway;

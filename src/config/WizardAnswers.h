@@ -99,7 +99,7 @@ inline constexpr unsigned ANSWERS_ALL =
 // know); the result names, in order, the file keys of the answers that found
 // no line and so were not written. Empty values and "0.0.0.0" are not
 // answers that could be lost, nor are the values derived from others (mail
-// host, the TCP buffer's recipient); a missing gateway line gets its
-// default-route block.
+// host, the TCP buffer's recipient) or a password not changed; a missing
+// gateway line gets its default-route block.
 std::vector<std::string> ApplyWizardAnswers(CConfigStore& store, const CWizardAnswers& answers,
                                             unsigned groups = ANSWERS_ALL);

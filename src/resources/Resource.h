@@ -90,6 +90,8 @@ inline constexpr int IDC_LOGIN_EDT_PASSWORD = 1064;
 inline constexpr int IDC_LOGIN_LBL_NUOVA_PASSWORD = 1136;
 inline constexpr int IDC_LOGIN_OPT_DISABILITA = 1161;
 inline constexpr int IDC_LOGIN_OPT_ABILITA = 1162;
+inline constexpr int IDC_LOGIN_LBL_CONFERMA_PASSWORD = 1188;
+inline constexpr int IDC_LOGIN_EDT_CONFERMA_PASSWORD = 1189;
 
 // Exit warning (113).
 inline constexpr int IDC_AVV_LBL_PRIMA_PARTE = 1132;
@@ -176,6 +178,14 @@ inline constexpr int IDC_WIZ10_VAL_NOME_SISTEMA = 1146;
 inline constexpr int IDC_WIZ10_VAL_UBICAZIONE = 1147;
 inline constexpr int IDC_WIZ10_VAL_PASSWORD = 1148;
 inline constexpr int IDC_WIZ10_LBL_SALVA_CONFIGURAZIONE = 1149;
+inline constexpr int IDC_WIZ10_LBL_DNS_PRIMARIO = 1181;
+inline constexpr int IDC_WIZ10_VAL_DNS_PRIMARIO = 1182;
+inline constexpr int IDC_WIZ10_LBL_DNS_SECONDARIO = 1183;
+inline constexpr int IDC_WIZ10_VAL_DNS_SECONDARIO = 1184;
+inline constexpr int IDC_WIZ10_LBL_MAIL_MITTENTE = 1185;
+inline constexpr int IDC_WIZ10_VAL_MAIL_MITTENTE = 1186;
+// Answers the device has no setting for; in the place of the save hint.
+inline constexpr int IDC_WIZ10_LBL_SENZA_IMPOSTAZIONE = 1187;
 
 // Step6_7, serial line to the exchange (204).
 inline constexpr int IDC_WIZ6_7_LBL_VELOCITA = 1116;

@@ -7,7 +7,7 @@
 #include "config/SerialLine.h"
 #include "config/WizardAnswers.h"
 
-#include <map>
+#include <span>
 
 namespace {
 
@@ -207,41 +207,40 @@ TEST_F(WizardAnswers, EachAnswerGivesItsLineInTheFilesWords) {
 }
 
 TEST_F(WizardAnswers, EverySerialCodeOfTheListsHasItsWord) {
-    const std::map<int, std::string> parity = {
-        {SERIAL_PARITY_NONE, "none"}, {SERIAL_PARITY_ODD, "odd"}, {SERIAL_PARITY_EVEN, "even"}};
-    const std::map<int, std::string> stopBits = {{SERIAL_STOPBITS_ONE, "1"},
-                                                 {SERIAL_STOPBITS_TWO, "2"}};
-    const std::map<int, std::string> flow = {{SERIAL_FLOW_NONE, "none"},
-                                             {SERIAL_FLOW_SOFTWARE, "software"},
-                                             {SERIAL_FLOW_HARDWARE, "hardware"}};
-    for (const auto& [code, word] : parity) {
+    struct CASE {
+        int nCode;
+        const char* word;
+        std::string WIZARD_SERIAL::*field;
+        const char* key;
+        std::span<const SERIAL_WORD> words;
+    };
+    const CASE cases[] = {
+        {SERIAL_PARITY_NONE, "none", &WIZARD_SERIAL::m_strParity, "|serial|com1|parity",
+         SERIAL_PARITY_WORDS},
+        {SERIAL_PARITY_ODD, "odd", &WIZARD_SERIAL::m_strParity, "|serial|com1|parity",
+         SERIAL_PARITY_WORDS},
+        {SERIAL_PARITY_EVEN, "even", &WIZARD_SERIAL::m_strParity, "|serial|com1|parity",
+         SERIAL_PARITY_WORDS},
+        {SERIAL_STOPBITS_ONE, "1", &WIZARD_SERIAL::m_strStopBits, "|serial|com1|stopbit",
+         SERIAL_STOPBITS_WORDS},
+        {SERIAL_STOPBITS_TWO, "2", &WIZARD_SERIAL::m_strStopBits, "|serial|com1|stopbit",
+         SERIAL_STOPBITS_WORDS},
+        {SERIAL_FLOW_NONE, "none", &WIZARD_SERIAL::m_strHandshake, "|serial|com1|flow",
+         SERIAL_FLOW_WORDS},
+        {SERIAL_FLOW_SOFTWARE, "software", &WIZARD_SERIAL::m_strHandshake, "|serial|com1|flow",
+         SERIAL_FLOW_WORDS},
+        {SERIAL_FLOW_HARDWARE, "hardware", &WIZARD_SERIAL::m_strHandshake, "|serial|com1|flow",
+         SERIAL_FLOW_WORDS},
+    };
+    for (const CASE& c : cases) {
+        SCOPED_TRACE(std::string(c.key) + " code " + std::to_string(c.nCode));
         CWizardAnswers a = Walk();
-        a.m_serial.m_strParity = std::to_string(code);
-        EXPECT_NE(Apply(FileText({}), a, ANSWERS_SERIAL).find(Line("|serial|com1|parity", word)),
-                  std::string::npos)
-            << "parity code " << code;
+        a.m_serial.*c.field = std::to_string(c.nCode);
+        EXPECT_NE(Apply(FileText({}), a, ANSWERS_SERIAL).find(Line(c.key, c.word)),
+                  std::string::npos);
+        // The word read back gives the code it came from.
+        EXPECT_EQ(SerialCodeOfWord(c.words, c.word), std::to_string(c.nCode));
     }
-    for (const auto& [code, word] : stopBits) {
-        CWizardAnswers a = Walk();
-        a.m_serial.m_strStopBits = std::to_string(code);
-        EXPECT_NE(Apply(FileText({}), a, ANSWERS_SERIAL).find(Line("|serial|com1|stopbit", word)),
-                  std::string::npos)
-            << "stop-bit code " << code;
-    }
-    for (const auto& [code, word] : flow) {
-        CWizardAnswers a = Walk();
-        a.m_serial.m_strHandshake = std::to_string(code);
-        EXPECT_NE(Apply(FileText({}), a, ANSWERS_SERIAL).find(Line("|serial|com1|flow", word)),
-                  std::string::npos)
-            << "flow code " << code;
-    }
-    // Each word read back gives the code it came from.
-    for (const auto& [code, word] : parity)
-        EXPECT_EQ(SerialCodeOfWord(SERIAL_PARITY_WORDS, word), std::to_string(code));
-    for (const auto& [code, word] : stopBits)
-        EXPECT_EQ(SerialCodeOfWord(SERIAL_STOPBITS_WORDS, word), std::to_string(code));
-    for (const auto& [code, word] : flow)
-        EXPECT_EQ(SerialCodeOfWord(SERIAL_FLOW_WORDS, word), std::to_string(code));
 }
 
 TEST_F(WizardAnswers, OnlyTheGroupsGivenChange) {
@@ -314,6 +313,26 @@ TEST_F(WizardAnswers, AnswersWithoutALineAreNamedAndNotAdded) {
     a.m_network.m_strDNS = "0.0.0.0";
     Apply(before, a, ANSWERS_ALL, &missing);
     EXPECT_TRUE(missing.empty());
+}
+
+// The README's simulated devices have a line for every answer, so that a
+// walk through the wizard changes what it says. back-office has a file of
+// its own; the others start from the program's default configuration.
+TEST_F(WizardAnswers, TheSimulatedDevicesOfTheReadmeTakeEveryAnswer) {
+    CWizardAnswers a = Walk();
+    a.m_network.m_bAuto = true;
+    a.m_network.m_strDNS = "192.0.2.53";
+    a.m_network.m_bDnsConfirmed = true;
+    a.m_network.m_strPrimaryDNS = "192.0.2.53";
+    a.m_network.m_strSecondaryDNS = "192.0.2.54";
+    const std::string files[] = {
+        ReadFile(IPB_RUN_DEVICES "/back-office.txt"),
+        BuildDefaultConfigText("IPBuffer", "Sala", "it@example.com", "vernal")};
+    for (const std::string& text : files) {
+        std::vector<std::string> missing;
+        Apply(text, a, ANSWERS_ALL, &missing);
+        EXPECT_TRUE(missing.empty()) << text.substr(0, 60) << ": " << missing.front();
+    }
 }
 
 } // namespace

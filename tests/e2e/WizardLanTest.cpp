@@ -6,6 +6,7 @@
 #include "WizardTestSupport.h"
 
 #include "app/Settings.h"
+#include "app/TextTemplate.h"
 #include "app/Timing.h"
 #include "config/ConfigKey.h"
 #include "config/ConfigStore.h"
@@ -20,10 +21,12 @@
 #include "wizard/Texts.h"
 #include "wizard/WizardConfigurazioneIPBuffer.h"
 #include "wizard/dialogs/DlgInserimentoPassword.h"
+#include "wizard/pages/Step10Summary.h"
 #include "wizard/pages/Step11Apply.h"
 #include "wizard/pages/Step2aDeviceList.h"
 #include "wizard/pages/Step6Network.h"
 
+#include <QComboBox>
 #include <QLineEdit>
 #include <QProgressBar>
 #include <QRadioButton>
@@ -57,6 +60,9 @@ struct ANSWERS {
     std::string dns1, dns2; // Step9, when the server is given by name
     // The password the device keeps: "" for the one Step4 showed.
     std::string storedPassword;
+    // The serial line set to values that all differ from the device's:
+    // 19200 bit/s, 7 data bits, even parity, 2 stop bits, no flow control.
+    bool bOtherSerial = false;
 };
 
 // The answers with a device address typed on the network page (mask /24),
@@ -236,6 +242,20 @@ protected:
         ASSERT_TRUE(QTest::qWaitFor([&] { return Enabled(ID_WIZNEXT); }, WAIT_MS));
         Click(ID_WIZNEXT);
         ASSERT_EQ(m_pSheet->GetActiveIndex(), PAGE_STEP6_7);
+        if (a.bOtherSerial) {
+            auto choose = [&](int nId, const QString& text) {
+                auto* list = Page(PAGE_STEP6_7)->GetDlgItemAs<QComboBox>(nId);
+                ASSERT_NE(list, nullptr) << nId;
+                const int i = list->findText(text);
+                ASSERT_GE(i, 0) << text.toStdString();
+                list->setCurrentIndex(i);
+            };
+            choose(IDC_WIZ6_7_CMB_VELOCITA, "19200");
+            choose(IDC_WIZ6_7_CMB_BIT_DATI, "7");
+            choose(IDC_WIZ6_7_CMB_PARITA, LoadText(IDS_WIZ6_7_LBL_PARITA_PARI));
+            choose(IDC_WIZ6_7_CMB_BIT_DI_STOP, "2");
+            choose(IDC_WIZ6_7_CMB_HANDSHAKE, LoadText(IDS_WIZ6_7_LBL_HANSHAKE_NESSUNO));
+        }
         Click(ID_WIZNEXT);
         ASSERT_EQ(m_pSheet->GetActiveIndex(), PAGE_STEP7);
         if (a.nAlarmMode == 0) {
@@ -272,6 +292,7 @@ protected:
               IDC_WIZ10_VAL_SUBNET_MASK, IDC_WIZ10_VAL_GATEWAY, IDC_WIZ10_VAL_MAIL_SERVER,
               IDC_WIZ10_VAL_MAIL_DESTINATARIO})
             m_summary[nId] = Text(PAGE_STEP10, nId).toStdString();
+        m_strSummaryFile = Page<CWizardIPBufferRiepilogoDeiDatiStep10>(PAGE_STEP10)->m_strSummary;
         Click(ID_WIZNEXT);
         ASSERT_EQ(m_pSheet->GetActiveIndex(), PAGE_STEP11);
     }
@@ -378,16 +399,34 @@ protected:
             EXPECT_EQ(recipient, a.recipient);
         }
 
-        // The serial line as the device had it (the default configuration's).
-        CConfigStore before(sim.Folder() + "/device" + std::to_string(nDevice) + ".txt");
-        ASSERT_TRUE(before.Load(before.GetPath()));
-        for (int key : {CFG_SPEED, CFG_DATABIT, CFG_PARITY, CFG_STOPBIT, CFG_FLOW})
-            EXPECT_EQ(stored.GetValue(key), before.GetValue(key)) << GetConfigKeyName(key);
+        // The serial line as chosen, in the device's words; else as the
+        // device had it (the default configuration's: 9600 8N1, hardware).
+        const std::map<int, std::string> serial =
+            a.bOtherSerial ? std::map<int, std::string>{{CFG_SPEED, "19200"},
+                                                        {CFG_DATABIT, "7"},
+                                                        {CFG_PARITY, "even"},
+                                                        {CFG_STOPBIT, "2"},
+                                                        {CFG_FLOW, "none"}}
+                           : std::map<int, std::string>{{CFG_SPEED, "9600"},
+                                                        {CFG_DATABIT, "8"},
+                                                        {CFG_PARITY, "none"},
+                                                        {CFG_STOPBIT, "1"},
+                                                        {CFG_FLOW, "hardware"}};
+        for (const auto& [key, word] : serial)
+            EXPECT_EQ(stored.GetValue(key), word) << GetConfigKeyName(key);
+        // The mail host follows the system name, the TCP buffer mails the
+        // recipient.
+        std::string host = a.name;
+        host.erase(std::remove(host.begin(), host.end(), ' '), host.end());
+        EXPECT_EQ(stored.GetValue(CFG_MAIL_HOST), host);
+        EXPECT_NE(text.find("'|apps|tcpbuffer|Default|email' = '" + recipient + "'\r\n"),
+                  std::string::npos);
     }
 
     CUiRecorder m_ui;
     std::unique_ptr<CWizardConfigurazioneIPBuffer> m_pSheet;
     std::map<int, std::string> m_summary;
+    std::string m_strSummaryFile;
     std::string m_strOldHome;
 };
 
@@ -398,11 +437,14 @@ TEST_F(WizardLanPaths, LanAutomaticNetworkAlarmsOff) {
     StartSim(Device(1, "192.0.2.30"));
     PickFromList("192.0.2.30");
     ANSWERS a;
+    a.bOtherSerial = true;
     Answer(a);
     ASSERT_FALSE(HasFatalFailure());
     // Neither step has begun yet: both statuses are empty.
     EXPECT_EQ(Text(PAGE_STEP11, IDC_WIZ11_LBL_STATO_INVIO), "");
     EXPECT_EQ(Text(PAGE_STEP11, IDC_WIZ11_LBL_STATO_RIAVVIO), "");
+    // The saved summary names the device.
+    EXPECT_NE(m_strSummaryFile.find("02:00:00:00:00:01"), std::string::npos) << m_strSummaryFile;
     ASSERT_TRUE(WaitForDone()) << m_sim.Log();
     ExpectShownDone();
     ExpectStored(1, a);
@@ -428,6 +470,7 @@ TEST_F(WizardLanPaths, PasswordManualNetworkMailByHandThroughDns) {
     a.sender = "pbx@example.com";
     a.dns1 = "192.0.2.53";
     a.dns2 = "192.0.2.54";
+    a.bOtherSerial = true;
     Answer(a);
     ASSERT_FALSE(HasFatalFailure());
     ASSERT_TRUE(WaitForDone()) << m_sim.Log();
@@ -472,6 +515,48 @@ TEST_F(WizardLanPaths, LanMailDetected) {
     ExpectStored(1, a);
 }
 
+// A device whose file has no mail lines: the summary names those answers,
+// and the device gets only the lines it has, each with the answer given.
+TEST_F(WizardLanPaths, AnswersWithoutALineAreToldAndOnlyExistingLinesChange) {
+    const auto file = [](const std::string& name, const std::string& location,
+                         const std::string& password, const std::vector<std::string>& serial) {
+        return "VERSION 1\r\n'|mngt|sysname' = '" + name + "'\r\n'|mngt|location' = '" + location +
+               "'\r\n'|mngt|password' = '" + password +
+               "'\r\n'|net|ether|eth0|ip' = '192.0.2.37'\r\n"
+               "'|net|ether|eth0|netmask' = '255.255.255.0'\r\n'|serial|com1|speed' = '" +
+               serial[0] + "'\r\n'|serial|com1|databit' = '" + serial[1] +
+               "'\r\n'|serial|com1|parity' = '" + serial[2] + "'\r\n'|serial|com1|stopbit' = '" +
+               serial[3] + "'\r\n'|serial|com1|flow' = '" + serial[4] + "'\r\n";
+    };
+    std::ofstream(m_sim.Folder() + "/partial.txt", std::ios::binary) << file(
+        "Back office buffer", "Second floor, room 12", "", {"9600", "8", "none", "1", "hardware"});
+    StartSim(SimDeviceSection(1, "192.0.2.37") +
+             "config = partial.txt\nupload_file = stored1.txt\n");
+    PickFromList("192.0.2.37");
+    ANSWERS a = ManualNetwork("192.0.2.37");
+    a.bOtherSerial = true;
+    a.nAlarmMode = 2;
+    a.recipient = "ops@example.com";
+    a.server = "192.0.2.25";
+    a.sender = "pbx@example.com";
+    Answer(a);
+    ASSERT_FALSE(HasFatalFailure());
+    const auto name = [](const char* key) {
+        return LoadText(key).remove('&').remove(':').trimmed().toStdString();
+    };
+    const std::string missing =
+        FormatTextTemplate(LoadText(IDS_WIZ10_LBL_SENZA_IMPOSTAZIONE).toStdString(),
+                           {name(IDS_WIZ10_PARAMETRO_MAIL_MITTENTE) + ", " +
+                            name(IDS_WIZ10_PARAMETRO_MAIL_DESTINATARIO) + ", " +
+                            name(IDS_WIZ10_PARAMETRO_MAIL_SERVER)});
+    EXPECT_EQ(Text(PAGE_STEP10, IDC_WIZ10_LBL_SENZA_IMPOSTAZIONE).toStdString(), missing);
+    EXPECT_NE(m_strSummaryFile.find(missing), std::string::npos);
+    ASSERT_TRUE(WaitForDone()) << m_sim.Log();
+    ExpectShownDone();
+    EXPECT_EQ(ReadFile(Stored(1)),
+              file(a.name, a.location, GetFactoryPassword(), {"19200", "7", "even", "2", "none"}));
+}
+
 class WizardLanAddress : public WizardLan {};
 
 // 4. A device without an address: assigned by its MAC, restarted there, its
@@ -479,7 +564,8 @@ class WizardLanAddress : public WizardLan {};
 TEST_F(WizardLanAddress, AssignedByMacThenConfigured) {
     StartSim(Device(1, "0.0.0.0"));
     PickFromList("0.0.0.0");
-    const ANSWERS a = ManualNetwork("192.0.2.82");
+    ANSWERS a = ManualNetwork("192.0.2.82");
+    a.bOtherSerial = true;
     Answer(a);
     ASSERT_FALSE(HasFatalFailure());
     EXPECT_TRUE(m_pSheet->m_bDefaultConfig);

@@ -91,6 +91,18 @@ const char* const kAddedKeys[] = {
     IDS_CWINETHERCFGDLG_MSG_RICERCA_INTERFACCE,
     IDS_CWINETHERCFGDLG_MSG_RICERCA_NESSUNA_INTERFACCIA,
     IDS_CWINETHERCFGDLG_MSG_RICERCA_SOLO_LINK_LOCAL,
+    IDS_DLG_BUFFERLOGIN_LBL_CONFERMA_PASSWORD,
+    IDS_DLG_BUFFERLOGIN_MESSAGGIO_PWD_DIVERSE,
+    IDS_WIZ6_MSG_NUMERO_OLTRE_255,
+    IDS_WIZ6_MSG_MASCHERA_NON_VALIDA,
+    IDS_WIZ6_MSG_INDIRIZZO_RISERVATO,
+    IDS_WIZ6_MSG_INDIRIZZO_DI_RETE,
+    IDS_WIZ6_MSG_INDIRIZZO_BROADCAST,
+    IDS_WIZ6_MSG_INDIRIZZO_IN_USO,
+    IDS_WIZ10_LBL_SENZA_IMPOSTAZIONE,
+    IDS_WIZ10_PARAMETRO_DNS_PRIMARIO,
+    IDS_WIZ10_PARAMETRO_DNS_SECONDARIO,
+    IDS_WIZ10_PARAMETRO_MAIL_MITTENTE,
     IDS_CWINETHERCFGDLG_MSG_INDIRIZZO_DUPLICATO,
     IDS_WIZ2_CMD_COPIA,
     IDS_WIZ2_INTESTAZIONE_MODELLO,
@@ -164,25 +176,35 @@ TEST(LanguageFile, EveryTextIsPresentFitsItsBufferAndUsesOnlyTheLineBreakEscape)
         }
 }
 
-TEST(LanguageFile, TemplatesTakeNineAndFiveValues) {
+TEST(LanguageFile, TemplatesTakeTheirValues) {
     for (const char* section : SECTIONS) {
         SCOPED_TRACE(section);
         const std::string summary = Text(section, IDS_WIZ10_LBL_TAMPLATE_FILE_RIEPILOGO_CONFIG);
         const std::string serial = Text(section, IDS_WIZ10_LBL_RIEPILOGO_PAR_SERIALE);
-        EXPECT_EQ(Count(summary, "%s"), 9u);
+        // Model, MAC address, three of identity, five of network, serial line,
+        // three of mail.
+        EXPECT_EQ(Count(summary, "%s"), 14u);
         EXPECT_EQ(Count(serial, "%s"), 5u);
         // No other conversion, which would take an argument that is not there.
-        EXPECT_EQ(Count(summary, "%"), 9u);
+        EXPECT_EQ(Count(summary, "%"), 14u);
         EXPECT_EQ(Count(serial, "%"), 5u);
         // The no-device lines take the interfaces once, the verification the
-        // keys, the console's HTTP status line its status; its progress line
-        // takes three numbers.
-        const std::set<std::string> oneValue = {IDS_CWINETHERCFGDLG_MSG_RICERCA_INTERFACCE,
-                                                IDS_CWINETHERCFGDLG_MSG_RICERCA_SOLO_LINK_LOCAL,
-                                                IDS_WIZ11_LBL_VERIFICA_DIVERSA,
-                                                IDS_CLI_MSG_STATO_HTTP};
+        // keys, the console's HTTP status line its status, the network page's
+        // refusals the address or mask; the console's progress line takes three
+        // numbers.
+        const std::set<std::string> oneValue = {
+            IDS_CWINETHERCFGDLG_MSG_RICERCA_INTERFACCE,
+            IDS_CWINETHERCFGDLG_MSG_RICERCA_SOLO_LINK_LOCAL, IDS_WIZ11_LBL_VERIFICA_DIVERSA,
+            IDS_CLI_MSG_STATO_HTTP, IDS_WIZ6_MSG_MASCHERA_NON_VALIDA,
+            IDS_WIZ6_MSG_INDIRIZZO_RISERVATO, IDS_WIZ10_LBL_SENZA_IMPOSTAZIONE};
         EXPECT_EQ(Count(Text(section, IDS_CLI_MSG_AVANZAMENTO_RICERCA), "%s"), 3u);
         EXPECT_EQ(Count(Text(section, IDS_CLI_MSG_AVANZAMENTO_RICERCA), "%"), 3u);
+        // The address and, as the second value, the mask or the other device.
+        const std::set<std::string> twoValues = {IDS_WIZ6_MSG_INDIRIZZO_DI_RETE,
+                                                 IDS_WIZ6_MSG_INDIRIZZO_BROADCAST,
+                                                 IDS_WIZ6_MSG_INDIRIZZO_IN_USO};
+        for (const std::string& key : twoValues)
+            EXPECT_EQ(Count(Text(section, key.c_str()), "%"), 2u) << key;
         for (const std::string& key : oneValue) {
             EXPECT_EQ(Count(Text(section, key.c_str()), "%s"), 1u) << key;
             EXPECT_EQ(Count(Text(section, key.c_str()), "%"), 1u) << key;
@@ -195,7 +217,8 @@ TEST(LanguageFile, TemplatesTakeNineAndFiveValues) {
             if (key != std::string(IDS_WIZ10_LBL_TAMPLATE_FILE_RIEPILOGO_CONFIG) &&
                 key != std::string(IDS_WIZ10_LBL_RIEPILOGO_PAR_SERIALE) &&
                 key != std::string(IDS_CLI_MSG_AVANZAMENTO_RICERCA) &&
-                key != std::string(IDS_INT_LBL_DISPOSITIVO) && !oneValue.count(key)) {
+                key != std::string(IDS_INT_LBL_DISPOSITIVO) && !oneValue.count(key) &&
+                !twoValues.count(key)) {
                 EXPECT_EQ(Text(section, key).find('%'), std::string::npos) << key;
             }
         }

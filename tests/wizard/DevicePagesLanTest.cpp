@@ -5,6 +5,7 @@
 #include "WizardTestSupport.h"
 
 #include "app/Settings.h"
+#include "app/TextTemplate.h"
 #include "app/Timing.h"
 #include "config/ConfigStore.h"
 #include "config/Nodrix.h"
@@ -636,6 +637,35 @@ TEST_F(DevicePagesAddress, ButtonsAreOffWhileThePasswordIsTried) {
     EXPECT_TRUE(Enabled(IDCANCEL));
 }
 
+// The network page refuses an address that another device of the scan
+// has; the chosen device keeping its own address is fine.
+TEST_F(DevicePagesAddress, AnAddressOfAnotherScannedDeviceIsRefused) {
+    StartSim(Device(1, "192.0.2.30") + Device(2, "192.0.2.31"));
+    OpenList();
+    ClickRow(Row("192.0.2.30"));
+    Click(ID_WIZNEXT);
+    ASSERT_TRUE(WaitForPage(PAGE_STEP4)) << m_sim.Log();
+    Click(ID_WIZNEXT);
+    ASSERT_EQ(m_pSheet->GetActiveIndex(), PAGE_STEP5);
+    QTest::mouseClick(
+        Page<CWizardPage>(PAGE_STEP5)->GetDlgItemAs<QRadioButton>(IDC_WIZ5_OPT_RILEVA_MANUALMENTE),
+        Qt::LeftButton);
+    Click(ID_WIZNEXT);
+    ASSERT_EQ(m_pSheet->GetActiveIndex(), PAGE_STEP6);
+    auto* address =
+        Page<CWizardPage>(PAGE_STEP6)->GetDlgItemAs<CIPAddressCtrl>(IDC_WIZ6_IP_INDIRIZZO);
+    address->SetAddress(0xC000021F); // 192.0.2.31, the other device's
+    Click(ID_WIZNEXT);
+    EXPECT_EQ(m_pSheet->GetActiveIndex(), PAGE_STEP6);
+    EXPECT_EQ(BoxTexts(), std::vector<QString>{QString::fromStdString(FormatTextTemplate(
+                              LoadText(IDS_WIZ6_MSG_INDIRIZZO_IN_USO).toStdString(),
+                              {"192.0.2.31", "02:00:00:00:00:02"}))});
+    address->SetAddress(0xC000021E); // its own
+    Click(ID_WIZNEXT);
+    EXPECT_EQ(m_pSheet->GetActiveIndex(), PAGE_STEP6_7);
+    EXPECT_EQ(m_ui.boxes.size(), 1u);
+}
+
 // Step4
 
 class DevicePagesIdentity : public DevicePages {};
@@ -671,6 +701,7 @@ TEST_F(DevicePagesIdentity, PasswordChangeApostrophesAndRoutes) {
         dlg.show();
         QTest::mouseClick(dlg.GetDlgItemAs<QRadioButton>(IDC_LOGIN_OPT_ABILITA), Qt::LeftButton);
         dlg.GetDlgItemAs<QLineEdit>(IDC_LOGIN_EDT_PASSWORD)->setText("n3w");
+        dlg.GetDlgItemAs<QLineEdit>(IDC_LOGIN_EDT_CONFERMA_PASSWORD)->setText("n3w");
         QTest::mouseClick(dlg.GetDlgItemAs<QPushButton>(IDOK), Qt::LeftButton);
         dlg.hide();
         return dlg.result();

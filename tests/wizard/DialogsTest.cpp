@@ -194,6 +194,7 @@ protected:
         ShowActive(dlg);
     }
     QLineEdit* Edit() { return Item<QLineEdit>(dlg, IDC_LOGIN_EDT_PASSWORD); }
+    QLineEdit* Confirm() { return Item<QLineEdit>(dlg, IDC_LOGIN_EDT_CONFERMA_PASSWORD); }
     QRadioButton* Radio(int nId) { return Item<QRadioButton>(dlg, nId); }
     int Result() { return finished.isEmpty() ? -1 : finished.last().at(0).toInt(); }
 
@@ -208,22 +209,39 @@ TEST_F(ChangePasswordTest, WithoutPasswordOkGivesTheFactoryPassword) {
     EXPECT_FALSE(Edit()->isEnabled());
     EXPECT_TRUE(Edit()->text().isEmpty());
     EXPECT_TRUE(Button(dlg, IDOK)->isEnabled());
-    EXPECT_TRUE(Button(dlg, IDCANCEL)->isDefault());
+    EXPECT_TRUE(Button(dlg, IDOK)->isDefault());
     EXPECT_TRUE(Edit()->echoMode() == QLineEdit::Password);
-    QTest::mouseClick(Button(dlg, IDOK), Qt::LeftButton);
+    EXPECT_TRUE(Confirm()->echoMode() == QLineEdit::Password);
+    EXPECT_FALSE(Confirm()->isEnabled());
+    PressKey(dlg, Qt::Key_Return); // the default button
     EXPECT_EQ(Result(), IDOK);
     EXPECT_EQ(dlg.GetPassword(), GetFactoryPassword());
 }
 
-TEST_F(ChangePasswordTest, AskingForAPasswordNeedsOneCharacterAndEnterPressesCancel) {
+// The new password is typed twice; Enter confirms it, the default button.
+TEST_F(ChangePasswordTest, TheNewPasswordTypedTwiceAndEnterConfirmsIt) {
     Open(false, "");
     QTest::mouseClick(Radio(IDC_LOGIN_OPT_ABILITA), Qt::LeftButton);
     EXPECT_TRUE(dlg.m_bRequestEnabled);
     EXPECT_TRUE(Edit()->isEnabled());
+    EXPECT_TRUE(Confirm()->isEnabled());
+    EXPECT_EQ(Confirm()->accessibleName(),
+              LoadText(IDS_DLG_BUFFERLOGIN_LBL_CONFERMA_PASSWORD).remove('&'));
     EXPECT_TRUE(Edit()->hasFocus());
     EXPECT_FALSE(Button(dlg, IDOK)->isEnabled());
+    QTest::keyClicks(Edit(), "n3w");
+    QTest::keyClick(Edit(), Qt::Key_Tab);
+    EXPECT_TRUE(Confirm()->hasFocus());
+    QTest::keyClicks(Confirm(), "n3x");
     PressKey(dlg, Qt::Key_Return);
-    EXPECT_EQ(Result(), IDCANCEL);
+    ASSERT_EQ(ui.boxes.size(), 1u);
+    EXPECT_EQ(ui.boxes[0].strText, LoadText(IDS_DLG_BUFFERLOGIN_MESSAGGIO_PWD_DIVERSE));
+    EXPECT_EQ(finished.count(), 0);
+    EXPECT_TRUE(Confirm()->hasFocus());
+    QTest::keyClicks(Confirm(), "n3w"); // replaces the selected text
+    PressKey(dlg, Qt::Key_Return);
+    EXPECT_EQ(Result(), IDOK);
+    EXPECT_EQ(dlg.GetPassword(), "n3w");
 }
 
 TEST_F(ChangePasswordTest, TypingEnablesOkAndClearingDisablesIt) {
@@ -240,6 +258,8 @@ TEST_F(ChangePasswordTest, SeventeenthCharacterCannotBeTyped) {
     QTest::mouseClick(Radio(IDC_LOGIN_OPT_ABILITA), Qt::LeftButton);
     QTest::keyClicks(Edit(), "abcdefghijklmnopq");
     EXPECT_EQ(Edit()->text(), "abcdefghijklmnop");
+    QTest::keyClicks(Confirm(), "abcdefghijklmnopq");
+    EXPECT_EQ(Confirm()->text(), "abcdefghijklmnop");
     QTest::mouseClick(Button(dlg, IDOK), Qt::LeftButton);
     EXPECT_EQ(Result(), IDOK);
     EXPECT_EQ(dlg.GetPassword(), "abcdefghijklmnop");
@@ -249,6 +269,7 @@ TEST_F(ChangePasswordTest, ApostropheIsRefusedAndTheDialogStays) {
     Open(false, "");
     QTest::mouseClick(Radio(IDC_LOGIN_OPT_ABILITA), Qt::LeftButton);
     QTest::keyClicks(Edit(), "it's");
+    QTest::keyClicks(Confirm(), "it's");
     QTest::mouseClick(Button(dlg, IDOK), Qt::LeftButton);
     ASSERT_EQ(ui.boxes.size(), 1u);
     EXPECT_EQ(ui.boxes[0].strText, LoadText(IDS_DLG_BUFFERLOGIN_MESSAGGIO_PWD_NON_VALIDA));
@@ -258,6 +279,7 @@ TEST_F(ChangePasswordTest, ApostropheIsRefusedAndTheDialogStays) {
     EXPECT_TRUE(Edit()->hasFocus());
     // Mending the text lets it through.
     Edit()->setText("its");
+    Confirm()->setText("its");
     QTest::mouseClick(Button(dlg, IDOK), Qt::LeftButton);
     EXPECT_EQ(Result(), IDOK);
     EXPECT_EQ(dlg.GetPassword(), "its");

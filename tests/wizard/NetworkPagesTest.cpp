@@ -184,6 +184,76 @@ TEST_F(NetworkPagesTest, IncompleteAddressOrMaskStopsNextWithItsMessage) {
     EXPECT_TRUE(HasFocusInField(IDC_WIZ6_IP_INDIRIZZO, 0));
 }
 
+// Addresses no device can use are refused with a message that says why;
+// nothing reaches the answers.
+TEST_F(NetworkPagesTest, AddressesNoDeviceCanUseAreRefusedWithTheReason) {
+    struct CASE {
+        const char* address;
+        const char* mask;
+        const char* key;
+        std::vector<std::string> values;
+        int nFocus;
+    };
+    const CASE cases[] = {
+        {"255.255.255.255",
+         "255.255.255.0",
+         IDS_WIZ6_MSG_INDIRIZZO_RISERVATO,
+         {"255.255.255.255"},
+         IDC_WIZ6_IP_INDIRIZZO},
+        {"127.0.0.5",
+         "255.0.0.0",
+         IDS_WIZ6_MSG_INDIRIZZO_RISERVATO,
+         {"127.0.0.5"},
+         IDC_WIZ6_IP_INDIRIZZO},
+        // (a last number of 0 keeps Next disabled already)
+        {"192.168.1.128",
+         "255.255.255.128",
+         IDS_WIZ6_MSG_INDIRIZZO_DI_RETE,
+         {"192.168.1.128", "255.255.255.128"},
+         IDC_WIZ6_IP_INDIRIZZO},
+        {"192.168.1.255",
+         "255.255.255.0",
+         IDS_WIZ6_MSG_INDIRIZZO_BROADCAST,
+         {"192.168.1.255", "255.255.255.0"},
+         IDC_WIZ6_IP_INDIRIZZO},
+        {"192.168.1.50",
+         "255.0.255.0",
+         IDS_WIZ6_MSG_MASCHERA_NON_VALIDA,
+         {"255.0.255.0"},
+         IDC_WIZ6_IP_SUBNET_MASK},
+        {"192.168.1.50",
+         "255.255.255.255",
+         IDS_WIZ6_MSG_MASCHERA_NON_VALIDA,
+         {"255.255.255.255"},
+         IDC_WIZ6_IP_SUBNET_MASK},
+        // Typed as 300, shown as 255 by the control.
+        {"10.1.2.300", "255.255.255.0", IDS_WIZ6_MSG_NUMERO_OLTRE_255, {}, IDC_WIZ6_IP_INDIRIZZO},
+    };
+    ChooseNetworkMode(false);
+    for (const CASE& c : cases) {
+        SCOPED_TRACE(c.address);
+        ui.boxes.clear();
+        SetIp(PAGE_STEP6, IDC_WIZ6_IP_INDIRIZZO, c.address);
+        SetIp(PAGE_STEP6, IDC_WIZ6_IP_SUBNET_MASK, c.mask);
+        Next();
+        EXPECT_EQ(Active(), PAGE_STEP6);
+        ASSERT_EQ(ui.boxes.size(), 1u);
+        EXPECT_EQ(ui.boxes[0].strText.toStdString(),
+                  FormatTextTemplate(LoadText(c.key).toStdString(), c.values));
+        EXPECT_EQ(ui.boxes[0].strCaption, LoadText(IDS_WIZ6_LBL_ATTENZIONE));
+        EXPECT_TRUE(Ip(PAGE_STEP6, c.nFocus)->isAncestorOf(QApplication::focusWidget()));
+        EXPECT_EQ(sheet.m_answers.m_network.m_strIPAddress, "");
+    }
+    // Typed again within range, the same field passes.
+    ui.boxes.clear();
+    SetIp(PAGE_STEP6, IDC_WIZ6_IP_INDIRIZZO, "10.1.2.30");
+    SetIp(PAGE_STEP6, IDC_WIZ6_IP_SUBNET_MASK, "255.255.255.0");
+    Next();
+    EXPECT_TRUE(ui.boxes.empty());
+    EXPECT_EQ(Active(), PAGE_STEP6_7);
+    EXPECT_EQ(sheet.m_answers.m_network.m_strIPAddress, "10.1.2.30");
+}
+
 TEST_F(NetworkPagesTest, EmptyGatewayIsStoredAsZeros) {
     ChooseNetworkMode(false);
     Ip(PAGE_STEP6, IDC_WIZ6_IP_GATEWAY)->ClearAddress();

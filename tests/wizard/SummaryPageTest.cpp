@@ -230,4 +230,64 @@ TEST_F(SummaryPageTest, AlarmsSwitchedOffAfterTheMailPageLeaveNoMailSettings) {
     EXPECT_EQ(Value(IDC_WIZ10_VAL_MAIL_SERVER), "10.0.0.25");
 }
 
+// Every value the device receives, from the one answers value, on the page
+// and in the saved file; the answers the device has no setting for are
+// named, and Enter is "Save >", not "Save to file...".
+TEST_F(SummaryPageTest, ShowsAndSavesEveryValueSentAndWhatTheDeviceCannotTake) {
+    // A device without DNS lines, sender or mail server.
+    WriteConfig(Lines({"VERSION 1", "'|mngt|password' = ''", "'|mngt|sysname' = 'x'",
+                       "'|mngt|location' = 'y'", "'|net|ether|eth0|ip' = '192.168.1.77'",
+                       "'|net|ether|eth0|netmask' = '255.255.255.0'", "'|net|mail|to' = ''",
+                       "'|serial|com1|databit' = '8'", "'|serial|com1|stopbit' = '1'",
+                       "'|serial|com1|speed' = '9600'", "'|serial|com1|parity' = 'none'",
+                       "'|serial|com1|flow' = 'hardware'"}));
+    CWizardAnswers& a = sheet.m_answers;
+    a.m_identity = {"Centralino", "Sede", GetFactoryPassword(), false};
+    a.m_network.m_bAuto = true;
+    a.m_network.m_strIPAddress = "192.168.1.80";
+    a.m_network.m_strSubnetMask = "255.255.255.0";
+    a.m_network.m_strGateway = "192.168.1.1";
+    a.m_network.m_strDNS = "192.168.1.53";
+    a.m_serial = {"19200", "7", "2", "2", "1"};
+    a.m_alarms = {ALARM_MAIL_MANUAL, "pbx@azienda.it", "ops@azienda.it", "smtp.azienda.it"};
+    AnswerSaveAs(m_strDir + "/summary.txt");
+    Goto(PAGE_STEP10);
+    EXPECT_EQ(Value(IDC_WIZ10_VAL_DNS_PRIMARIO), "192.168.1.53");
+    EXPECT_EQ(Value(IDC_WIZ10_VAL_DNS_SECONDARIO), "0.0.0.0");
+    EXPECT_EQ(Value(IDC_WIZ10_VAL_MAIL_MITTENTE), "pbx@azienda.it");
+    EXPECT_EQ(Step10()->GetDlgItem(IDC_WIZ10_VAL_MAIL_MITTENTE)->accessibleName(),
+              LoadText(IDS_WIZ10_PARAMETRO_MAIL_MITTENTE).remove('&'));
+    const auto name = [](const char* key) {
+        return LoadText(key).remove('&').remove(':').trimmed().toStdString();
+    };
+    const std::string missing = FormatTextTemplate(
+        LoadText(IDS_WIZ10_LBL_SENZA_IMPOSTAZIONE).toStdString(),
+        {name(IDS_WIZ10_PARAMETRO_DNS_PRIMARIO) + ", " + name(IDS_WIZ10_PARAMETRO_MAIL_MITTENTE) +
+         ", " + name(IDS_WIZ10_PARAMETRO_MAIL_SERVER)});
+    EXPECT_EQ(Value(IDC_WIZ10_LBL_SENZA_IMPOSTAZIONE).toStdString(), missing);
+    EXPECT_TRUE(Step10()->GetDlgItem(IDC_WIZ10_LBL_SENZA_IMPOSTAZIONE)->isVisible());
+    EXPECT_FALSE(Step10()->GetDlgItem(IDC_WIZ10_LBL_SALVA_CONFIGURAZIONE)->isVisible());
+
+    ClickSave();
+    const std::string serial =
+        FormatTextTemplate(LoadText(IDS_WIZ10_LBL_RIEPILOGO_PAR_SERIALE).toStdString(),
+                           {"19200", "7", LoadText(IDS_WIZ10_LBL_PARITA_PARI).toStdString(), "2",
+                            LoadText(IDS_WIZ10_LBL_HANDSHAKE_NESSUNO).toStdString()});
+    const std::string expected =
+        FormatTextTemplate(LoadText(IDS_WIZ10_LBL_TAMPLATE_FILE_RIEPILOGO_CONFIG).toStdString(),
+                           {"-", "-", "Centralino", "Sede",
+                            LoadText(IDS_WIZ10_LBL_PWD_NON_IMPOSTATA).toStdString(), "192.168.1.80",
+                            "255.255.255.0", "192.168.1.1", "192.168.1.53", "0.0.0.0", serial,
+                            "smtp.azienda.it", "ops@azienda.it", "pbx@azienda.it"}) +
+        "\n" + missing + "\n";
+    EXPECT_EQ(ReadFile(m_strDir + "/summary.txt"), SummaryFileBytes(expected));
+
+    // Enter with the focus on "Save to file...": the sheet's default.
+    saveAs.clear();
+    Step10()->GetDlgItem(IDC_WIZ10_CMD_SALVA_CONFIGURAZIONE)->setFocus();
+    PressKey(sheet, Qt::Key_Return);
+    EXPECT_TRUE(saveAs.empty());
+    EXPECT_EQ(Active(), PAGE_STEP11);
+}
+
 } // namespace

@@ -30,5 +30,7 @@ private:
     void OnOk();
 
     QLineEdit* m_pEdit;
+    // The new password typed again.
+    QLineEdit* m_pConfirm;
     QIcon m_hIcon;
 };

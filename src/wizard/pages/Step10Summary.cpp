@@ -3,6 +3,10 @@
 #include "app/Settings.h"
 #include "app/TextTemplate.h"
 #include "config/ConfigFile.h"
+#include "config/ConfigKey.h"
+#include "config/ConfigStore.h"
+#include "config/Nodrix.h"
+#include "discovery/DeviceFormats.h"
 #include "resources/LanguageKeys.h"
 #include "wizard/Texts.h"
 #include "wizard/UiHooks.h"
@@ -51,6 +55,47 @@ std::string StopBitsText(const std::string& code) {
     return SerialWordOfCode(SERIAL_STOPBITS_WORDS, code);
 }
 
+// The label that names the answer of a file key, without its colon.
+std::string AnswerName(const std::string& key) {
+    const std::pair<int, const char*> names[] = {
+        {CFG_SYSNAME, IDS_WIZ10_PARAMETRO_NOME_SISTEMA},
+        {CFG_LOCATION, IDS_WIZ10_PARAMETRO_UBICAZIONE},
+        {CFG_PASSWORD, IDS_WIZ10_PARAMETRO_PASSWORD},
+        {CFG_IP, IDS_WIZ10_PARAMETRO_INDIRIZZO_IP},
+        {CFG_NETMASK, IDS_WIZ10_PARAMETRO_SUBNET_MASK},
+        {CFG_DNS1, IDS_WIZ10_PARAMETRO_DNS_PRIMARIO},
+        {CFG_DNS2, IDS_WIZ10_PARAMETRO_DNS_SECONDARIO},
+        {CFG_SPEED, IDS_WIZ6_7_LBL_VELOCITA},
+        {CFG_DATABIT, IDS_WIZ6_7_LBL_BIT_DATI},
+        {CFG_PARITY, IDS_WIZ6_7_LBL_PARITA},
+        {CFG_STOPBIT, IDS_WIZ6_7_LBL_BIT_DI_STOP},
+        {CFG_FLOW, IDS_WIZ6_7_LBL_HANDSHAKE},
+        {CFG_MAIL_SERVER, IDS_WIZ10_PARAMETRO_MAIL_SERVER},
+        {CFG_MAIL_TO, IDS_WIZ10_PARAMETRO_MAIL_DESTINATARIO},
+        {CFG_MAIL_FROM, IDS_WIZ10_PARAMETRO_MAIL_MITTENTE},
+    };
+    for (const auto& [nKey, textKey] : names)
+        if (key == GetConfigKeyName(nKey)) {
+            QString name = LoadText(textKey).remove(QLatin1Char('&')).trimmed();
+            while (name.endsWith(QLatin1Char(':')))
+                name.chop(1);
+            return name.trimmed().toStdString();
+        }
+    return key;
+}
+
+// The model and MAC address of the chosen device; "-" for what is unknown
+// (a typed address has no MAC address).
+std::pair<std::string, std::string> DeviceNames(const CNodrix* device) {
+    const DEVICE_RECORD* record = device ? device->m_pDevice.get() : nullptr;
+    if (!record)
+        return {"-", "-"};
+    const bool bMacKnown =
+        std::any_of(record->physicalAddress.begin(), record->physicalAddress.end(),
+                    [](uint8_t b) { return b != 0; });
+    return {OrDash(GetModelName(*record)), bMacKnown ? FormatPhysicalAddress(*record) : "-"};
+}
+
 } // namespace
 
 std::string SummaryFileName(const std::string& defaultName, const std::string& systemName) {
@@ -73,9 +118,12 @@ CWizardIPBufferRiepilogoDeiDatiStep10::CWizardIPBufferRiepilogoDeiDatiStep10()
     : CWizardPage(IDD_WIZ10_RIEPILOGO) {}
 
 void CWizardIPBufferRiepilogoDeiDatiStep10::OnInitDialog() {
-    if (auto* save = GetDlgItemAs<QPushButton>(IDC_WIZ10_CMD_SALVA_CONFIGURAZIONE))
+    if (auto* save = GetDlgItemAs<QPushButton>(IDC_WIZ10_CMD_SALVA_CONFIGURAZIONE)) {
         connect(save, &QPushButton::clicked, this,
                 &CWizardIPBufferRiepilogoDeiDatiStep10::SaveSummary, Qt::UniqueConnection);
+        // Enter is "Save >", the sheet's default, even with the focus here.
+        save->setAutoDefault(false);
+    }
     EnterPage();
 }
 
@@ -102,16 +150,22 @@ void CWizardIPBufferRiepilogoDeiDatiStep10::EnterPage() {
     ip = OrDash(ip);
     mask = OrDash(mask);
     gateway = OrDash(gateway);
+    dns1 = OrDash(dns1);
+    dns2 = OrDash(dns2);
     SetValue(IDC_WIZ10_VAL_INDIRIZZO_IP, ip);
     SetValue(IDC_WIZ10_VAL_SUBNET_MASK, mask);
     SetValue(IDC_WIZ10_VAL_GATEWAY, gateway);
+    SetValue(IDC_WIZ10_VAL_DNS_PRIMARIO, dns1);
+    SetValue(IDC_WIZ10_VAL_DNS_SECONDARIO, dns2);
 
     std::string sender, recipient, server;
     m_pSheet->GetMailSettings(sender, recipient, server);
     server = OrDash(server);
     recipient = OrDash(recipient);
+    sender = OrDash(sender);
     SetValue(IDC_WIZ10_VAL_MAIL_SERVER, server);
     SetValue(IDC_WIZ10_VAL_MAIL_DESTINATARIO, recipient);
+    SetValue(IDC_WIZ10_VAL_MAIL_MITTENTE, sender);
 
     std::string speed, dataBits, parity, stopBits, handshake;
     m_pSheet->GetSerialSettings(speed, dataBits, parity, stopBits, handshake);
@@ -129,9 +183,29 @@ void CWizardIPBufferRiepilogoDeiDatiStep10::EnterPage() {
     SetValue(IDC_WIZ10_VAL_UBICAZIONE, location);
     SetValue(IDC_WIZ10_VAL_PASSWORD, passwordShown);
 
-    m_strSummary = FormatTextTemplate(
-        Text(IDS_WIZ10_LBL_TAMPLATE_FILE_RIEPILOGO_CONFIG),
-        {name, location, passwordShown, ip, mask, gateway, serial, server, recipient});
+    const auto [model, mac] = DeviceNames(m_pSheet->GetSelectedDevice());
+    m_strSummary = FormatTextTemplate(Text(IDS_WIZ10_LBL_TAMPLATE_FILE_RIEPILOGO_CONFIG),
+                                      {model, mac, name, location, passwordShown, ip, mask, gateway,
+                                       dns1, dns2, serial, server, recipient, sender});
+
+    // What the device has no setting for is not sent: said here, before.
+    const std::string missing = MissingSettingsText();
+    SetValue(IDC_WIZ10_LBL_SENZA_IMPOSTAZIONE, missing);
+    GetDlgItem(IDC_WIZ10_LBL_SENZA_IMPOSTAZIONE)->setVisible(!missing.empty());
+    GetDlgItem(IDC_WIZ10_LBL_SALVA_CONFIGURAZIONE)->setVisible(missing.empty());
+    if (!missing.empty())
+        m_strSummary += "\n" + missing + "\n";
+}
+
+std::string CWizardIPBufferRiepilogoDeiDatiStep10::MissingSettingsText() const {
+    CConfigStore store;
+    if (!store.Load(store.GetPath()))
+        return {};
+    std::string names;
+    for (const std::string& key : ApplyWizardAnswers(store, m_pSheet->m_answers))
+        names += (names.empty() ? "" : ", ") + AnswerName(key);
+    return names.empty() ? std::string()
+                         : FormatTextTemplate(Text(IDS_WIZ10_LBL_SENZA_IMPOSTAZIONE), {names});
 }
 
 void CWizardIPBufferRiepilogoDeiDatiStep10::LoadTexts() {
@@ -145,10 +219,13 @@ void CWizardIPBufferRiepilogoDeiDatiStep10::LoadTexts() {
         {IDC_WIZ10_LBL_INDIRIZZO_IP, IDS_WIZ10_PARAMETRO_INDIRIZZO_IP},
         {IDC_WIZ10_LBL_SUBNET_MASK, IDS_WIZ10_PARAMETRO_SUBNET_MASK},
         {IDC_WIZ10_LBL_GATEWAY, IDS_WIZ10_PARAMETRO_GATEWAY},
+        {IDC_WIZ10_LBL_DNS_PRIMARIO, IDS_WIZ10_PARAMETRO_DNS_PRIMARIO},
+        {IDC_WIZ10_LBL_DNS_SECONDARIO, IDS_WIZ10_PARAMETRO_DNS_SECONDARIO},
         {IDC_WIZ10_LBL_SERIALE, IDS_WIZ10_LBL_CONFIGURAZIONE_CONNESSIONE},
         {IDC_WIZ10_LBL_ALLARMI, IDS_WIZ10_LBL_CONFIG_ALLARMI},
         {IDC_WIZ10_LBL_MAIL_SERVER, IDS_WIZ10_PARAMETRO_MAIL_SERVER},
         {IDC_WIZ10_LBL_MAIL_DESTINATARIO, IDS_WIZ10_PARAMETRO_MAIL_DESTINATARIO},
+        {IDC_WIZ10_LBL_MAIL_MITTENTE, IDS_WIZ10_PARAMETRO_MAIL_MITTENTE},
         {IDC_WIZ10_LBL_SALVA_CONFIGURAZIONE, IDS_WIZ10_LBL_SALVA_CONFIGURAZIONE},
         {IDC_WIZ10_CMD_SALVA_CONFIGURAZIONE, IDS_WIZ10_CMD_SALVA_CONFIGURAZIONE},
     };

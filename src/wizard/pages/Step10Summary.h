@@ -33,6 +33,8 @@ public:
     std::string m_strSummary;
 
 private:
+    // The answers the device has no setting for, in a sentence; "".
+    std::string MissingSettingsText() const;
     // A value keeps the accessible name its label gave it.
     void SetValue(int nId, const std::string& text);
 };

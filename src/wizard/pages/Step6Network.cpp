@@ -1,14 +1,48 @@
 #include "wizard/pages/Step6Network.h"
 
+#include "app/TextTemplate.h"
 #include "app/Timing.h"
 #include "config/ConfigStore.h"
+#include "config/Nodrix.h"
 #include "controls/IPAddressCtrl.h"
+#include "devops/WinEtherCfgDlg.h"
+#include "discovery/DeviceFormats.h"
 #include "host/AddressProposal.h"
 #include "resources/LanguageKeys.h"
+#include "wizard/Texts.h"
+#include "wizard/UiHooks.h"
 #include "wizard/WizardConfigurazioneIPBuffer.h"
 #include "wizard/pages/AddressFields.h"
+#include "wizard/pages/DeviceSelectionPage.h"
 
 #include <QEvent>
+#include <QLineEdit>
+#include <algorithm>
+
+namespace {
+
+constexpr int kAddressIds[] = {IDC_WIZ6_IP_INDIRIZZO, IDC_WIZ6_IP_SUBNET_MASK, IDC_WIZ6_IP_GATEWAY,
+                               IDC_WIZ6_IP_DNS};
+
+// A mask of ones then zeros, with room for a network and a broadcast
+// address besides the device's (/1 to /30).
+bool IsUsableMask(uint32_t mask) {
+    const uint32_t hosts = ~mask;
+    return (hosts & (hosts + 1)) == 0 && hosts >= 3 && mask != 0;
+}
+
+// 0.x.x.x, loopback, multicast and the reserved addresses up to
+// 255.255.255.255 reach no device.
+bool IsReservedAddress(uint32_t address) {
+    const uint32_t first = address >> 24;
+    return first == 0 || first == 127 || first >= 224;
+}
+
+std::string Dotted(uint32_t address) {
+    return FormatIpAddress(HostToNetworkAddress(address));
+}
+
+} // namespace
 
 CWizardIPBufferConfigurazioneReteStep6::CWizardIPBufferConfigurazioneReteStep6()
     : CWizardPage(IDD_WIZ6_CONFIGURAZIONE_RETE) {
@@ -24,6 +58,19 @@ void CWizardIPBufferConfigurazioneReteStep6::OnInitDialog() {
     // Keys released anywhere on the page re-run the address rule.
     for (QWidget* w : findChildren<QWidget*>())
         w->installEventFilter(this);
+    // The control turns a number above 255 into 255 as it is typed; Next
+    // says so instead of sending another address than the one typed.
+    for (int nId : kAddressIds)
+        for (int f = 0; f < CIPAddressCtrl::FIELD_COUNT && !m_bFieldsWatched; ++f)
+            connect(Address(nId)->GetFieldEdit(f), &QLineEdit::textEdited, this,
+                    [this, nId, f](const QString& text) {
+                        if (text.toInt() > 255)
+                            m_clamped.insert({nId, f});
+                        else
+                            m_clamped.erase({nId, f});
+                    });
+    m_bFieldsWatched = true;
+    m_clamped.clear();
     EnterPage();
 }
 
@@ -38,6 +85,7 @@ void CWizardIPBufferConfigurazioneReteStep6::EnterPage() {
     m_bAuto = m_pSheet->IsAutoNetwork();
     LoadTexts();
     if (!m_bFilled) {
+        m_clamped.clear();
         CIPAddressCtrl* controls[] = {Address(IDC_WIZ6_IP_INDIRIZZO),
                                       Address(IDC_WIZ6_IP_SUBNET_MASK),
                                       Address(IDC_WIZ6_IP_GATEWAY), Address(IDC_WIZ6_IP_DNS)};
@@ -145,12 +193,64 @@ void CWizardIPBufferConfigurazioneReteStep6::OnWizardNext() {
         mask->SetFieldFocus(-1);
         return;
     }
+    int nFocus = IDC_WIZ6_IP_INDIRIZZO;
+    if (const QString why = WhyUnusable(&nFocus); !why.isEmpty()) {
+        ShowMessageBox(window(), why, LoadText(IDS_WIZ6_LBL_ATTENZIONE), MBX_OK | MBX_ICONWARNING);
+        Address(nFocus)->SetFieldFocus(-1);
+        return;
+    }
     WIZARD_NETWORK& network = m_pSheet->m_answers.m_network;
     network.m_strIPAddress = GetAddressText(address);
     network.m_strSubnetMask = GetAddressText(mask);
     network.m_strGateway = GetAddressText(Address(IDC_WIZ6_IP_GATEWAY));
     network.m_strDNS = GetAddressText(Address(IDC_WIZ6_IP_DNS));
     GoToPage(PAGE_STEP6_7);
+}
+
+QString CWizardIPBufferConfigurazioneReteStep6::WhyUnusable(int* pnFocus) const {
+    auto text = [](const char* key, std::vector<std::string> values) {
+        return QString::fromStdString(
+            FormatTextTemplate(LoadText(key).toStdString(), std::move(values)));
+    };
+    for (int nId : kAddressIds) {
+        const bool bClamped = std::any_of(m_clamped.begin(), m_clamped.end(),
+                                          [nId](const auto& c) { return c.first == nId; });
+        if (bClamped && !Address(nId)->isHidden()) {
+            *pnFocus = nId;
+            return LoadText(IDS_WIZ6_MSG_NUMERO_OLTRE_255);
+        }
+    }
+    uint32_t address = 0, mask = 0;
+    Address(IDC_WIZ6_IP_INDIRIZZO)->GetAddress(address);
+    Address(IDC_WIZ6_IP_SUBNET_MASK)->GetAddress(mask);
+    if (!IsUsableMask(mask)) {
+        *pnFocus = IDC_WIZ6_IP_SUBNET_MASK;
+        return text(IDS_WIZ6_MSG_MASCHERA_NON_VALIDA, {Dotted(mask)});
+    }
+    *pnFocus = IDC_WIZ6_IP_INDIRIZZO;
+    if (IsReservedAddress(address))
+        return text(IDS_WIZ6_MSG_INDIRIZZO_RISERVATO, {Dotted(address)});
+    if ((address & ~mask) == 0)
+        return text(IDS_WIZ6_MSG_INDIRIZZO_DI_RETE, {Dotted(address), Dotted(mask)});
+    if ((address & ~mask) == ~mask)
+        return text(IDS_WIZ6_MSG_INDIRIZZO_BROADCAST, {Dotted(address), Dotted(mask)});
+    // Another device of the last scan at that address: the assignment would
+    // make two, and the transfers would reach the other one. The chosen
+    // device keeping its own address is no conflict.
+    const CNodrix* chosen = m_pSheet->GetSelectedDevice();
+    const DEVICE_RECORD* self = chosen ? chosen->m_pDevice.get() : nullptr;
+    const uint32_t wanted = HostToNetworkAddress(address);
+    const auto* list = dynamic_cast<const CDeviceSelectionPage*>(m_pSheet->GetPage(PAGE_STEP2A));
+    const CWinEtherCfgDlg* scan = list ? list->GetController() : nullptr;
+    if (scan && !(self && self->ipAddress == wanted))
+        for (int i = 0; i < scan->GetRecordCount(); ++i) {
+            const DeviceRecordPtr& r = scan->GetRecordTable()[i];
+            if (r && r->ipAddress == wanted &&
+                !(self && r->physicalAddress == self->physicalAddress))
+                return text(IDS_WIZ6_MSG_INDIRIZZO_IN_USO,
+                            {Dotted(address), FormatPhysicalAddress(*r)});
+        }
+    return {};
 }
 
 void CWizardIPBufferConfigurazioneReteStep6::OnWizardBack() {

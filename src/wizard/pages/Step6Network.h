@@ -4,7 +4,9 @@
 
 #include <QTimer>
 #include <cstdint>
+#include <set>
 #include <string>
+#include <utility>
 
 class CIPAddressCtrl;
 
@@ -34,9 +36,16 @@ protected:
 
 private:
     CIPAddressCtrl* Address(int nId) const;
+    // Why the address and mask cannot be a device's, "" when they can; the
+    // control to correct goes to pnFocus.
+    QString WhyUnusable(int* pnFocus) const;
     void OnTimer();
     void AutoFill();
     void ApplyAddressRule();
 
     QTimer m_fillTimer;
+    // Fields (control id, field) where a number above 255 was typed and
+    // turned into 255 by the control.
+    std::set<std::pair<int, int>> m_clamped;
+    bool m_bFieldsWatched = false;
 };
