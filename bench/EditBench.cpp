@@ -1,11 +1,13 @@
 // Benchmark of "ipbuffer-cli edit" on large configuration files against a
-// plain C program that makes the same changes (bench_edit_baseline: one read,
-// a memchr scan, fsync, rename), run in turns on the same file, at 1 MiB and
-// 8 MiB. Prints the median time ratio and the peak memory ratio, and the CLI's
-// peak memory beyond what it takes on a small file, per byte of the file.
-// Goals: time within 2x the baseline, that extra memory within 2x the file.
+// plain C program that makes the same changes (bench_edit_baseline: one read
+// into a buffer of the file's size, a memchr scan, one writev, fsync, rename),
+// run in turns on the same file, at 1 MiB and 8 MiB. Prints the median time
+// ratio and the peak memory ratio, and the CLI's peak memory beyond what it
+// takes on a small file, per byte of the file. Goals: time within 1.1x the
+// baseline, peak memory within 1.2x.
 //
-// usage: bench_edit [ROUNDS]   (default 9; each round runs both programs once)
+// usage: bench_edit [ROUNDS] [CLI]   (default 9; each round runs both programs
+//        once; CLI: another build's ipbuffer-cli, to compare with)
 #include "Median.h"
 
 #include <algorithm>
@@ -144,8 +146,9 @@ int main(int argc, char** argv) {
 
     // The same changes for both: the CLI rewrites the other values of each
     // group with what the file holds, so the outputs must be identical.
+    const std::string cli = argc > 2 ? argv[2] : IPB_CLI;
     const PROGRAMS programs{
-        {IPB_CLI, "edit", "FILE", "--name", "Bench Buffer", "--ip", "192.0.2.77", "--mask",
+        {cli, "edit", "FILE", "--name", "Bench Buffer", "--ip", "192.0.2.77", "--mask",
          "255.255.0.0", "--gateway", "192.0.2.254", "--dns1", "192.0.2.53", "--mail-to",
          "ops@example.org"},
         {IPB_EDIT_BASELINE, "FILE", "|mngt|sysname", "Bench Buffer", "|net|ether|eth0|ip",
@@ -197,7 +200,10 @@ int main(int argc, char** argv) {
         std::printf("%zu MiB: peak cli %ld KiB, baseline %ld KiB: memory ratio %.2f; cli beyond "
                     "its start-up: %.2f x the file\n",
                     mib, cliKiB, baseKiB, memRatio, extraPerByte);
-        ok = ok && timeRatio <= 2.0 && extraPerByte <= 2.0;
+        std::printf("%zu MiB: time %s, memory %s\n", mib,
+                    timeRatio <= 1.1 ? "within 1.1x" : "NOT within 1.1x",
+                    memRatio <= 1.2 ? "within 1.2x" : "NOT within 1.2x");
+        ok = ok && timeRatio <= 1.1 && memRatio <= 1.2;
     }
     fs::remove_all(dir);
     std::printf("%s\n", ok ? "goals met" : "goals NOT met");
