@@ -59,3 +59,36 @@ std::string FileErrorText(int cause, const std::string& path) {
         text.resize(511);
     return text;
 }
+
+int FileErrorCause(int err) {
+    switch (err) {
+    case ENOENT:
+        return 2;
+    case ENOTDIR:
+    case ENAMETOOLONG:
+    case ELOOP:
+        return 3;
+    case EMFILE:
+    case ENFILE:
+        return 4;
+    case EACCES:
+    case EPERM:
+    case EROFS:
+    case EISDIR:
+        return 5;
+    case EBADF:
+        return 6;
+    case EIO:
+        return 10;
+    case ETXTBSY:
+        return 11;
+    case ENOSPC:
+#ifdef EDQUOT // not on Windows
+    case EDQUOT:
+#endif
+    case EFBIG:
+        return 13;
+    default:
+        return 1;
+    }
+}

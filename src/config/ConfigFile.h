@@ -139,7 +139,7 @@ bool ReplaceFileContent(const std::string& path, const std::string& data, int* e
 // Plain file operations on names in the private folder (links are the names
 // themselves, never their targets).
 bool RemoveFile(const std::string& path);
-bool MoveFile(const std::string& from, const std::string& to);
+bool RenameFile(const std::string& from, const std::string& to);
 bool FileExists(const std::string& path);
 
 // A saving failure in the terms callers report: the file exception causes

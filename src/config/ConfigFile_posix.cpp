@@ -396,42 +396,11 @@ bool RemoveFile(const std::string& path) {
     return !path.empty() && unlink(path.c_str()) == 0;
 }
 
-bool MoveFile(const std::string& from, const std::string& to) {
+bool RenameFile(const std::string& from, const std::string& to) {
     return !from.empty() && !to.empty() && rename(from.c_str(), to.c_str()) == 0;
 }
 
 bool FileExists(const std::string& path) {
     struct stat st {};
     return !path.empty() && lstat(path.c_str(), &st) == 0;
-}
-
-int FileErrorCause(int err) {
-    switch (err) {
-    case ENOENT:
-        return 2;
-    case ENOTDIR:
-    case ENAMETOOLONG:
-    case ELOOP:
-        return 3;
-    case EMFILE:
-    case ENFILE:
-        return 4;
-    case EACCES:
-    case EPERM:
-    case EROFS:
-    case EISDIR:
-        return 5;
-    case EBADF:
-        return 6;
-    case EIO:
-        return 10;
-    case ETXTBSY:
-        return 11;
-    case ENOSPC:
-    case EDQUOT:
-    case EFBIG:
-        return 13;
-    default:
-        return 1;
-    }
 }

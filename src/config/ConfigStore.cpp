@@ -255,6 +255,6 @@ bool CConfigStore::WriteDefault() {
     if (m_strPath.empty())
         return false;
     RemoveFile(m_strErrorPath);
-    MoveFile(m_strPath, m_strErrorPath);
+    RenameFile(m_strPath, m_strErrorPath);
     return ReplaceFileContent(m_strPath, text);
 }

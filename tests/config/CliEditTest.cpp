@@ -1,5 +1,6 @@
 // ipbuffer-cli edit on real files: the apply page's edits in its order, and
 // the refusals that leave the file untouched.
+#include "CliUnderTest.h"
 #include "ConfigLines.h"
 #include "ConfigTestFolder.h"
 
@@ -24,8 +25,8 @@ class CliEdit : public CConfigTestFolder {
 protected:
     // Exit status of "ipbuffer-cli edit FILE args...", standard input from stdinText.
     int Edit(const std::vector<std::string>& args, const std::string& stdinText = "") {
-        std::string command =
-            "printf %s " + Quote(stdinText) + " | " + Quote(IPB_CLI) + " edit " + Quote(m_strFile);
+        std::string command = "printf %s " + Quote(stdinText) + " | " + Quote(CliUnderTest()) +
+                              " edit " + Quote(m_strFile);
         for (const auto& a : args)
             command += " " + Quote(a);
         command += " 2>" + Quote(PathOf("stderr"));

@@ -1,6 +1,7 @@
 // The configuration transfer with the real libcurl against ipbuffer-sim in the
 // test LAN: both path variants, Basic and Digest, the device's statuses, cut
 // and silent connections, and the queue with its cancels.
+#include "CliUnderTest.h"
 #include "ConfigTestFolder.h"
 #include "SimProcess.h"
 
@@ -711,8 +712,8 @@ TEST_F(TransferLan, ObjectAndRecordOutliveTheirOwnersWhileTheWorkerRuns) {
 class CliTransferLan : public TransferLan {
 protected:
     int Cli(const std::string& args, const std::string& stdinText = "") {
-        const std::string command = "printf '" + stdinText + "' | " + std::string(IPB_CLI) + " " +
-                                    args + " >" + PathOf("out") + " 2>" + PathOf("err");
+        const std::string command = "printf '" + stdinText + "' | " + CliUnderTest() + " " + args +
+                                    " >" + PathOf("out") + " 2>" + PathOf("err");
         const int status = std::system(command.c_str());
         return WIFEXITED(status) ? WEXITSTATUS(status) : -1;
     }

@@ -52,13 +52,16 @@ wait $english
 [ "$(cat "$work/err")" = "$(printf '%s\n' 'error 5: Nessuna risposta entro il tempo di attesa' \
     'La richiesta di ricerca è stata inviata su: v0 (192.0.2.1).')" ] ||
     fail "empty scan: stderr $(cat "$work/err")"
-[ "$(cat "$work/err-eng")" = "$(printf '%s\n' 'error 5: Receive timeout' \
-    'The search request was sent on: v0 (192.0.2.1).')" ] ||
+# IPB_TEST_NO_USER_CONFIG: the program has no user's files (Windows).
+[ -n "${IPB_TEST_NO_USER_CONFIG:-}" ] ||
+    [ "$(cat "$work/err-eng")" = "$(printf '%s\n' 'error 5: Receive timeout' \
+        'The search request was sent on: v0 (192.0.2.1).')" ] ||
     fail "empty scan in English: stderr $(cat "$work/err-eng")"
 [ -s "$work/out" ] && fail "empty scan printed a list"
 # Progress on standard error only when it is a terminal, and never with
-# --json, which prints an empty list (exit 3 still).
-if command -v script >/dev/null 2>&1; then
+# --json, which prints an empty list (exit 3 still). IPB_TEST_NO_TERMINAL:
+# the program under test cannot be given one (a Windows program under Wine).
+if command -v script >/dev/null 2>&1 && [ -z "${IPB_TEST_NO_TERMINAL:-}" ]; then
     script -qec "'$bin/ipbuffer-cli' scan --sweeps 1 >/dev/null" /dev/null >"$work/tty" 2>&1
     grep -q 'ricerca 1 di 1, dispositivi trovati finora: 0' "$work/tty" ||
         fail "no progress on a terminal: $(cat "$work/tty")"

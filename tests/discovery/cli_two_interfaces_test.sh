@@ -85,13 +85,17 @@ grep -q '^w0  *Sarvik IP Buffer  *198.51.100.70  *00:0A:1B:00:0B:03$' "$work/out
     fail "new address not listed: $(cat "$work/out")"
 "$bin/ipbuffer-cli" check 198.51.100.70 2>"$work/err" || fail "check behind w0: $(cat "$work/err")"
 
-# The PC's settings for a device seen on w0, and the default route's.
-"$bin/ipbuffer-cli" host --interface w0 --device-ip 198.51.100.70 --json >"$work/out"
-grep -q '^{"ip":"198.51.100.1","mask":"255.255.255.0","gateway":"",.*"proposed_ip":"198.51.100.70","on_subnet":true}$' \
-    "$work/out" || fail "host --interface w0: $(cat "$work/out")"
-"$bin/ipbuffer-cli" host --device-ip 198.51.100.70 --json >"$work/out"
-grep -q '^{"ip":"192.0.2.1",.*"proposed_ip":"192.0.2.0","on_subnet":false}$' "$work/out" ||
-    fail "host: $(cat "$work/out")"
+# The PC's settings for a device seen on w0, and the default route's. Not
+# where they come from the registry (Windows), which holds one set for every
+# interface.
+if [ "${IPB_TEST_HOST_SETTINGS:-native}" = native ]; then
+    "$bin/ipbuffer-cli" host --interface w0 --device-ip 198.51.100.70 --json >"$work/out"
+    grep -q '^{"ip":"198.51.100.1","mask":"255.255.255.0","gateway":"",.*"proposed_ip":"198.51.100.70","on_subnet":true}$' \
+        "$work/out" || fail "host --interface w0: $(cat "$work/out")"
+    "$bin/ipbuffer-cli" host --device-ip 198.51.100.70 --json >"$work/out"
+    grep -q '^{"ip":"192.0.2.1",.*"proposed_ip":"192.0.2.0","on_subnet":false}$' "$work/out" ||
+        fail "host: $(cat "$work/out")"
+fi
 
 if [ $failures -ne 0 ]; then
     for f in "$work"/*.log; do echo "--- $f ---" >&2; cat "$f" >&2; done

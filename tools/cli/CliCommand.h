@@ -1,4 +1,5 @@
 #pragma once
+#include <atomic>
 #include <string>
 #include <vector>
 
@@ -32,6 +33,14 @@ int CliUnknownArgument(const char* command, const std::string& arg);
 // password; standard input at its end before any line is an error that ends
 // the program (exit 2).
 std::string CliReadPasswordStdin();
+
+// Standard input gives its bytes as they stand from now on: a configuration
+// keeps its own line ends (on Windows no CR is dropped before each LF).
+void CliStdinAsBytes();
+
+// The first interrupt (Ctrl-C, or a request to end) sets *flag; a second one
+// ends the program at once.
+void CliCatchInterrupts(std::atomic<bool>* flag);
 
 // Standard error is a terminal (someone watches it).
 bool CliStandardErrorIsTerminal();

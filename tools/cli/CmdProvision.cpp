@@ -9,7 +9,6 @@
 #include "fleet/FleetProvision.h"
 
 #include <atomic>
-#include <csignal>
 #include <cstdio>
 #include <iostream>
 
@@ -18,22 +17,9 @@ namespace {
 constexpr const char* NAME = "provision";
 constexpr int PROVISION_MAX_TIMEOUT_S = 24 * 3600;
 
-std::atomic<bool> g_bInterrupted{false};
-
-extern "C" void OnInterrupt(int) {
-    g_bInterrupted = true;
-}
-
 // Ctrl-C lets the devices in progress end their step and keeps the state;
 // a second one ends the program at once.
-void CatchInterrupts() {
-    struct sigaction sa {};
-    sa.sa_handler = OnInterrupt;
-    sa.sa_flags = SA_RESETHAND;
-    sigemptyset(&sa.sa_mask);
-    sigaction(SIGINT, &sa, nullptr);
-    sigaction(SIGTERM, &sa, nullptr);
-}
+std::atomic<bool> g_bInterrupted{false};
 
 std::string JsonChanges(const std::vector<CONFIG_DIFF_ENTRY>& changes);
 
@@ -202,7 +188,7 @@ int RunProvision(const std::vector<std::string>& args) {
     options.strWorkFolder = scratch.GetPath();
     options.pState = &state;
     options.pCancel = &g_bInterrupted;
-    CatchInterrupts();
+    CliCatchInterrupts(&g_bInterrupted);
     CFleetProvision provision(std::move(rows), passwords, options);
     CCliProgressLine line;
     provision.SetProgressCallback([&line](const FLEET_PROGRESS& p) {

@@ -15,6 +15,7 @@ constexpr const char* NAME = "put-config";
 
 // Standard input to its end, up to the body cap; false, with errno in err.
 bool ReadStandardInput(std::string& text, int& err) {
+    CliStdinAsBytes();
     char buf[65536];
     while (std::cin.read(buf, sizeof buf) || std::cin.gcount() > 0) {
         text.append(buf, static_cast<std::size_t>(std::cin.gcount()));

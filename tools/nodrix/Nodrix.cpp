@@ -5,7 +5,8 @@
 #include <cstdint>
 
 #if defined(_WIN32)
-#define NODRIX_API extern "C" __declspec(dllexport)
+// Exported through Nodrix.def.
+#define NODRIX_API extern "C"
 #else
 #define NODRIX_API extern "C" __attribute__((visibility("default")))
 #endif
@@ -26,7 +27,13 @@ NODRIX_API int32_t Upgrade(const char* /*deviceAddress*/) {
     return NODRIX_ERR_UPGRADE_NOT_SUPPORTED;
 }
 
+#if defined(_WIN32)
+// Exported as GetLastError by Nodrix.def; the system's own keeps its name
+// for the runtime linked into this library.
+NODRIX_API int32_t NodrixGetLastError() {
+#else
 NODRIX_API int32_t GetLastError() {
+#endif
     return g_lastError.load();
 }
 

@@ -1,5 +1,6 @@
 #include "CliCommand.h"
 
+#include <csignal>
 #include <cstdlib>
 #include <iostream>
 #include <termios.h>
@@ -30,6 +31,28 @@ std::string CliReadPasswordStdin() {
     if (!line.empty() && line.back() == '\r')
         line.pop_back();
     return line;
+}
+
+void CliStdinAsBytes() {} // POSIX streams never translate line ends
+
+namespace {
+
+std::atomic<bool>* g_pInterrupted = nullptr;
+
+extern "C" void OnInterrupt(int) {
+    g_pInterrupted->store(true);
+}
+
+} // namespace
+
+void CliCatchInterrupts(std::atomic<bool>* flag) {
+    g_pInterrupted = flag;
+    struct sigaction sa {};
+    sa.sa_handler = OnInterrupt;
+    sa.sa_flags = SA_RESETHAND;
+    sigemptyset(&sa.sa_mask);
+    sigaction(SIGINT, &sa, nullptr);
+    sigaction(SIGTERM, &sa, nullptr);
 }
 
 bool CliStandardErrorIsTerminal() {

@@ -1,0 +1,38 @@
+#!/usr/bin/env bash
+# Installs what the Windows build needs (MinGW-w64 with posix threads, Wine)
+# and builds GoogleTest from Debian's source with that compiler into the
+# Windows build tree. Idempotent: when everything is there it only checks.
+# --packages-only: the packages alone (fails when they cannot be installed).
+set -euo pipefail
+top=$(cd "$(dirname "$0")/.." && pwd)
+build=${IPB_WIN_BUILD_DIR:-$top/build-win}
+
+packages=(g++-mingw-w64-x86-64-posix wine64 googletest cmake make iproute2 util-linux)
+missing=()
+for p in "${packages[@]}"; do
+    status=$(dpkg-query -W -f='${Status}' "$p" 2>/dev/null || true)
+    [[ "$status" == "install ok installed" ]] || missing+=("$p")
+done
+if ((${#missing[@]})); then
+    echo "setup-windows: installing ${missing[*]}" >&2
+    sudo=()
+    [[ $(id -u) -ne 0 ]] && sudo=(sudo)
+    export DEBIAN_FRONTEND=noninteractive
+    "${sudo[@]}" apt-get update -qq
+    "${sudo[@]}" apt-get install -y -qq --no-install-recommends "${missing[@]}"
+fi
+[[ "${1:-}" == --packages-only ]] && exit 0
+
+# GoogleTest for MinGW, once per build tree (Debian ships only its source).
+gtest=$build/googletest
+if [[ ! -f $gtest/lib/cmake/GTest/GTestConfig.cmake ]]; then
+    echo "setup-windows: building GoogleTest for MinGW into $gtest" >&2
+    jobs=$(nproc 2>/dev/null || echo 2)
+    cmake -S /usr/src/googletest -B "$build/googletest-build" \
+        -DCMAKE_TOOLCHAIN_FILE="$top/cmake/mingw-w64-x86_64.cmake" \
+        -DCMAKE_BUILD_TYPE=Release -DCMAKE_INSTALL_PREFIX="$gtest" \
+        -DBUILD_GMOCK=OFF -Dgtest_disable_pthreads=OFF >/dev/null
+    cmake --build "$build/googletest-build" -j "$jobs" >/dev/null
+    cmake --install "$build/googletest-build" >/dev/null
+    rm -rf "$build/googletest-build"
+fi

@@ -1,0 +1,35 @@
+#!/usr/bin/env bash
+# Builds the core and the console program for Windows (MinGW cross build; the
+# wizard needs Qt for Windows and is left out) and runs their tests under
+# Wine, each program in a test LAN of its own (tools/testlan/wine). The
+# console program's LAN tests use the Linux simulator and the Linux build's
+# console tests, built here into build/ when missing. The exit status is ctest's.
+set -euo pipefail
+top=$(cd "$(dirname "$0")/.." && pwd)
+build=${IPB_WIN_BUILD_DIR:-$top/build-win}
+linux=${IPB_BUILD_DIR:-$top/build}
+jobs=$(nproc 2>/dev/null || echo 2)
+
+IPB_WIN_BUILD_DIR=$build "$top/scripts/setup-windows.sh"
+
+# The Linux side: only what the Windows tests use.
+if [[ ! -f $linux/CMakeCache.txt ]]; then
+    cmake -S "$top" -B "$linux" -DCMAKE_BUILD_TYPE=RelWithDebInfo >/dev/null
+fi
+cmake --build "$linux" -j "$jobs" --target ipbuffer-sim config_transfer_lan_tests \
+    config_cli_edit_test >/dev/null
+
+launcher=()
+if command -v ccache >/dev/null 2>&1; then
+    launcher=(-DCMAKE_CXX_COMPILER_LAUNCHER=ccache)
+fi
+cmake -S "$top" -B "$build" -DCMAKE_TOOLCHAIN_FILE="$top/cmake/mingw-w64-x86_64.cmake" \
+    -DCMAKE_BUILD_TYPE=Release -DIPB_BUILD_GUI=OFF -DIPB_BUILD_BENCH=OFF \
+    -DGTest_DIR="$build/googletest/lib/cmake/GTest" -DIPB_LINUX_BUILD_DIR="$linux" \
+    "${launcher[@]}" >/dev/null
+cmake --build "$build" -j "$jobs"
+
+# Every Wine prefix of the run is copied from this template.
+export IPB_WINE_TEMPLATE=$build/wine-template
+cd "$build"
+ctest --output-on-failure -j "$jobs" --timeout 600

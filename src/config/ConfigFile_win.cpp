@@ -1,0 +1,345 @@
+#include "config/ConfigFile.h"
+
+#include "app/Paths.h"
+
+#include <windows.h>
+
+#include <cctype>
+#include <cerrno>
+#include <cstdint>
+#include <cstdio>
+#include <fcntl.h>
+#include <io.h>
+#include <sys/stat.h>
+
+// Files are opened in binary mode throughout: the configuration text keeps
+// its own line ends, byte for byte as on the device.
+namespace {
+
+// errno for the system's last error.
+int ErrnoOf(DWORD error) {
+    switch (error) {
+    case ERROR_FILE_NOT_FOUND:
+    case ERROR_PATH_NOT_FOUND:
+    case ERROR_INVALID_DRIVE:
+        return ENOENT;
+    case ERROR_ACCESS_DENIED:
+    case ERROR_SHARING_VIOLATION:
+    case ERROR_LOCK_VIOLATION:
+    case ERROR_WRITE_PROTECT:
+        return EACCES;
+    case ERROR_FILE_EXISTS:
+    case ERROR_ALREADY_EXISTS:
+        return EEXIST;
+    case ERROR_TOO_MANY_OPEN_FILES:
+        return EMFILE;
+    case ERROR_DISK_FULL:
+    case ERROR_HANDLE_DISK_FULL:
+        return ENOSPC;
+    case ERROR_FILENAME_EXCED_RANGE:
+    case ERROR_INVALID_NAME:
+        return ENAMETOOLONG;
+    case ERROR_DIRECTORY:
+        return ENOTDIR;
+    default:
+        return EIO;
+    }
+}
+
+HANDLE HandleOf(int fd) {
+    return reinterpret_cast<HANDLE>(_get_osfhandle(fd));
+}
+
+// A file on a disk (not a device, pipe or console) that is not a folder.
+bool IsRegularFile(HANDLE h) {
+    if (GetFileType(h) != FILE_TYPE_DISK)
+        return false;
+    BY_HANDLE_FILE_INFORMATION info{};
+    return GetFileInformationByHandle(h, &info) &&
+           !(info.dwFileAttributes & FILE_ATTRIBUTE_DIRECTORY);
+}
+
+bool ReadToEnd(int fd, std::string& bytes, std::size_t spare, int& err) {
+    bytes.clear();
+    err = 0;
+    LARGE_INTEGER size{};
+    if (!GetFileSizeEx(HandleOf(fd), &size)) {
+        err = ErrnoOf(GetLastError());
+        return false;
+    }
+    const auto expected = static_cast<std::size_t>(size.QuadPart > 0 ? size.QuadPart : 0);
+    bytes.reserve(expected + spare);
+    bytes.resize(expected);
+    std::size_t have = 0;
+    while (have < expected) {
+        const unsigned piece =
+            expected - have > 0x40000000 ? 0x40000000u : unsigned(expected - have);
+        const int n = _read(fd, bytes.data() + have, piece);
+        if (n < 0) {
+            err = errno;
+            bytes.clear();
+            return false;
+        }
+        if (n == 0)
+            break;
+        have += static_cast<std::size_t>(n);
+    }
+    bytes.resize(have);
+    if (have < expected)
+        return true;
+    char buf[4096];
+    for (;;) {
+        const int n = _read(fd, buf, sizeof buf);
+        if (n < 0) {
+            err = errno;
+            bytes.clear();
+            return false;
+        }
+        if (n == 0)
+            return true;
+        bytes.append(buf, static_cast<std::size_t>(n));
+    }
+}
+
+// Only a missing or regular file (or a link, replaced itself) is replaced: a
+// device (NUL, CON, COM1, a pipe) or a folder never.
+bool IsReplaceable(const std::string& path) {
+    const DWORD attributes = GetFileAttributesA(path.c_str());
+    if (attributes == INVALID_FILE_ATTRIBUTES)
+        return true; // nothing there: creating the new file tells why
+    if (attributes & FILE_ATTRIBUTE_REPARSE_POINT)
+        return true;
+    if (attributes & FILE_ATTRIBUTE_DIRECTORY)
+        return false;
+    // Its kind, asked of the thing itself without reading or writing it.
+    const HANDLE h = CreateFileA(path.c_str(), FILE_READ_ATTRIBUTES,
+                                 FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE, nullptr,
+                                 OPEN_EXISTING, FILE_FLAG_OPEN_REPARSE_POINT, nullptr);
+    if (h == INVALID_HANDLE_VALUE)
+        return true;
+    const bool disk = GetFileType(h) == FILE_TYPE_DISK;
+    CloseHandle(h);
+    return disk;
+}
+
+} // namespace
+
+CConfigReadFile::~CConfigReadFile() {
+    Close();
+}
+
+bool CConfigReadFile::Open(const std::string& path) {
+    Close();
+    if (path.empty())
+        return false;
+    const int fd = OpenNoFollow(path, O_RDONLY);
+    if (fd < 0)
+        return false;
+    if (!IsRegularFile(HandleOf(fd))) {
+        _close(fd);
+        return false;
+    }
+    m_fd = fd;
+    return true;
+}
+
+bool CConfigReadFile::ReadAll(std::string& bytes, std::size_t spare) {
+    int err = 0;
+    if (m_fd < 0 || _lseeki64(m_fd, 0, SEEK_SET) != 0) {
+        bytes.clear();
+        return false;
+    }
+    return ReadToEnd(m_fd, bytes, spare, err);
+}
+
+void CConfigReadFile::Close() {
+    if (m_fd >= 0)
+        _close(m_fd);
+    m_fd = -1;
+}
+
+namespace {
+
+// The file at path opened for reading (a link followed), as a descriptor; -1
+// with errno in err. regularOnly: a folder (EISDIR), a device or pipe
+// (EINVAL) or a file beyond maxBytes (EFBIG) is refused unread.
+int OpenForReading(const std::string& path, bool regularOnly, std::size_t maxBytes, int& err) {
+    if (path.empty()) {
+        err = ENOENT;
+        return -1;
+    }
+    // A pipe or device opens at once: nothing here waits for a writer.
+    const HANDLE h = CreateFileA(path.c_str(), GENERIC_READ, FILE_SHARE_READ | FILE_SHARE_WRITE,
+                                 nullptr, OPEN_EXISTING, FILE_FLAG_BACKUP_SEMANTICS, nullptr);
+    if (h == INVALID_HANDLE_VALUE) {
+        err = ErrnoOf(GetLastError());
+        return -1;
+    }
+    BY_HANDLE_FILE_INFORMATION info{};
+    LARGE_INTEGER size{};
+    err = 0;
+    if (GetFileType(h) != FILE_TYPE_DISK)
+        err = EINVAL;
+    else if (!GetFileInformationByHandle(h, &info) || !GetFileSizeEx(h, &size))
+        err = ErrnoOf(GetLastError());
+    else if (info.dwFileAttributes & FILE_ATTRIBUTE_DIRECTORY)
+        err = EISDIR;
+    else if (regularOnly && std::uint64_t(size.QuadPart) > maxBytes)
+        err = EFBIG;
+    if (err != 0 && (regularOnly || err == EISDIR)) {
+        CloseHandle(h);
+        return -1;
+    }
+    err = 0;
+    const int fd = _open_osfhandle(reinterpret_cast<intptr_t>(h), _O_RDONLY | _O_BINARY);
+    if (fd < 0) {
+        CloseHandle(h);
+        err = EMFILE;
+    }
+    return fd;
+}
+
+} // namespace
+
+bool ReadWholeFile(const std::string& path, std::string& bytes, int& err) {
+    bytes.clear();
+    const int fd = OpenForReading(path, false, 0, err);
+    if (fd < 0)
+        return false;
+    const bool ok = ReadToEnd(fd, bytes, 0, err);
+    _close(fd);
+    return ok;
+}
+
+bool ReadRegularFile(const std::string& path, std::string& bytes, int& err, std::size_t maxBytes) {
+    bytes.clear();
+    const int fd = OpenForReading(path, true, maxBytes, err);
+    if (fd < 0)
+        return false;
+    bool ok = ReadToEnd(fd, bytes, 0, err);
+    _close(fd);
+    // It may have grown while it was read.
+    if (ok && bytes.size() > maxBytes) {
+        err = EFBIG;
+        ok = false;
+    }
+    if (!ok)
+        bytes.clear();
+    return ok;
+}
+
+bool WriteToDescriptor(int fd, const char* data, std::size_t size, int& err) {
+    while (size > 0) {
+        const unsigned piece = size > 0x40000000 ? 0x40000000u : unsigned(size);
+        const int n = _write(fd, data, piece);
+        if (n <= 0) {
+            err = n < 0 ? errno : EIO;
+            return false;
+        }
+        data += n;
+        size -= static_cast<std::size_t>(n);
+    }
+    return true;
+}
+
+CReplacingFile::~CReplacingFile() {
+    Discard();
+}
+
+bool CReplacingFile::Fail(int err) {
+    m_nErrno = err ? err : EIO;
+    Discard();
+    return false;
+}
+
+bool CReplacingFile::Create(const std::string& path) {
+    Discard();
+    m_nErrno = 0;
+    if (path.empty())
+        return Fail(ENOENT);
+    if (!IsReplaceable(path))
+        return Fail(EINVAL);
+    m_strPath = path;
+    m_nWritten = m_nWriteBack = 0;
+    // A fresh name beside the target, created exclusively: an existing name
+    // or link is never opened.
+    for (int attempt = 0; attempt < 32; ++attempt) {
+        char suffix[32];
+        std::snprintf(suffix, sizeof suffix, ".%lx%04x", GetCurrentProcessId(),
+                      unsigned(GetTickCount64() * 31 + attempt) & 0xFFFF);
+        const std::string temp = path + suffix;
+        const int fd = OpenNoFollow(temp, O_RDWR | O_CREAT | O_EXCL);
+        if (fd >= 0) {
+            m_fd = fd;
+            m_strTempPath = temp;
+            return true;
+        }
+        if (errno != EEXIST)
+            return Fail(errno);
+    }
+    return Fail(EEXIST);
+}
+
+bool CReplacingFile::Write(const char* data, std::size_t size) {
+    if (m_fd < 0)
+        return Fail(EBADF);
+    while (size > 0) {
+        const unsigned piece = size > 0x40000000 ? 0x40000000u : unsigned(size);
+        const int n = _write(m_fd, data, piece);
+        if (n < 0)
+            return Fail(errno);
+        data += n;
+        size -= static_cast<std::size_t>(n);
+        m_nWritten += static_cast<std::size_t>(n);
+    }
+    return true;
+}
+
+bool CReplacingFile::Commit() {
+    if (m_fd < 0)
+        return Fail(EBADF);
+    if (!FlushFileBuffers(HandleOf(m_fd)))
+        return Fail(ErrnoOf(GetLastError()));
+    const int fd = m_fd;
+    m_fd = -1;
+    if (_close(fd) != 0)
+        return Fail(errno);
+    // A link that stands at the target is replaced, not followed.
+    if (!MoveFileExA(m_strTempPath.c_str(), m_strPath.c_str(),
+                     MOVEFILE_REPLACE_EXISTING | MOVEFILE_WRITE_THROUGH))
+        return Fail(ErrnoOf(GetLastError()));
+    m_strTempPath.clear();
+    return true;
+}
+
+void CReplacingFile::Discard() {
+    if (m_fd >= 0)
+        _close(m_fd);
+    m_fd = -1;
+    if (!m_strTempPath.empty())
+        DeleteFileA(m_strTempPath.c_str());
+    m_strTempPath.clear();
+}
+
+bool ReplaceFileContent(const std::string& path, const std::string& data, int* err,
+                        const std::string* more) {
+    CReplacingFile file;
+    const bool ok = file.Create(path) && file.Write(data.data(), data.size()) &&
+                    (!more || file.Write(more->data(), more->size())) && file.Commit();
+    if (err)
+        *err = ok ? 0 : file.GetErrno();
+    return ok;
+}
+
+bool RemoveFile(const std::string& path) {
+    return !path.empty() && DeleteFileA(path.c_str());
+}
+
+bool RenameFile(const std::string& from, const std::string& to) {
+    return !from.empty() && !to.empty() &&
+           MoveFileExA(from.c_str(), to.c_str(), MOVEFILE_REPLACE_EXISTING);
+}
+
+bool FileExists(const std::string& path) {
+    return !path.empty() && GetFileAttributesA(path.c_str()) != INVALID_FILE_ATTRIBUTES;
+}

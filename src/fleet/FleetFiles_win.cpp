@@ -1,0 +1,101 @@
+#include "fleet/FleetFiles.h"
+
+#include <windows.h>
+
+#include <aclapi.h>
+
+#include <ctime>
+
+namespace {
+
+// Whether the file's owner is the user this program runs as.
+bool OwnedByUs(HANDLE file) {
+    PSID owner = nullptr;
+    PSECURITY_DESCRIPTOR descriptor = nullptr;
+    if (GetSecurityInfo(file, SE_FILE_OBJECT, OWNER_SECURITY_INFORMATION, &owner, nullptr, nullptr,
+                        nullptr, &descriptor) != ERROR_SUCCESS)
+        return false;
+    bool same = false;
+    HANDLE token = nullptr;
+    if (OpenProcessToken(GetCurrentProcess(), TOKEN_QUERY, &token)) {
+        char buffer[256];
+        DWORD size = 0;
+        if (GetTokenInformation(token, TokenUser, buffer, sizeof buffer, &size))
+            same = EqualSid(owner, reinterpret_cast<TOKEN_USER*>(buffer)->User.Sid) != FALSE;
+        CloseHandle(token);
+    }
+    LocalFree(descriptor);
+    return same;
+}
+
+} // namespace
+
+// The file's access list is the folder's, which in the user's profile is the
+// user's own; what is checked here is what the file itself can tell: a file
+// of its own (no link), regular, ours, and small enough.
+bool ReadPrivateFile(const std::string& path, std::size_t maxBytes, std::string& text,
+                     std::string& error) {
+    text.clear();
+    const HANDLE h = CreateFileA(path.c_str(), GENERIC_READ | READ_CONTROL, FILE_SHARE_READ,
+                                 nullptr, OPEN_EXISTING, FILE_FLAG_OPEN_REPARSE_POINT, nullptr);
+    if (h == INVALID_HANDLE_VALUE) {
+        error = "cannot be read";
+        return false;
+    }
+    BY_HANDLE_FILE_INFORMATION info{};
+    LARGE_INTEGER size{};
+    if (!GetFileInformationByHandle(h, &info) || !GetFileSizeEx(h, &size))
+        error = "cannot be read";
+    else if (info.dwFileAttributes & FILE_ATTRIBUTE_REPARSE_POINT)
+        error = "is a link; a password file must be a file of its own";
+    else if (GetFileType(h) != FILE_TYPE_DISK || (info.dwFileAttributes & FILE_ATTRIBUTE_DIRECTORY))
+        error = "is not a regular file";
+    else if (!OwnedByUs(h))
+        error = "belongs to another user; a password file must be your own";
+    else if (std::size_t(size.QuadPart) > maxBytes)
+        error = "is larger than " + std::to_string(maxBytes) + " bytes";
+    char buffer[4096];
+    while (error.empty()) {
+        DWORD n = 0;
+        if (!ReadFile(h, buffer, sizeof buffer, &n, nullptr) || text.size() + n > maxBytes)
+            error = "cannot be read";
+        else if (n == 0)
+            break;
+        else
+            text.append(buffer, n);
+    }
+    CloseHandle(h);
+    if (!error.empty())
+        text.clear();
+    return error.empty();
+}
+
+bool IsReplaceableFile(const std::string& path) {
+    const DWORD attributes = GetFileAttributesA(path.c_str());
+    if (attributes == INVALID_FILE_ATTRIBUTES)
+        return GetLastError() == ERROR_FILE_NOT_FOUND || GetLastError() == ERROR_PATH_NOT_FOUND;
+    return !(attributes &
+             (FILE_ATTRIBUTE_DIRECTORY | FILE_ATTRIBUTE_REPARSE_POINT | FILE_ATTRIBUTE_DEVICE));
+}
+
+bool MakeFolder(const std::string& path, std::string& error) {
+    if (!CreateDirectoryA(path.c_str(), nullptr) && GetLastError() != ERROR_ALREADY_EXISTS) {
+        error = "cannot be made";
+        return false;
+    }
+    const DWORD attributes = GetFileAttributesA(path.c_str());
+    if (attributes == INVALID_FILE_ATTRIBUTES || !(attributes & FILE_ATTRIBUTE_DIRECTORY)) {
+        error = "is not a folder";
+        return false;
+    }
+    return true;
+}
+
+std::string FormatUtcNow() {
+    const std::time_t now = std::time(nullptr);
+    std::tm tm{};
+    gmtime_s(&tm, &now);
+    char text[32];
+    std::strftime(text, sizeof text, "%Y-%m-%dT%H:%M:%SZ", &tm);
+    return text;
+}
