@@ -275,31 +275,45 @@ void SetConfigValue(std::string& text, const std::string& key, const std::string
 std::size_t ReplaceLineText(std::string& text, const std::string& from, const std::string& to) {
     if (from.empty())
         return 0;
-    const std::boyer_moore_horspool_searcher searcher(from.begin(), from.end());
-    auto found = std::search(text.begin(), text.end(), searcher);
-    if (found == text.end())
+    // The next occurrence from at, else the text's size.
+    const auto find = [&text, &from](std::size_t at) {
+#ifdef _WIN32
+        const std::boyer_moore_horspool_searcher searcher(from.begin(), from.end());
+        return std::size_t(std::search(text.begin() + std::ptrdiff_t(at), text.end(), searcher) -
+                           text.begin());
+#else
+        // libc's memmem: on a text of megabytes faster than std::search.
+        const void* hit = memmem(text.data() + at, text.size() - at, from.data(), from.size());
+        return hit ? std::size_t(static_cast<const char*>(hit) - text.data()) : text.size();
+#endif
+    };
+    const std::size_t size = text.size();
+    std::size_t found = find(0);
+    if (found == size)
         return 0;
     std::size_t count = 0;
+    std::size_t it = 0;
     if (to.size() > from.size()) {
         std::string result;
-        auto it = text.begin();
-        for (; found != text.end(); found = std::search(it, text.end(), searcher), ++count) {
-            result.append(it, found).append(to);
-            it = found + static_cast<std::ptrdiff_t>(from.size());
+        for (; found != size; found = find(it), ++count) {
+            result.append(text, it, found - it).append(to);
+            it = found + from.size();
         }
-        text = result.append(it, text.end());
+        text = result.append(text, it);
         return count;
     }
     // The text does not grow: one pass in place, each byte moved at most once.
-    auto out = found;
-    auto it = found;
-    for (; found != text.end(); found = std::search(it, text.end(), searcher), ++count) {
-        out = std::copy(it, found, out);
-        out = std::copy(to.begin(), to.end(), out);
-        it = found + static_cast<std::ptrdiff_t>(from.size());
+    char* const data = text.data();
+    std::size_t out = found;
+    for (it = found; found != size; found = find(it), ++count) {
+        std::memmove(data + out, data + it, found - it);
+        out += found - it;
+        std::memcpy(data + out, to.data(), to.size());
+        out += to.size();
+        it = found + from.size();
     }
-    out = std::copy(it, text.end(), out);
-    text.erase(out, text.end());
+    std::memmove(data + out, data + it, size - it);
+    text.resize(out + size - it);
     return count;
 }
 
