@@ -59,6 +59,10 @@ struct FILE_IDENTITY {
     uint64_t nLinks = 0;
 };
 
+// errno of a replacement refused because the file changed since it was read
+// (ESTALE where the system has it).
+extern const int FILE_CHANGED_ERRNO;
+
 // An exclusive lock on the file at a path for one read-modify-write: a second
 // holder (another edit of the same file) waits for the first. Advisory: a
 // program that does not lock is caught by CReplacingFile::ReplaceOnly.
@@ -74,12 +78,14 @@ public:
     // EINVAL: not a regular file), otherwise. A file replaced while it
     // waited is locked anew: the lock is on the file path names on return.
     bool Lock(const std::string& path, int timeoutMs, int& err);
+    // On the thread that locked (on Windows the lock is that thread's).
     void Unlock();
     // The file as it was when the lock was taken.
     const FILE_IDENTITY& GetIdentity() const { return m_identity; }
 
 private:
     int m_fd = -1;
+    void* m_hLock = nullptr; // where the lock is a system object of its own
     FILE_IDENTITY m_identity;
 };
 
@@ -105,7 +111,7 @@ public:
 
     // Commit then replaces path only while it is still the file of identity
     // (same device, inode, size and modification time), else fails with
-    // ESTALE and leaves path as it is; the new file takes that file's owner,
+    // FILE_CHANGED_ERRNO and leaves path as it is; the new file takes that file's owner,
     // group and permission bits (EPERM when they cannot be given to it).
     void ReplaceOnly(const FILE_IDENTITY& identity) {
         m_bReplaceOnly = true;

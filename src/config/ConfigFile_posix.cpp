@@ -163,6 +163,8 @@ bool WriteToDescriptor(int fd, const char* data, std::size_t size, int& err) {
     return true;
 }
 
+const int FILE_CHANGED_ERRNO = ESTALE;
+
 namespace {
 
 // Only a missing or regular file (or a link, replaced itself) is replaced: a
@@ -366,7 +368,7 @@ bool CReplacingFile::Commit() {
         if (lstat(m_strPath.c_str(), &st) != 0)
             return Fail(errno);
         if (!IsSameUnchangedFile(IdentityOf(st), m_replaced))
-            return Fail(ESTALE);
+            return Fail(FILE_CHANGED_ERRNO);
     }
     if (rename(m_strTempPath.c_str(), m_strPath.c_str()) != 0)
         return Fail(errno);

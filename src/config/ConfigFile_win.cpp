@@ -6,11 +6,13 @@
 
 #include <cctype>
 #include <cerrno>
+#include <chrono>
 #include <cstdint>
 #include <cstdio>
 #include <fcntl.h>
 #include <io.h>
 #include <sys/stat.h>
+#include <thread>
 
 // Files are opened in binary mode throughout: the configuration text keeps
 // its own line ends, byte for byte as on the device.
@@ -242,6 +244,129 @@ bool WriteToDescriptor(int fd, const char* data, std::size_t size, int& err) {
     return true;
 }
 
+// The C runtime has no ESTALE: a value of our own, beyond its numbers.
+const int FILE_CHANGED_ERRNO = 1000;
+
+namespace {
+
+FILE_IDENTITY IdentityOf(const BY_HANDLE_FILE_INFORMATION& info) {
+    FILE_IDENTITY id;
+    id.nDevice = info.dwVolumeSerialNumber;
+    id.nInode = (uint64_t(info.nFileIndexHigh) << 32) | info.nFileIndexLow;
+    id.nSize = int64_t((uint64_t(info.nFileSizeHigh) << 32) | info.nFileSizeLow);
+    // 100 ns steps.
+    id.nModifiedNs = int64_t((uint64_t(info.ftLastWriteTime.dwHighDateTime) << 32) |
+                             info.ftLastWriteTime.dwLowDateTime) *
+                     100;
+    // Owner and group are the folder's inherited ACL, nothing to carry.
+    id.nMode = info.dwFileAttributes & FILE_ATTRIBUTE_READONLY ? 0444 : 0666;
+    id.nLinks = info.nNumberOfLinks;
+    return id;
+}
+
+// What stands at path now (a link itself, not its target); false with errno.
+bool IdentityAt(const std::string& path, FILE_IDENTITY& id, int& err) {
+    const HANDLE h = CreateFileA(
+        path.c_str(), FILE_READ_ATTRIBUTES, FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE,
+        nullptr, OPEN_EXISTING, FILE_FLAG_OPEN_REPARSE_POINT | FILE_FLAG_BACKUP_SEMANTICS, nullptr);
+    if (h == INVALID_HANDLE_VALUE) {
+        err = ErrnoOf(GetLastError());
+        return false;
+    }
+    BY_HANDLE_FILE_INFORMATION info{};
+    const bool ok = GetFileInformationByHandle(h, &info);
+    if (!ok)
+        err = ErrnoOf(GetLastError());
+    CloseHandle(h);
+    if (ok)
+        id = IdentityOf(info);
+    return ok;
+}
+
+bool IsSameUnchangedFile(const FILE_IDENTITY& a, const FILE_IDENTITY& b) {
+    return a.nDevice == b.nDevice && a.nInode == b.nInode && a.nSize == b.nSize &&
+           a.nModifiedNs == b.nModifiedNs;
+}
+
+// The file's identity at path (a link followed), or false with errno: EINVAL
+// for anything but a regular file.
+bool RegularFileAt(const std::string& path, FILE_IDENTITY& id, int& err) {
+    // A pipe or device opens without waiting and is refused.
+    const HANDLE h = CreateFileA(path.c_str(), FILE_READ_ATTRIBUTES,
+                                 FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE, nullptr,
+                                 OPEN_EXISTING, FILE_FLAG_BACKUP_SEMANTICS, nullptr);
+    if (h == INVALID_HANDLE_VALUE) {
+        err = ErrnoOf(GetLastError());
+        return false;
+    }
+    BY_HANDLE_FILE_INFORMATION info{};
+    const bool regular = IsRegularFile(h) && GetFileInformationByHandle(h, &info);
+    CloseHandle(h);
+    if (!regular) {
+        err = EINVAL;
+        return false;
+    }
+    id = IdentityOf(info);
+    return true;
+}
+
+} // namespace
+
+CFileEditLock::~CFileEditLock() {
+    Unlock();
+}
+
+void CFileEditLock::Unlock() {
+    if (m_hLock) {
+        ReleaseMutex(m_hLock);
+        CloseHandle(m_hLock);
+    }
+    m_hLock = nullptr;
+}
+
+// A lock held on the file itself would keep the edit from renaming its new
+// text over it (Windows refuses to replace an open file), so the lock is a
+// mutex named after the file's volume and index, held by the locking thread:
+// a holder that dies lets it go (abandoned), as a lock on a file would be.
+bool CFileEditLock::Lock(const std::string& path, int timeoutMs, int& err) {
+    const auto end = std::chrono::steady_clock::now() + std::chrono::milliseconds(timeoutMs);
+    for (;;) {
+        Unlock();
+        FILE_IDENTITY before;
+        if (!RegularFileAt(path, before, err))
+            return false;
+        char name[96];
+        std::snprintf(name, sizeof name, "Local\\SarvikIPBufferEdit-%llx-%llx",
+                      static_cast<unsigned long long>(before.nDevice),
+                      static_cast<unsigned long long>(before.nInode));
+        m_hLock = CreateMutexA(nullptr, FALSE, name);
+        if (!m_hLock) {
+            err = ErrnoOf(GetLastError());
+            return false;
+        }
+        const auto left = std::chrono::duration_cast<std::chrono::milliseconds>(
+                              end - std::chrono::steady_clock::now())
+                              .count();
+        const DWORD waited = WaitForSingleObject(m_hLock, left > 0 ? DWORD(left) : 0);
+        if (waited != WAIT_OBJECT_0 && waited != WAIT_ABANDONED) {
+            CloseHandle(m_hLock);
+            m_hLock = nullptr;
+            err = waited == WAIT_TIMEOUT ? EWOULDBLOCK : ErrnoOf(GetLastError());
+            return false;
+        }
+        // The holder before may have replaced the file: then the new one.
+        FILE_IDENTITY now;
+        if (!RegularFileAt(path, now, err)) {
+            Unlock();
+            return false;
+        }
+        if (now.nDevice == before.nDevice && now.nInode == before.nInode) {
+            m_identity = now;
+            return true;
+        }
+    }
+}
+
 CReplacingFile::~CReplacingFile() {
     Discard();
 }
@@ -304,6 +429,16 @@ bool CReplacingFile::Commit() {
     m_fd = -1;
     if (_close(fd) != 0)
         return Fail(errno);
+    if (!IsReplaceable(m_strPath))
+        return Fail(EINVAL);
+    if (m_bReplaceOnly) {
+        FILE_IDENTITY now;
+        int err = 0;
+        if (!IdentityAt(m_strPath, now, err))
+            return Fail(err);
+        if (!IsSameUnchangedFile(now, m_replaced))
+            return Fail(FILE_CHANGED_ERRNO);
+    }
     // A link that stands at the target is replaced, not followed.
     if (!MoveFileExA(m_strTempPath.c_str(), m_strPath.c_str(),
                      MOVEFILE_REPLACE_EXISTING | MOVEFILE_WRITE_THROUGH))

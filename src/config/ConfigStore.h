@@ -30,6 +30,9 @@ public:
     // As Load, but a text without the version header is left as it is (the
     // map then empty), for callers that refuse such a file themselves.
     bool LoadWithoutReplacing(const std::string& path);
+    // Lets the loaded file go, the text kept: a caller that replaces the file
+    // itself does so first (Windows renames over no open file).
+    void CloseFile() { m_file.Close(); }
 
     // The loaded value of a ConfigKey; "" when absent or key is outside 0..17.
     // Edits change the text only, so this keeps the values of the last Load.

@@ -61,7 +61,7 @@ TEST_F(ReplacingFile, ReplacesOnlyTheFileThatWasRead) {
         const std::string theirs = ReadFile(path);
         int err = 0;
         EXPECT_FALSE(Replace(path, "our text", read, err));
-        EXPECT_EQ(err, ESTALE);
+        EXPECT_EQ(err, FILE_CHANGED_ERRNO);
         EXPECT_EQ(ReadFile(path), theirs);
         EXPECT_EQ(Names(), std::vector<std::string>{"config.txt"});
     }

@@ -3,6 +3,7 @@
 #include "app/ComponentLibrary.h"
 #include "app/InstanceLock.h"
 #include "app/Paths.h"
+#include "app/SecretHold.h"
 #include "app/SharedModule.h"
 #include "config/ConfigFile.h"
 
@@ -11,9 +12,12 @@
 #include <gtest/gtest.h>
 
 #include <cerrno>
+#include <chrono>
 #include <cstdlib>
 #include <fstream>
+#include <memory>
 #include <sstream>
+#include <thread>
 
 namespace {
 
@@ -166,6 +170,79 @@ TEST_F(WinFolder, OnlyARegularFileWithinTheCapIsSent) {
     EXPECT_EQ(read, "VERSION 1\r\n");
     CConfigReadFile file;
     EXPECT_FALSE(file.Open(PathOf("d")));
+}
+
+// A read-modify-write: a second editor waits for the first and then locks
+// the file the first left; the replacement goes only over the very file that
+// was read; a device or folder is refused at once.
+TEST_F(WinFolder, EditLockAndReplacementOnlyOverTheFileThatWasRead) {
+    const std::string path = PathOf("config.txt");
+    const auto replace = [&](const std::string& text, const FILE_IDENTITY& read, int& err) {
+        CReplacingFile file;
+        file.ReplaceOnly(read);
+        const bool ok = file.Create(path) && file.Write(text.data(), text.size()) && file.Commit();
+        err = file.GetErrno();
+        return ok;
+    };
+    WriteBytes(path, "read text");
+    int err = 0;
+    {
+        CFileEditLock lock;
+        ASSERT_TRUE(lock.Lock(path, 1000, err)) << err;
+        EXPECT_EQ(lock.GetIdentity().nMode & 0222, 0222u);
+        EXPECT_EQ(lock.GetIdentity().nLinks, 1u);
+        // The lock keeps no other program from reading or writing the file.
+        EXPECT_EQ(ReadBytes(path), "read text");
+        WriteBytes(path, "their text, longer than before");
+        EXPECT_FALSE(replace("our text", lock.GetIdentity(), err));
+        EXPECT_EQ(err, FILE_CHANGED_ERRNO);
+        EXPECT_EQ(ReadBytes(path), "their text, longer than before");
+        EXPECT_EQ(List(m_strDir), std::vector<std::string>{"config.txt"});
+    }
+    // The first editor, on a thread of its own (the lock is the thread's),
+    // replaces the file and lets go while the second waits.
+    FILE_IDENTITY read;
+    HANDLE locked = CreateEventA(nullptr, TRUE, FALSE, nullptr);
+    HANDLE tried = CreateEventA(nullptr, TRUE, FALSE, nullptr);
+    std::thread holder([&] {
+        CFileEditLock first;
+        int e = 0;
+        EXPECT_TRUE(first.Lock(path, 1000, e)) << e;
+        read = first.GetIdentity();
+        SetEvent(locked);
+        WaitForSingleObject(tried, 5000);
+        std::this_thread::sleep_for(std::chrono::milliseconds(100));
+        EXPECT_TRUE(replace("second", read, e)) << e;
+    });
+    ASSERT_EQ(WaitForSingleObject(locked, 5000), WAIT_OBJECT_0);
+    CFileEditLock second;
+    EXPECT_FALSE(second.Lock(path, 50, err));
+    EXPECT_EQ(err, EWOULDBLOCK);
+    SetEvent(tried);
+    EXPECT_TRUE(second.Lock(path, 5000, err)) << err;
+    holder.join();
+    CloseHandle(locked);
+    CloseHandle(tried);
+    EXPECT_NE(second.GetIdentity().nInode, read.nInode) << "the new file";
+    EXPECT_EQ(ReadBytes(path), "second");
+    ASSERT_TRUE(CreateDirectoryA(PathOf("d").c_str(), nullptr));
+    for (const std::string& target : {PathOf("d"), std::string("NUL")}) {
+        SCOPED_TRACE(target);
+        EXPECT_FALSE(CFileEditLock().Lock(target, 1000, err));
+        EXPECT_EQ(err, EINVAL);
+    }
+}
+
+// Held passwords keep the heap out of crash reports, and only while held.
+TEST(WinSecretHold, HeapLeftOutOfCrashReportsWhileHeld) {
+    ASSERT_TRUE(IsProcessDumpable());
+    {
+        const CSecretHold hold;
+        EXPECT_FALSE(IsProcessDumpable());
+        { const CSecretHold copy(hold); }
+        EXPECT_FALSE(IsProcessDumpable()) << "the first still holds";
+    }
+    EXPECT_TRUE(IsProcessDumpable());
 }
 
 TEST_F(WinFolder, RenameReplacesAndFilesAreRemoved) {

@@ -230,13 +230,15 @@ int RunEdit(const std::vector<std::string>& args) {
         std::cerr << "warning: " << file << " has no line for '" << key << "'; not set\n";
     // Only over the very file that was read, unchanged, with its owner,
     // group and mode: a program that rewrote it meanwhile keeps its text.
+    store.CloseFile();
     CReplacingFile out;
     out.ReplaceOnly(read);
     if (!out.Create(path) || !out.Write(store.GetText().data(), store.GetText().size()) ||
         !out.Write(store.GetTail().data(), store.GetTail().size()) || !out.Commit()) {
         const int why = out.GetErrno();
         std::cerr << "error: " << file
-                  << (why == ESTALE ? " changed while it was edited (another program wrote it)"
+                  << (why == FILE_CHANGED_ERRNO
+                          ? " changed while it was edited (another program wrote it)"
                       : why == EPERM
                           ? std::string(": its owner and group cannot be kept")
                           : ": cannot write it (" + std::generic_category().message(why) + ")")
