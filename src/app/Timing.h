@@ -26,6 +26,9 @@ inline constexpr int TIMING_HTTP_POLL_MS = 1000; // longest wait before the stal
 // device that the stall limit lets answer late is never cut by it.
 inline constexpr int TIMING_HTTP_PACE_WINDOW_MS = 60000;
 
+// Files
+inline constexpr int TIMING_FILE_LOCK_WAIT_MS = 10000; // for another program's edit of a file
+
 // Apply page
 inline constexpr int TIMING_APPLY_START_MS = 500;          // from arrival to the first action
 inline constexpr int TIMING_APPLY_TICK_MS = 1000;          // one step of the 144-step clock

@@ -6,6 +6,7 @@
 #include "config/TransferLimits.h"
 
 #include <cstddef>
+#include <cstdint>
 #include <string>
 
 // A regular file held open for reading.
@@ -46,8 +47,46 @@ std::string FileReadErrorText(int err);
 // err, when it fails.
 bool WriteToDescriptor(int fd, const char* data, std::size_t size, int& err);
 
+// What a read-modify-write knows of the file it read.
+struct FILE_IDENTITY {
+    uint64_t nDevice = 0;
+    uint64_t nInode = 0;
+    int64_t nSize = 0;
+    int64_t nModifiedNs = 0;
+    uint32_t nMode = 0; // permission bits
+    uint32_t nOwner = 0;
+    uint32_t nGroup = 0;
+    uint64_t nLinks = 0;
+};
+
+// An exclusive lock on the file at a path for one read-modify-write: a second
+// holder (another edit of the same file) waits for the first. Advisory: a
+// program that does not lock is caught by CReplacingFile::ReplaceOnly.
+class CFileEditLock {
+public:
+    CFileEditLock() = default;
+    CFileEditLock(const CFileEditLock&) = delete;
+    CFileEditLock& operator=(const CFileEditLock&) = delete;
+    ~CFileEditLock();
+
+    // Locks the regular file path names, waiting up to timeoutMs while
+    // another holds it; false, with errno in err (EWOULDBLOCK: still held,
+    // EINVAL: not a regular file), otherwise. A file replaced while it
+    // waited is locked anew: the lock is on the file path names on return.
+    bool Lock(const std::string& path, int timeoutMs, int& err);
+    void Unlock();
+    // The file as it was when the lock was taken.
+    const FILE_IDENTITY& GetIdentity() const { return m_identity; }
+
+private:
+    int m_fd = -1;
+    FILE_IDENTITY m_identity;
+};
+
 // New content for path, written beside it and moved over it by Commit.
-// Dropping the object without Commit removes the new file again. Only a
+// Dropping the object without Commit removes the new file again; where the
+// system allows, the new file has no name until Commit, so that a program
+// killed meanwhile leaves nothing behind. Only a
 // missing or regular file (or a link, itself) is replaced: a device node,
 // FIFO, socket or folder at path fails with EINVAL and stays.
 class CReplacingFile {
@@ -64,11 +103,22 @@ public:
     bool Commit();
     void Discard();
 
+    // Commit then replaces path only while it is still the file of identity
+    // (same device, inode, size and modification time), else fails with
+    // ESTALE and leaves path as it is; the new file takes that file's owner,
+    // group and permission bits (EPERM when they cannot be given to it).
+    void ReplaceOnly(const FILE_IDENTITY& identity) {
+        m_bReplaceOnly = true;
+        m_replaced = identity;
+    }
+
     // errno of the last failure, 0 when none.
     int GetErrno() const { return m_nErrno; }
 
 private:
     bool Fail(int err);
+    bool TakeReplacedAttributes();
+    bool LinkBeside();
 
     std::string m_strPath;
     std::string m_strTempPath;
@@ -76,6 +126,9 @@ private:
     int m_nErrno = 0;
     std::size_t m_nWritten = 0;   // bytes written so far
     std::size_t m_nWriteBack = 0; // of which the disk has been asked to take
+    bool m_bUnnamed = false;      // no name until Commit links it in beside path
+    bool m_bReplaceOnly = false;
+    FILE_IDENTITY m_replaced;
 };
 
 // path replaced by data (and then more, when given) as one step; false (old

@@ -3,10 +3,15 @@
 #include "app/Paths.h"
 
 #include <cerrno>
+#include <chrono>
 #include <cstdint>
+#include <cstdio>
 #include <cstdlib>
 #include <fcntl.h>
+#include <random>
+#include <sys/file.h>
 #include <sys/stat.h>
+#include <thread>
 #include <unistd.h>
 #include <vector>
 
@@ -167,7 +172,73 @@ bool IsReplaceable(const std::string& path) {
     return lstat(path.c_str(), &st) != 0 || S_ISREG(st.st_mode) || S_ISLNK(st.st_mode);
 }
 
+FILE_IDENTITY IdentityOf(const struct stat& st) {
+    FILE_IDENTITY id;
+    id.nDevice = static_cast<uint64_t>(st.st_dev);
+    id.nInode = static_cast<uint64_t>(st.st_ino);
+    id.nSize = static_cast<int64_t>(st.st_size);
+    id.nModifiedNs = static_cast<int64_t>(st.st_mtim.tv_sec) * 1000000000 + st.st_mtim.tv_nsec;
+    id.nMode = static_cast<uint32_t>(st.st_mode & 07777);
+    id.nOwner = static_cast<uint32_t>(st.st_uid);
+    id.nGroup = static_cast<uint32_t>(st.st_gid);
+    id.nLinks = static_cast<uint64_t>(st.st_nlink);
+    return id;
+}
+
+bool IsSameUnchangedFile(const FILE_IDENTITY& a, const FILE_IDENTITY& b) {
+    return a.nDevice == b.nDevice && a.nInode == b.nInode && a.nSize == b.nSize &&
+           a.nModifiedNs == b.nModifiedNs;
+}
+
 } // namespace
+
+CFileEditLock::~CFileEditLock() {
+    Unlock();
+}
+
+void CFileEditLock::Unlock() {
+    if (m_fd >= 0)
+        close(m_fd);
+    m_fd = -1;
+}
+
+bool CFileEditLock::Lock(const std::string& path, int timeoutMs, int& err) {
+    const auto end = std::chrono::steady_clock::now() + std::chrono::milliseconds(timeoutMs);
+    for (;;) {
+        Unlock();
+        m_fd = open(path.c_str(), O_RDONLY | O_NONBLOCK | O_CLOEXEC);
+        struct stat st {};
+        if (m_fd < 0 || fstat(m_fd, &st) != 0) {
+            err = errno;
+            return false;
+        }
+        if (!S_ISREG(st.st_mode)) {
+            err = EINVAL;
+            return false;
+        }
+        while (flock(m_fd, LOCK_EX | LOCK_NB) != 0) {
+            if (errno != EWOULDBLOCK && errno != EINTR) {
+                err = errno;
+                return false;
+            }
+            if (std::chrono::steady_clock::now() >= end) {
+                err = EWOULDBLOCK;
+                return false;
+            }
+            std::this_thread::sleep_for(std::chrono::milliseconds(20));
+        }
+        // The holder before may have replaced the file: then the new one.
+        struct stat now {};
+        if (stat(path.c_str(), &now) != 0) {
+            err = errno;
+            return false;
+        }
+        if (now.st_dev == st.st_dev && now.st_ino == st.st_ino && fstat(m_fd, &st) == 0) {
+            m_identity = IdentityOf(st);
+            return true;
+        }
+    }
+}
 
 CReplacingFile::~CReplacingFile() {
     Discard();
@@ -187,6 +258,23 @@ bool CReplacingFile::Create(const std::string& path) {
     if (!IsReplaceable(path))
         return Fail(EINVAL);
     m_strPath = path;
+    m_nWritten = m_nWriteBack = 0;
+#ifdef O_TMPFILE
+    // Linked in by Commit through /proc; without it, a named file beside path.
+    if (access("/proc/self/fd", X_OK) == 0) {
+        const auto slash = path.rfind('/');
+        const std::string folder = slash == std::string::npos ? std::string(".")
+                                   : slash == 0               ? std::string("/")
+                                                              : path.substr(0, slash);
+        const int fd = open(folder.c_str(), O_TMPFILE | O_WRONLY | O_CLOEXEC, 0600);
+        if (fd >= 0) {
+            m_fd = fd;
+            m_bUnnamed = true;
+            return true;
+        }
+    }
+#endif
+    m_bUnnamed = false;
     std::vector<char> name(path.begin(), path.end());
     for (const char c : std::string(".XXXXXX"))
         name.push_back(c);
@@ -228,10 +316,43 @@ bool CReplacingFile::Write(const char* data, std::size_t size) {
     return true;
 }
 
+bool CReplacingFile::TakeReplacedAttributes() {
+    struct stat own {};
+    if (fstat(m_fd, &own) != 0)
+        return false;
+    if ((own.st_uid != m_replaced.nOwner || own.st_gid != m_replaced.nGroup) &&
+        fchown(m_fd, m_replaced.nOwner, m_replaced.nGroup) != 0)
+        return false;
+    // After the owner: changing it clears the set-id bits.
+    return fchmod(m_fd, static_cast<mode_t>(m_replaced.nMode)) == 0;
+}
+
+bool CReplacingFile::LinkBeside() {
+    char proc[64];
+    std::snprintf(proc, sizeof proc, "/proc/self/fd/%d", m_fd);
+    std::random_device random;
+    for (int attempt = 0; attempt < 16; ++attempt) {
+        char suffix[16];
+        std::snprintf(suffix, sizeof suffix, ".%06x", random() & 0xFFFFFFu);
+        const std::string name = m_strPath + suffix;
+        if (linkat(AT_FDCWD, proc, AT_FDCWD, name.c_str(), AT_SYMLINK_FOLLOW) == 0) {
+            m_strTempPath = name;
+            return true;
+        }
+        if (errno != EEXIST)
+            return false;
+    }
+    return false;
+}
+
 bool CReplacingFile::Commit() {
     if (m_fd < 0)
         return Fail(EBADF);
     if (fsync(m_fd) != 0)
+        return Fail(errno);
+    if (m_bReplaceOnly && !TakeReplacedAttributes())
+        return Fail(errno);
+    if (m_bUnnamed && !LinkBeside())
         return Fail(errno);
     const int fd = m_fd;
     m_fd = -1;
@@ -239,6 +360,13 @@ bool CReplacingFile::Commit() {
         return Fail(errno);
     if (!IsReplaceable(m_strPath))
         return Fail(EINVAL);
+    if (m_bReplaceOnly) {
+        struct stat st {};
+        if (lstat(m_strPath.c_str(), &st) != 0)
+            return Fail(errno);
+        if (!IsSameUnchangedFile(IdentityOf(st), m_replaced))
+            return Fail(ESTALE);
+    }
     if (rename(m_strTempPath.c_str(), m_strPath.c_str()) != 0)
         return Fail(errno);
     m_strTempPath.clear();

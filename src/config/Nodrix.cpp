@@ -133,6 +133,7 @@ CNodrix::CNodrix(std::string factoryPassword)
       m_strUserAgent(CLanguage::LoadResString(IDS_RES_COMPONENT_NAME) + " manager") {}
 
 CNodrix::~CNodrix() {
+    WipeSecret(m_strPassword);
     // The last owner may be this object's own worker, right after its Post.
     if (m_worker.joinable()) {
         if (m_worker.get_id() == std::this_thread::get_id())
@@ -357,6 +358,7 @@ void CNodrix::DownloadThread(std::shared_ptr<CNodrix> item, TRANSFER_PARAMS para
                 return saved.Write(data, size);
             });
         item->DetachRequest();
+        WipeSecret(params.request.strPassword);
         if (saved.nErrno || saved.bNotConfiguration || (rc == 0 && request.GetStatus() == 200)) {
             result = item->SaveResponse(saved);
         } else if (rc != 0) {
@@ -417,6 +419,7 @@ void CNodrix::UploadThread(std::shared_ptr<CNodrix> item, TRANSFER_PARAMS params
         result = FileErrorCause(readErrno);
         item->m_strError = "The file to upload cannot be read: " + params.strLocalFile + " (" +
                            FileReadErrorText(readErrno) + ")";
+        WipeSecret(params.request.strPassword);
         item->Finish(params, result);
         return;
     }
@@ -432,6 +435,7 @@ void CNodrix::UploadThread(std::shared_ptr<CNodrix> item, TRANSFER_PARAMS params
                 return true;
             });
         item->DetachRequest();
+        WipeSecret(params.request.strPassword);
         if (rc != 0) {
             result = rc;
             item->m_strError = request.GetErrorText();

@@ -12,6 +12,7 @@
 //
 // Objects are always held by std::shared_ptr (std::make_shared): the queue
 // and a running worker keep their object, and with it its record, alive.
+#include "app/SecretHold.h"
 #include "config/ConfigFile.h"
 #include "config/HttpRequest.h"
 #include "config/TransferJob.h"
@@ -70,6 +71,9 @@ public:
 
     DeviceRecordPtr m_pDevice;
     std::string m_strUser;
+    // The one copy the object keeps; a transfer's own copy is wiped when it
+    // ends, this one with the object. While any transfer object lives the
+    // process cannot be dumped (CSecretHold).
     std::string m_strPassword;
     // Upload: the file to send, set by the caller. Download: set to the
     // downloaded file when the download starts.
@@ -118,6 +122,7 @@ private:
     static void DownloadThread(std::shared_ptr<CNodrix> item, TRANSFER_PARAMS params);
     static void UploadThread(std::shared_ptr<CNodrix> item, TRANSFER_PARAMS params);
 
+    CSecretHold m_secretHold; // let go after the destructor has wiped m_strPassword
     std::recursive_mutex m_lock;
     std::unique_ptr<CHttpSession> m_pSession;
     std::string m_strUserAgent;

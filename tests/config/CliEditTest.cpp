@@ -4,7 +4,13 @@
 #include "ConfigLines.h"
 #include "ConfigTestFolder.h"
 
+#include "config/ConfigFile.h"
+
+#include <chrono>
+#include <sys/stat.h>
 #include <sys/wait.h>
+#include <thread>
+#include <unistd.h>
 
 namespace {
 
@@ -181,6 +187,65 @@ TEST_F(CliEdit, AValueWithoutALineIsToldAndNotAdded) {
     EXPECT_EQ(ReadFile(m_strFile), Lines({"VERSION 1", "'|mngt|sysname' = 'Back office'",
                                           "'|serial|com1|speed' = '19200'"}));
     EXPECT_EQ(Stderr(), "warning: " + m_strFile + " has no line for '|net|mail|server'; not set\n");
+}
+
+TEST_F(CliEdit, KeepsTheFilesOwnerGroupAndMode) {
+    WriteFile(m_strFile, kFile);
+    ASSERT_EQ(chmod(m_strFile.c_str(), 0644), 0);
+    const bool otherOwner = geteuid() == 0 && chown(m_strFile.c_str(), 1234, 1235) == 0;
+    EXPECT_EQ(Edit({"--name", "Kept"}), 0) << Stderr();
+    EXPECT_NE(ReadFile(m_strFile).find("'|mngt|sysname' = 'Kept'"), std::string::npos);
+    struct stat st {};
+    ASSERT_EQ(stat(m_strFile.c_str(), &st), 0);
+    EXPECT_EQ(st.st_mode & 07777, 0644u) << "not the new file's 0600";
+    if (otherOwner) { // root editing a user's file leaves it the user's
+        EXPECT_EQ(st.st_uid, 1234u);
+        EXPECT_EQ(st.st_gid, 1235u);
+    }
+}
+
+TEST_F(CliEdit, ReadOnlyFilesAndHardLinksAreLeftUnchanged) {
+    WriteFile(m_strFile, kFile);
+    ASSERT_EQ(chmod(m_strFile.c_str(), 0444), 0);
+    EXPECT_EQ(Edit({"--name", "x"}), 1);
+    EXPECT_NE(Stderr().find("is read-only; left unchanged"), std::string::npos) << Stderr();
+    EXPECT_EQ(ReadFile(m_strFile), kFile);
+    ASSERT_EQ(chmod(m_strFile.c_str(), 0600), 0);
+    ASSERT_EQ(link(m_strFile.c_str(), PathOf("other-name.txt").c_str()), 0);
+    EXPECT_EQ(Edit({"--name", "x"}), 1);
+    EXPECT_NE(Stderr().find("has 2 names (hard links)"), std::string::npos) << Stderr();
+    EXPECT_EQ(ReadFile(m_strFile), kFile);
+    struct stat a {
+    }, b{};
+    ASSERT_EQ(stat(m_strFile.c_str(), &a), 0);
+    ASSERT_EQ(stat(PathOf("other-name.txt").c_str(), &b), 0);
+    EXPECT_EQ(a.st_ino, b.st_ino) << "still one file";
+}
+
+TEST_F(CliEdit, ASecondEditWaitsForTheFirstAndKeepsItsChange) {
+    WriteFile(m_strFile, kFile);
+    // The first editor: holds the lock, then writes its change and lets go.
+    auto first = std::make_unique<CFileEditLock>();
+    int err = 0;
+    ASSERT_TRUE(first->Lock(m_strFile, 1000, err)) << err;
+    const FILE_IDENTITY read = first->GetIdentity();
+    const std::string second = Quote(IPB_CLI) + " edit " + Quote(m_strFile) +
+                               " --location Later 2>" + Quote(PathOf("stderr")) + "; echo $? >" +
+                               Quote(PathOf("exit"));
+    std::thread editor([&second] { std::system(second.c_str()); });
+    std::this_thread::sleep_for(std::chrono::milliseconds(300));
+    EXPECT_EQ(ReadFile(m_strFile), kFile) << "the second edit waits";
+    std::string text = kFile;
+    text.replace(text.find("Old Name"), 8, "First");
+    CReplacingFile file;
+    file.ReplaceOnly(read);
+    ASSERT_TRUE(file.Create(m_strFile) && file.Write(text.data(), text.size()) && file.Commit());
+    first.reset();
+    editor.join();
+    EXPECT_EQ(ReadFile(PathOf("exit")), "0\n") << Stderr();
+    const std::string both = ReadFile(m_strFile);
+    EXPECT_NE(both.find("'|mngt|sysname' = 'First'"), std::string::npos) << both;
+    EXPECT_NE(both.find("'|mngt|location' = 'Later'"), std::string::npos) << both;
 }
 
 } // namespace

@@ -1,5 +1,6 @@
 #pragma once
 // A fresh private temporary folder for one test (through XDG_RUNTIME_DIR).
+#include "FullDisk.h"
 #include "app/ComponentLibrary.h"
 #include "app/Language.h"
 #include "app/Paths.h"
@@ -71,19 +72,8 @@ protected:
         out << bytes;
     }
 
-    // Runs action with every write past 100 bytes failing, as on a full
-    // disk (a file size limit, its signal ignored); the limit is lifted after.
-    template <typename Action> static void WithFullDisk(Action action) {
-        struct rlimit old {};
-        ASSERT_EQ(getrlimit(RLIMIT_FSIZE, &old), 0);
-        auto* oldHandler = std::signal(SIGXFSZ, SIG_IGN);
-        struct rlimit small = old;
-        small.rlim_cur = 100;
-        ASSERT_EQ(setrlimit(RLIMIT_FSIZE, &small), 0);
-        action();
-        setrlimit(RLIMIT_FSIZE, &old);
-        std::signal(SIGXFSZ, oldHandler);
-    }
+    // Runs action with every write past 100 bytes failing, as on a full disk.
+    template <typename Action> static void WithFullDisk(Action action) { ::WithFullDisk(action); }
 
     std::string m_strDir;
 

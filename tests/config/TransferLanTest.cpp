@@ -15,11 +15,14 @@
 #include "discovery/DeviceFormats.h"
 
 #include <chrono>
+#include <csignal>
 #include <cstdlib>
+#include <fcntl.h>
 #include <filesystem>
 #include <sys/stat.h>
 #include <sys/wait.h>
 #include <thread>
+#include <unistd.h>
 
 namespace {
 
@@ -124,6 +127,18 @@ protected:
     }
 
     std::string WorkingCopy() const { return ReadFile(GetTempConfigPath()); }
+
+    // This process has a file open in the folder that has no name (yet).
+    bool NewFileOpen() const {
+        std::error_code ec;
+        for (const auto& entry : fs::directory_iterator("/proc/self/fd", ec)) {
+            const std::string target = fs::read_symlink(entry.path(), ec).string();
+            if (target.rfind(m_strDir + "/", 0) == 0 &&
+                target.find(" (deleted)") != std::string::npos)
+                return true;
+        }
+        return false;
+    }
 
     CSimProcess m_sim;
     std::shared_ptr<CConsoleTransferPoster> m_pPoster;
@@ -536,10 +551,11 @@ TEST_F(TransferLan, CancelWhileTheBodyIsBeingWrittenWaitsForTheCompleteFile) {
     auto item = Item("192.0.2.20", 53);
     const long cancels = GetComponentCancelCount();
     Start(item, JOB_DOWNLOAD);
-    // The first bytes are in the file beside the working copy: the body is being written.
-    for (int waited = 0; Leftovers().empty() && waited < WAIT_MS; waited += 5)
+    // The first bytes are in the new file, still without a name, that will
+    // replace the working copy: the body is being written.
+    for (int waited = 0; !NewFileOpen() && waited < WAIT_MS; waited += 5)
         std::this_thread::sleep_for(5ms);
-    ASSERT_EQ(Leftovers().size(), 1u) << m_sim.Log();
+    ASSERT_TRUE(NewFileOpen()) << m_sim.Log();
     item->CancelJob();
     EXPECT_EQ(WorkingCopy(), config) << "the cancel returns once the file is complete";
     EXPECT_EQ(Leftovers(), std::vector<std::string>{});
@@ -877,12 +893,15 @@ TEST_F(CliTransferLan, GetConfigWritesIntoSpecialFilesAndReplacesOnlyRegularOnes
     ASSERT_EQ(mkfifo(PathOf("fifo").c_str(), 0600), 0);
     EXPECT_EQ(Cli("get-config 192.0.2.20 -o " + PathOf("fifo")), 1);
     EXPECT_NE(Err().find("no program reads from it"), std::string::npos) << Err();
-    const std::string reader = "cat " + PathOf("fifo") + " >" + PathOf("from-fifo") + " &";
-    ASSERT_EQ(std::system(reader.c_str()), 0);
+    // The test reads it; the pipe holds the small file until the command is done.
+    const int reader = open(PathOf("fifo").c_str(), O_RDONLY | O_NONBLOCK | O_CLOEXEC);
+    ASSERT_GE(reader, 0);
     EXPECT_EQ(Cli("get-config 192.0.2.20 -o " + PathOf("fifo")), 0) << Err();
-    for (int i = 0; i < 200 && ReadFile(PathOf("from-fifo")) != kDeviceConfig; ++i)
-        std::this_thread::sleep_for(10ms);
-    EXPECT_EQ(ReadFile(PathOf("from-fifo")), kDeviceConfig);
+    std::string fromFifo(kDeviceConfig.size() + 16, '\0');
+    const ssize_t got = read(reader, fromFifo.data(), fromFifo.size());
+    close(reader);
+    fromFifo.resize(got > 0 ? static_cast<std::size_t>(got) : 0);
+    EXPECT_EQ(fromFifo, kDeviceConfig);
     struct stat st {};
     ASSERT_EQ(lstat(PathOf("fifo").c_str(), &st), 0);
     EXPECT_TRUE(S_ISFIFO(st.st_mode));
@@ -925,6 +944,37 @@ exit 0
               "null exit 0\nnull is a device\nstdout exit 0\nstdout is a link\n")
         << ReadFile(PathOf("err-null")) << ReadFile(PathOf("err-stdout"));
     EXPECT_EQ(ReadFile(PathOf("stdout")), kDeviceConfig);
+}
+
+TEST_F(CliTransferLan, GetConfigEndedBySignalLeavesNothingBehind) {
+    const std::string config = "VERSION 1\r\n'|x|pad' = '" + std::string(4000, 'p') + "'\r\n";
+    WriteFile(PathOf("device.cfg"), config);
+    // The body stops after 100 bytes for longer than the test waits.
+    StartSim(Device("slow", "192.0.2.20", 49,
+                    "config = " + PathOf("device.cfg") +
+                        "\nhttp_pause_after = 100\nhttp_pause_ms = 20000\n"));
+    for (const int signal : {SIGINT, SIGTERM}) {
+        SCOPED_TRACE(signal);
+        WriteFile(PathOf("copy.txt"), "old");
+        const pid_t pid = fork();
+        ASSERT_GE(pid, 0);
+        if (pid == 0) {
+            std::freopen("/dev/null", "w", stderr);
+            execl(IPB_CLI, IPB_CLI, "get-config", "192.0.2.20", "-o", PathOf("copy.txt").c_str(),
+                  static_cast<char*>(nullptr));
+            _exit(127);
+        }
+        // Well inside the pause: the first bytes are on their way to the disk.
+        std::this_thread::sleep_for(500ms);
+        kill(pid, signal);
+        int status = 0;
+        ASSERT_EQ(waitpid(pid, &status, 0), pid);
+        EXPECT_TRUE(WIFSIGNALED(status) && WTERMSIG(status) == signal) << status;
+        EXPECT_EQ(ReadFile(PathOf("copy.txt")), "old");
+        for (const auto& entry : fs::directory_iterator(m_strDir))
+            EXPECT_EQ(entry.path().filename().string().rfind("copy.txt.", 0), std::string::npos)
+                << entry.path();
+    }
 }
 
 } // namespace

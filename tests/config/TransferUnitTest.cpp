@@ -1,4 +1,5 @@
 // Transfer pieces that need no network: request paths, the console poster.
+#include "app/SecretHold.h"
 #include "config/ConsoleTransferPoster.h"
 #include "config/CurlLibrary.h"
 #include "config/Nodrix.h"
@@ -42,6 +43,16 @@ TEST(Transfer, NewObjectStartsWithTheFactoryPassword) {
     EXPECT_EQ(item.m_strPassword, "sv1"); // the settings file beside the executable
     EXPECT_EQ(item.GetError(), "");
     EXPECT_EQ(item.m_pDevice, nullptr);
+}
+
+TEST(Transfer, ProcessCannotBeDumpedWhileATransferObjectHoldsAPassword) {
+    ASSERT_TRUE(IsProcessDumpable());
+    {
+        auto item = std::make_shared<CNodrix>();
+        item->m_strPassword = "typed by the user";
+        EXPECT_FALSE(IsProcessDumpable());
+    }
+    EXPECT_TRUE(IsProcessDumpable());
 }
 
 TEST(Transfer, NothingIsQueuedForADeviceWithoutAddress) {

@@ -1,12 +1,11 @@
 // The summary page: its values, the relabelled Next, Save As with the
 // proposed file name and the CR LF file, and alarms switched off after the
 // mail page had been confirmed.
+#include "FullDisk.h"
 #include "QuestionPagesFixture.h"
 
-#include <csignal>
 #include <filesystem>
 #include <fstream>
-#include <sys/resource.h>
 
 #include "app/Settings.h"
 #include "wizard/pages/Step4Identity.h"
@@ -146,16 +145,7 @@ TEST_F(SummaryPageTest, FailedSaveKeepsTheOldSummary) {
     std::ofstream(path, std::ios::binary) << "the summary saved before";
     AnswerSaveAs(path);
     ReachSummaryWithoutAlarms();
-    // A full disk: every write past 10 bytes fails (a file size limit, its signal ignored).
-    struct rlimit old {};
-    ASSERT_EQ(getrlimit(RLIMIT_FSIZE, &old), 0);
-    auto* oldHandler = std::signal(SIGXFSZ, SIG_IGN);
-    struct rlimit small = old;
-    small.rlim_cur = 10;
-    ASSERT_EQ(setrlimit(RLIMIT_FSIZE, &small), 0);
-    ClickSave();
-    setrlimit(RLIMIT_FSIZE, &old);
-    std::signal(SIGXFSZ, oldHandler);
+    WithFullDisk([this] { ClickSave(); }, 10);
     ASSERT_NO_FATAL_FAILURE(
         ExpectOnlyWarning(IDS_WIZ10_LBL_CONFIGURAZIONE_NON_SALVATA, IDS_WIZ10_LBL_TITOLO_ERRORE));
     EXPECT_EQ(ReadFile(path), "the summary saved before");

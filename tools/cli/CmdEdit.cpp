@@ -1,6 +1,8 @@
 // ipbuffer-cli edit: the apply page's edits on a configuration file.
 #include "CliCommand.h"
 
+#include "app/Timing.h"
+#include "config/ConfigFile.h"
 #include "config/ConfigStore.h"
 #include "config/SerialLine.h"
 #include "config/WizardAnswers.h"
@@ -9,9 +11,11 @@
 
 #include <algorithm>
 #include <array>
+#include <cerrno>
 #include <filesystem>
 #include <iostream>
 #include <optional>
+#include <system_error>
 
 namespace {
 
@@ -167,6 +171,29 @@ int RunEdit(const std::vector<std::string>& args) {
     // A link names the file the user means; the store then works on that file.
     std::error_code ec;
     const std::string path = std::filesystem::canonical(file, ec).string();
+    // Locked for the read-modify-write: a second edit of the file waits and
+    // then reads what the first wrote.
+    CFileEditLock lock;
+    int err = 0;
+    if (!ec && !lock.Lock(path, TimingMs(TIMING_FILE_LOCK_WAIT_MS), err)) {
+        std::cerr << "error: " << file
+                  << (err == EWOULDBLOCK ? " is being edited by another program"
+                      : err == EINVAL    ? " is not a regular file"
+                                         : ": " + std::generic_category().message(err))
+                  << "; left unchanged\n";
+        return 1;
+    }
+    const FILE_IDENTITY& read = lock.GetIdentity();
+    // Replaced, a file with more names would keep the old text under the others.
+    if (!ec && read.nLinks > 1) {
+        std::cerr << "error: " << file << " has " << read.nLinks
+                  << " names (hard links), which replacing it would split; left unchanged\n";
+        return 1;
+    }
+    if (!ec && (read.nMode & 0222) == 0) {
+        std::cerr << "error: " << file << " is read-only; left unchanged\n";
+        return 1;
+    }
     CConfigStore store(path);
     if (ec || !store.LoadWithoutReplacing(path)) {
         std::cerr << "error: cannot read " << file << ": "
@@ -199,8 +226,19 @@ int RunEdit(const std::vector<std::string>& args) {
     // Only lines that exist change: a value without one is told, not added.
     for (const std::string& key : ApplyWizardAnswers(store, answers, groups))
         std::cerr << "warning: " << file << " has no line for '" << key << "'; not set\n";
-    if (!store.Save()) {
-        std::cerr << "error: cannot write " << file << "; left unchanged\n";
+    // Only over the very file that was read, unchanged, with its owner,
+    // group and mode: a program that rewrote it meanwhile keeps its text.
+    CReplacingFile out;
+    out.ReplaceOnly(read);
+    if (!out.Create(path) || !out.Write(store.GetText().data(), store.GetText().size()) ||
+        !out.Write(store.GetTail().data(), store.GetTail().size()) || !out.Commit()) {
+        const int why = out.GetErrno();
+        std::cerr << "error: " << file
+                  << (why == ESTALE ? " changed while it was edited (another program wrote it)"
+                      : why == EPERM
+                          ? std::string(": its owner and group cannot be kept")
+                          : ": cannot write it (" + std::generic_category().message(why) + ")")
+                  << "; left unchanged\n";
         return 1;
     }
     return 0;
@@ -242,8 +280,12 @@ IPB_CLI_COMMAND(edit, NAME, "edit FILE [--name T] [--location T] [--ip A] ... [-
                 "escape): such a value is refused and FILE stays untouched. A file that does\n"
                 "not start with \"VERSION \", holds a NUL byte or has line ends other than\n"
                 "CR LF is refused as well: its values would read as empty or cut. FILE is\n"
-                "replaced whole, private to the user, once the new text is written; a failed\n"
-                "write leaves it as it was.\n"
+                "replaced whole once the new text is written, keeping its owner, group and\n"
+                "mode; a failed write leaves it as it was. FILE is locked while it is edited:\n"
+                "a second edit waits for the first (up to 10 s) and then edits its result.\n"
+                "FILE is left unchanged when another program rewrote it meanwhile, when it\n"
+                "is read-only, or when it has more than one name (hard links), which\n"
+                "replacing it would split.\n"
                 "\n"
                 "exit status: 0 edited, 1 FILE unreadable, not a configuration or not written,\n"
                 "2 a wrong command line",

@@ -2,6 +2,7 @@
 #include "CliCommand.h"
 
 #include "app/ErrorText.h"
+#include "app/SecretHold.h"
 #include "app/Settings.h"
 #include "discovery/DeviceFormats.h"
 #include "discovery/DeviceProtocol.h"
@@ -58,10 +59,12 @@ int RunSetAddress(const std::vector<std::string>& args) {
         !FindHostInterface(SelectDiscoveryInterfaces(ListHostIPv4Addresses()), via.strName))
         return CliUsageError("set-address", "no interface '" + via.strName +
                                                 "' is up with an IPv4 address and broadcast");
+    const CSecretHold noDumps; // while the password is held
     request.password = passwordFromStdin ? CliReadPasswordStdin() : GetFactoryPassword();
 
     CDeviceProtocol protocol;
     const int rc = protocol.SetAddress(request, via);
+    WipeSecret(request.password);
     return rc == 0 ? 0 : CliError(rc);
 }
 

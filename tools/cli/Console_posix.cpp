@@ -17,6 +17,7 @@ std::string CliReadPasswordStdin() {
         std::cerr << "Password: " << std::flush;
     }
     std::string line;
+    line.reserve(1024); // not moved while it grows: no stray copies of the start
     const bool read = static_cast<bool>(std::getline(std::cin, line));
     if (terminal) {
         tcsetattr(STDIN_FILENO, TCSAFLUSH, &saved);
