@@ -1,7 +1,6 @@
 #include "app/Timing.h"
 
 #include <atomic>
-#include <cmath>
 
 namespace {
 std::atomic<double> g_scale{1.0};
@@ -10,10 +9,18 @@ std::atomic<double> g_scale{1.0};
 int TimingMs(int nominalMs) {
     if (nominalMs <= 0)
         return nominalMs;
-    const double scaled = std::round(nominalMs * g_scale.load());
+    // Rounded to the nearest, without libm: the console program loads no
+    // library it can do without.
+    const double scaled = nominalMs * g_scale.load() + 0.5;
+    if (scaled >= 2147483647.0)
+        return 2147483647;
     return scaled < 1.0 ? 1 : static_cast<int>(scaled);
 }
 
-void SetTimingScale(double scale) { g_scale.store(scale > 0 ? scale : 1.0); }
+void SetTimingScale(double scale) {
+    g_scale.store(scale > 0 ? scale : 1.0);
+}
 
-double GetTimingScale() { return g_scale.load(); }
+double GetTimingScale() {
+    return g_scale.load();
+}

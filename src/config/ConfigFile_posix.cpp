@@ -1,6 +1,7 @@
 #include "config/ConfigFile.h"
 
 #include "app/Paths.h"
+#include "config/TextBuffer.h"
 
 #include <cerrno>
 #include <chrono>
@@ -51,7 +52,7 @@ bool ReadToEnd(int fd, std::string& bytes, std::size_t spare, int& err) {
     // One allocation of the right size, so the text is never copied to grow;
     // a file that changes while it is read still comes whole.
     bytes.reserve(expected + spare);
-    bytes.resize(expected);
+    ResizeForOverwrite(bytes, expected); // the read writes every byte kept
     std::size_t have = 0;
     while (have < expected) {
         const ssize_t n = read(fd, bytes.data() + have, expected - have);

@@ -121,6 +121,7 @@ void CConfigStore::Parse(bool bMayReplace) {
     bytes.resize(length);
     m_strText = std::move(bytes);
     m_offsets.clear();
+    m_bCrLfOnly = false;
     if (!HasVersionHeader()) {
         // Not a configuration (an error page, say): keep it aside and start
         // from the default. Only once, so a folder we cannot write to cannot
@@ -131,7 +132,16 @@ void CConfigStore::Parse(bool bMayReplace) {
         }
         return;
     }
-    m_map = ParseConfigText(m_strText, IsServedKey);
+    // A text of CR LF lines only (every device's file) is walked once for the
+    // values and the edited keys' places; any other the two ways apart.
+    const auto& keys = EditKeys();
+    m_offsets.resize(keys.size());
+    m_bCrLfOnly = ParseConfigTextAndKeys(m_strText, IsServedKey, m_map, keys.data(), keys.size(),
+                                         m_offsets.data());
+    if (!m_bCrLfOnly) {
+        m_offsets.clear();
+        m_map = ParseConfigText(m_strText, IsServedKey);
+    }
 }
 
 bool CConfigStore::HasVersionHeader() const {

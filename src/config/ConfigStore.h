@@ -63,6 +63,9 @@ public:
     // The bytes from that NUL byte on ("" without one): never read, never
     // edited, written back after the text as they came.
     const std::string& GetTail() const { return m_strTail; }
+    // Whether every CR and LF of the loaded text stands in a CR LF pair; false
+    // also without a version header.
+    bool HasOnlyCrLfLineEnds() const { return m_bCrLfOnly; }
     // Whether an edit of key finds a line to change (found in the same pass
     // that finds every edited key's place).
     bool HasKeyLine(const std::string& key);
@@ -85,6 +88,7 @@ private:
     CConfigReadFile m_file;
     ConfigMap m_map;
     std::string m_strSystemName;
+    bool m_bCrLfOnly = false;
 };
 
 // The user's private temporary folder, without a trailing separator; "" when

@@ -139,45 +139,102 @@ std::size_t FindConfigKey(std::string_view text, std::string_view key) {
     }
 }
 
+namespace {
+
+// The first place of each of a few keys, looked for line by line.
+class CKeyFinder {
+public:
+    CKeyFinder(const std::string_view* keys, std::size_t count, std::size_t* offsets)
+        : m_keys(keys), m_offsets(offsets), m_nMissing(count) {
+        // Keys by length, so that each line is compared with few of them.
+        for (std::size_t i = 0; i < count; ++i) {
+            offsets[i] = std::string_view::npos;
+            if (keys[i].empty()) {
+                --m_nMissing;
+                continue;
+            }
+            if (m_byLength.size() <= keys[i].size())
+                m_byLength.resize(keys[i].size() + 1);
+            m_byLength[keys[i].size()].push_back(i);
+        }
+    }
+
+    bool Done() const { return m_nMissing == 0; }
+
+    // The line [start, end) of data, which holds no CR or LF. A key stands at
+    // the line's start or after its opening apostrophe, and ends at the next
+    // apostrophe.
+    void Line(const char* data, std::size_t start, std::size_t end) {
+        if (start >= end)
+            return;
+        const std::size_t p = start + (data[start] == '\'' ? 1 : 0);
+        const void* ap = p < end ? std::memchr(data + p, '\'', end - p) : nullptr;
+        if (!ap)
+            return;
+        const std::size_t q = std::size_t(static_cast<const char*>(ap) - data);
+        if (q - p >= m_byLength.size())
+            return;
+        for (const std::size_t i : m_byLength[q - p])
+            if (m_offsets[i] == std::string_view::npos &&
+                std::memcmp(data + p, m_keys[i].data(), q - p) == 0) {
+                m_offsets[i] = p;
+                --m_nMissing;
+            }
+    }
+
+private:
+    const std::string_view* m_keys;
+    std::size_t* m_offsets;
+    std::size_t m_nMissing;
+    std::vector<std::vector<std::size_t>> m_byLength;
+};
+
+} // namespace
+
 void FindConfigKeys(std::string_view text, const std::string_view* keys, std::size_t count,
                     std::size_t* offsets) {
-    // Keys by length, so that each line is compared with few of them.
-    std::vector<std::vector<std::size_t>> byLength;
-    for (std::size_t i = 0; i < count; ++i) {
-        offsets[i] = std::string_view::npos;
-        if (keys[i].empty())
-            continue;
-        if (byLength.size() <= keys[i].size())
-            byLength.resize(keys[i].size() + 1);
-        byLength[keys[i].size()].push_back(i);
-    }
-    std::size_t missing = count;
+    CKeyFinder finder(keys, count, offsets);
     const char* const data = text.data();
     const std::size_t size = text.size();
-    for (std::size_t start = 0; start < size && missing > 0;) {
+    for (std::size_t start = 0; start < size && !finder.Done();) {
         // The line runs to its first CR or LF, found with memchr: a walk
         // byte by byte costs more than all else on a file of megabytes.
         const void* lf = std::memchr(data + start, '\n', size - start);
         std::size_t end = lf ? std::size_t(static_cast<const char*>(lf) - data) : size;
         if (const void* cr = std::memchr(data + start, '\r', end - start))
             end = std::size_t(static_cast<const char*>(cr) - data);
-        // A key stands at the line's start or after its opening apostrophe,
-        // and ends at the next apostrophe.
-        const std::size_t p = start + (data[start] == '\'' ? 1 : 0);
-        const void* ap = p < end ? std::memchr(data + p, '\'', end - p) : nullptr;
-        if (ap) {
-            const std::size_t q = std::size_t(static_cast<const char*>(ap) - data);
-            if (q - p < byLength.size())
-                for (const std::size_t i : byLength[q - p])
-                    if (offsets[i] == std::string_view::npos &&
-                        std::memcmp(data + p, keys[i].data(), q - p) == 0) {
-                        offsets[i] = p;
-                        --missing;
-                    }
-        }
+        finder.Line(data, start, end);
         // After CR LF the next line starts at once (the LF starts an empty one).
         start = end + (end + 1 < size && data[end] == '\r' && data[end + 1] == '\n' ? 2 : 1);
     }
+}
+
+bool ParseConfigTextAndKeys(std::string_view text, bool (*keep)(std::string_view key),
+                            ConfigMap& map, const std::string_view* keys, std::size_t count,
+                            std::size_t* offsets) {
+    map.clear();
+    CKeyFinder finder(keys, count, offsets);
+    std::string plain;
+    const char* const data = text.data();
+    const std::size_t size = text.size();
+    std::size_t start = 0;
+    // With every line end a CR LF, the lines between them are the same for
+    // the values and the keys: one walk, found by LF.
+    for (const void* lf; start < size && (lf = std::memchr(data + start, '\n', size - start));) {
+        const std::size_t end = std::size_t(static_cast<const char*>(lf) - data);
+        if (end == start || data[end - 1] != '\r' ||
+            std::memchr(data + start, '\r', end - 1 - start))
+            return false;
+        ParseLineInto(text.substr(start, end - 1 - start), plain, map, keep);
+        if (!finder.Done())
+            finder.Line(data, start, end - 1);
+        start = end + 1;
+    }
+    // A last piece without CR LF is no value, but its key counts.
+    if (start < size && std::memchr(data + start, '\r', size - start))
+        return false;
+    finder.Line(data, start, size);
+    return true;
 }
 
 std::ptrdiff_t SetConfigValueAt(std::string& text, std::size_t pos, std::size_t keySize,
@@ -218,31 +275,45 @@ void SetConfigValue(std::string& text, const std::string& key, const std::string
 std::size_t ReplaceLineText(std::string& text, const std::string& from, const std::string& to) {
     if (from.empty())
         return 0;
-    const std::boyer_moore_horspool_searcher searcher(from.begin(), from.end());
-    auto found = std::search(text.begin(), text.end(), searcher);
-    if (found == text.end())
+    // The next occurrence from at, else the text's size.
+    const auto find = [&text, &from](std::size_t at) {
+#ifdef _WIN32
+        const std::boyer_moore_horspool_searcher searcher(from.begin(), from.end());
+        return std::size_t(std::search(text.begin() + std::ptrdiff_t(at), text.end(), searcher) -
+                           text.begin());
+#else
+        // libc's memmem: on a text of megabytes faster than std::search.
+        const void* hit = memmem(text.data() + at, text.size() - at, from.data(), from.size());
+        return hit ? std::size_t(static_cast<const char*>(hit) - text.data()) : text.size();
+#endif
+    };
+    const std::size_t size = text.size();
+    std::size_t found = find(0);
+    if (found == size)
         return 0;
     std::size_t count = 0;
+    std::size_t it = 0;
     if (to.size() > from.size()) {
         std::string result;
-        auto it = text.begin();
-        for (; found != text.end(); found = std::search(it, text.end(), searcher), ++count) {
-            result.append(it, found).append(to);
-            it = found + static_cast<std::ptrdiff_t>(from.size());
+        for (; found != size; found = find(it), ++count) {
+            result.append(text, it, found - it).append(to);
+            it = found + from.size();
         }
-        text = result.append(it, text.end());
+        text = result.append(text, it);
         return count;
     }
     // The text does not grow: one pass in place, each byte moved at most once.
-    auto out = found;
-    auto it = found;
-    for (; found != text.end(); found = std::search(it, text.end(), searcher), ++count) {
-        out = std::copy(it, found, out);
-        out = std::copy(to.begin(), to.end(), out);
-        it = found + static_cast<std::ptrdiff_t>(from.size());
+    char* const data = text.data();
+    std::size_t out = found;
+    for (it = found; found != size; found = find(it), ++count) {
+        std::memmove(data + out, data + it, found - it);
+        out += found - it;
+        std::memcpy(data + out, to.data(), to.size());
+        out += to.size();
+        it = found + from.size();
     }
-    out = std::copy(it, text.end(), out);
-    text.erase(out, text.end());
+    std::memmove(data + out, data + it, size - it);
+    text.resize(out + size - it);
     return count;
 }
 

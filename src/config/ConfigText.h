@@ -48,6 +48,13 @@ std::size_t FindConfigKey(std::string_view text, std::string_view key);
 void FindConfigKeys(std::string_view text, const std::string_view* keys, std::size_t count,
                     std::size_t* offsets);
 
+// ParseConfigText (into map) and FindConfigKeys in one walk, for a text whose
+// every CR and LF stands in a CR LF pair: false for any other text, with map
+// and offsets then incomplete.
+bool ParseConfigTextAndKeys(std::string_view text, bool (*keep)(std::string_view key),
+                            ConfigMap& map, const std::string_view* keys, std::size_t count,
+                            std::size_t* offsets);
+
 // Replaces the quoted value of the first assignment of key (FindConfigKey):
 // the text between the next two apostrophes from two characters past the
 // key's closing apostrophe, with no CR or LF from the key to the closing

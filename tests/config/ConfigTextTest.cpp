@@ -207,6 +207,40 @@ TEST(ConfigText, FindConfigKeysLineStartsAfterAnyLineBreak) {
     EXPECT_EQ(offsets[5], text.find("|f"));
 }
 
+// The one-walk load gives what the two walks give for a text of CR LF lines,
+// and refuses any text with another line end, wherever it stands.
+TEST(ConfigText, ParseConfigTextAndKeysAsTheTwoWalks) {
+    const std::string_view keys[] = {"|a", "|b", "|c", "|d", "|e", ""};
+    struct CASE {
+        const char* text;
+        bool crLfOnly;
+    };
+    const CASE cases[] = {
+        {"VERSION 1\r\n'|a' = '1'\r\n|b' = '2'\r\nx'|c' = '3'\r\n\r\n'|a' = '4'\r\n'|d'", true},
+        {"VERSION 1\r\n'|a=x' = 'y'\r\n'|e' = ''\r\n", true},
+        {"", true},
+        {"VERSION 1\r\n'|a' = '1'\n", false},
+        {"VERSION 1\r\n'|a' = '1'\r'|b' = '2'\r\n", false},
+        {"\nVERSION 1\r\n", false},
+        {"VERSION 1\r\n'|d'\r", false},
+        {"VERSION 1\r\n\r\r\n", false},
+    };
+    for (const CASE& c : cases) {
+        ConfigMap map{{"old", "x"}};
+        std::size_t offsets[std::size(keys)];
+        EXPECT_EQ(ParseConfigTextAndKeys(c.text, nullptr, map, keys, std::size(keys), offsets),
+                  c.crLfOnly)
+            << c.text;
+        if (!c.crLfOnly)
+            continue;
+        EXPECT_EQ(map, ParseConfigText(c.text)) << c.text;
+        std::size_t expected[std::size(keys)];
+        FindConfigKeys(c.text, keys, std::size(keys), expected);
+        for (std::size_t i = 0; i < std::size(keys); ++i)
+            EXPECT_EQ(offsets[i], expected[i]) << c.text << " " << keys[i];
+    }
+}
+
 TEST(ConfigText, FindConfigKeyOnlyWhereAKeyStands) {
     const std::string text = "VERSION 1\r\n'|a' = 'x|k'\r\n|k' = ''\r\n'|k' = ''\r\n";
     EXPECT_EQ(FindConfigKey(text, "|k"), text.find("\r\n|k") + 2);

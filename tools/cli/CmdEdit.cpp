@@ -61,6 +61,8 @@ std::string WhyUnreadable(const CConfigStore& store) {
     const auto crlf = text.find("\r\n");
     if (crlf == std::string::npos)
         return "has no line that ends with CR LF, the device's line end";
+    if (store.HasOnlyCrLfLineEnds())
+        return {}; // known from the load's walk
     const auto bare = [&text](std::size_t at) {
         return "has a line end other than CR LF (a bare " +
                std::string(text[at] == '\r' ? "CR" : "LF") + " at offset " + std::to_string(at) +
