@@ -237,6 +237,8 @@ TEST_F(HostileTransferLan, BodyBeyondTheCapIsRefused) {
             << item->GetError();
         ExpectWorkingCopyUntouched();
     }
+    // The last sender may still be sending the chunk it holds by reference.
+    m_device.Stop();
 }
 
 } // namespace

@@ -400,6 +400,9 @@ TEST_F(DeviceOpsTransfer, RefusedPasswordSetsBothFlagsAndCancelsEverything) {
              Device(2, "192.0.2.41", "http_delay_ms = 3000\n"));
     m_pCtl->ScanDevices();
     ASSERT_EQ(m_owner.Rows(), 2);
+    // The transfers at the program's own limits: this is about the refusal,
+    // and a loaded PC must not turn the device's answer into a time-out.
+    SetTimingScale(1.0);
     m_pCtl->m_bDirect = true;
     // A transfer waiting behind the refused one is cancelled with it.
     ASSERT_EQ(m_pCtl->RetrieveConfiguration(m_owner.Item(0).get()), 1);

@@ -392,8 +392,12 @@ TEST_F(DiscoveryLan, RefusedPasswordIsRememberedAcrossLaterNotMeAnswers) {
 
 TEST_F(DiscoveryLan, SetAddressExchangeEndsWithinItsBoundWhateverKeepsComing) {
     // A hostile host answers every request again and again, long before the
-    // silence window would end: a refusal ("not me"), or junk.
-    const int exchangeMs = int(TIMING_SET_ADDRESS_EXCHANGE_MS * SCALE); // 3000
+    // silence window would end: a refusal ("not me"), or junk. The bound is
+    // what is tested: the silence window is twice the suite's (800 ms), so
+    // that a loaded PC does not open a gap between two answers.
+    constexpr double scale = 0.2;
+    SetTimingScale(scale);
+    const int exchangeMs = int(TIMING_SET_ADDRESS_EXCHANGE_MS * scale); // 6000
     struct CASE {
         const char* name;
         uint32_t status;

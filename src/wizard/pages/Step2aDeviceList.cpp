@@ -50,6 +50,12 @@ CWizardIPBufferStepSelezionaDispositivoStep2a::~CWizardIPBufferStepSelezionaDisp
     m_scanTimer.stop();
     m_pollTimer.stop();
     m_pController.reset();
+    // The list goes with the base class, and its model signals as it goes:
+    // nothing may reach this page then.
+    if (m_pList) {
+        m_pList->disconnect(this);
+        m_pList->model()->disconnect(this);
+    }
 }
 
 void CWizardIPBufferStepSelezionaDispositivoStep2a::OnInitDialog() {
