@@ -92,3 +92,24 @@ int FileErrorCause(int err) {
         return 1;
     }
 }
+
+// The parts of the replacing write that every platform shares.
+CReplacingFile::~CReplacingFile() {
+    Discard();
+}
+
+bool CReplacingFile::Fail(int err) {
+    m_nErrno = err ? err : EIO;
+    Discard();
+    return false;
+}
+
+bool ReplaceFileContent(const std::string& path, const std::string& data, int* err,
+                        const std::string* more) {
+    CReplacingFile file;
+    const bool ok = file.Create(path) && file.Write(data.data(), data.size()) &&
+                    (!more || file.Write(more->data(), more->size())) && file.Commit();
+    if (err)
+        *err = ok ? 0 : file.GetErrno();
+    return ok;
+}

@@ -243,16 +243,6 @@ bool CFileEditLock::Lock(const std::string& path, int timeoutMs, int& err) {
     }
 }
 
-CReplacingFile::~CReplacingFile() {
-    Discard();
-}
-
-bool CReplacingFile::Fail(int err) {
-    m_nErrno = err ? err : EIO;
-    Discard();
-    return false;
-}
-
 bool CReplacingFile::Create(const std::string& path) {
     Discard();
     m_nErrno = 0;
@@ -383,16 +373,6 @@ void CReplacingFile::Discard() {
     if (!m_strTempPath.empty())
         unlink(m_strTempPath.c_str());
     m_strTempPath.clear();
-}
-
-bool ReplaceFileContent(const std::string& path, const std::string& data, int* err,
-                        const std::string* more) {
-    CReplacingFile file;
-    const bool ok = file.Create(path) && file.Write(data.data(), data.size()) &&
-                    (!more || file.Write(more->data(), more->size())) && file.Commit();
-    if (err)
-        *err = ok ? 0 : file.GetErrno();
-    return ok;
 }
 
 bool RemoveFile(const std::string& path) {
