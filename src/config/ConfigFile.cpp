@@ -1,5 +1,7 @@
 #include "config/ConfigFile.h"
 
+#include "config/ConfigFilePlatform.h"
+
 #include <cerrno>
 #include <system_error>
 
@@ -93,9 +95,70 @@ int FileErrorCause(int err) {
     }
 }
 
+bool ReadWholeFile(const std::string& path, std::string& bytes, int& err) {
+    return ReadFileAt(path, false, 0, bytes, err);
+}
+
+bool ReadRegularFile(const std::string& path, std::string& bytes, int& err, std::size_t maxBytes) {
+    bool ok = ReadFileAt(path, true, maxBytes, bytes, err);
+    // It may have grown while it was read.
+    if (ok && bytes.size() > maxBytes) {
+        err = EFBIG;
+        ok = false;
+    }
+    if (!ok)
+        bytes.clear();
+    return ok;
+}
+
+CConfigReadFile::~CConfigReadFile() {
+    Close();
+}
+
+CFileEditLock::~CFileEditLock() {
+    Unlock();
+}
+
+namespace {
+
+// The file a read-modify-write read is still there, unchanged: same device,
+// inode, size and modification time.
+bool IsSameUnchangedFile(const FILE_IDENTITY& a, const FILE_IDENTITY& b) {
+    return a.nDevice == b.nDevice && a.nInode == b.nInode && a.nSize == b.nSize &&
+           a.nModifiedNs == b.nModifiedNs;
+}
+
+} // namespace
+
 // The parts of the replacing write that every platform shares.
 CReplacingFile::~CReplacingFile() {
     Discard();
+}
+
+bool CReplacingFile::Create(const std::string& path) {
+    Discard();
+    m_nErrno = 0;
+    if (path.empty())
+        return Fail(ENOENT);
+    if (!IsReplaceable(path))
+        return Fail(EINVAL);
+    m_strPath = path;
+    m_nWritten = m_nWriteBack = 0;
+    return CreateBeside();
+}
+
+bool CReplacingFile::CheckTarget() {
+    if (!IsReplaceable(m_strPath))
+        return Fail(EINVAL);
+    if (m_bReplaceOnly) {
+        FILE_IDENTITY now;
+        int err = 0;
+        if (!IdentityAt(m_strPath, now, err))
+            return Fail(err);
+        if (!IsSameUnchangedFile(now, m_replaced))
+            return Fail(FILE_CHANGED_ERRNO);
+    }
+    return true;
 }
 
 bool CReplacingFile::Fail(int err) {

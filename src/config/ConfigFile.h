@@ -123,6 +123,11 @@ public:
 
 private:
     bool Fail(int err);
+    // The new file beside m_strPath (platform file), opened into m_fd.
+    bool CreateBeside();
+    // Just before the new file goes over path: path may still be replaced
+    // (and, with ReplaceOnly, is still the file read); else fails.
+    bool CheckTarget();
     bool TakeReplacedAttributes();
     bool LinkBeside();
 

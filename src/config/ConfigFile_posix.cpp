@@ -1,6 +1,7 @@
 #include "config/ConfigFile.h"
 
 #include "app/Paths.h"
+#include "config/ConfigFilePlatform.h"
 #include "config/TextBuffer.h"
 
 #include <cerrno>
@@ -15,10 +16,6 @@
 #include <thread>
 #include <unistd.h>
 #include <vector>
-
-CConfigReadFile::~CConfigReadFile() {
-    Close();
-}
 
 bool CConfigReadFile::Open(const std::string& path) {
     Close();
@@ -104,30 +101,23 @@ void CConfigReadFile::Close() {
     m_fd = -1;
 }
 
-bool ReadWholeFile(const std::string& path, std::string& bytes, int& err) {
-    const int fd = path.empty() ? -1 : open(path.c_str(), O_RDONLY | O_CLOEXEC);
-    if (fd < 0) {
-        err = path.empty() ? ENOENT : errno;
-        bytes.clear();
-        return false;
-    }
-    const bool ok = ReadToEnd(fd, bytes, 0, err);
-    close(fd);
-    return ok;
-}
-
-bool ReadRegularFile(const std::string& path, std::string& bytes, int& err, std::size_t maxBytes) {
+bool ReadFileAt(const std::string& path, bool regularOnly, std::size_t maxBytes, std::string& bytes,
+                int& err) {
     bytes.clear();
     // O_NONBLOCK: a FIFO opens at once (and is refused below) instead of
     // waiting for a writer.
-    const int fd = path.empty() ? -1 : open(path.c_str(), O_RDONLY | O_NONBLOCK | O_CLOEXEC);
+    const int fd = path.empty()
+                       ? -1
+                       : open(path.c_str(), O_RDONLY | O_CLOEXEC | (regularOnly ? O_NONBLOCK : 0));
     if (fd < 0) {
         err = path.empty() ? ENOENT : errno;
         return false;
     }
     struct stat st {};
     bool ok = false;
-    if (fstat(fd, &st) != 0)
+    if (!regularOnly)
+        ok = ReadToEnd(fd, bytes, 0, err);
+    else if (fstat(fd, &st) != 0)
         err = errno;
     else if (S_ISDIR(st.st_mode))
         err = EISDIR;
@@ -138,13 +128,6 @@ bool ReadRegularFile(const std::string& path, std::string& bytes, int& err, std:
     else
         ok = ReadToEnd(fd, bytes, 0, err);
     close(fd);
-    // It may have grown while it was read.
-    if (ok && bytes.size() > maxBytes) {
-        err = EFBIG;
-        ok = false;
-    }
-    if (!ok)
-        bytes.clear();
     return ok;
 }
 
@@ -165,15 +148,13 @@ bool WriteToDescriptor(int fd, const char* data, std::size_t size, int& err) {
 
 const int FILE_CHANGED_ERRNO = ESTALE;
 
-namespace {
-
-// Only a missing or regular file (or a link, replaced itself) is replaced: a
-// device node, FIFO, socket or folder never.
 bool IsReplaceable(const std::string& path) {
     struct stat st {};
     // Nothing there (or no way to look): creating the new file tells why.
     return lstat(path.c_str(), &st) != 0 || S_ISREG(st.st_mode) || S_ISLNK(st.st_mode);
 }
+
+namespace {
 
 FILE_IDENTITY IdentityOf(const struct stat& st) {
     FILE_IDENTITY id;
@@ -188,15 +169,16 @@ FILE_IDENTITY IdentityOf(const struct stat& st) {
     return id;
 }
 
-bool IsSameUnchangedFile(const FILE_IDENTITY& a, const FILE_IDENTITY& b) {
-    return a.nDevice == b.nDevice && a.nInode == b.nInode && a.nSize == b.nSize &&
-           a.nModifiedNs == b.nModifiedNs;
-}
-
 } // namespace
 
-CFileEditLock::~CFileEditLock() {
-    Unlock();
+bool IdentityAt(const std::string& path, FILE_IDENTITY& id, int& err) {
+    struct stat st {};
+    if (lstat(path.c_str(), &st) != 0) {
+        err = errno;
+        return false;
+    }
+    id = IdentityOf(st);
+    return true;
 }
 
 void CFileEditLock::Unlock() {
@@ -243,15 +225,8 @@ bool CFileEditLock::Lock(const std::string& path, int timeoutMs, int& err) {
     }
 }
 
-bool CReplacingFile::Create(const std::string& path) {
-    Discard();
-    m_nErrno = 0;
-    if (path.empty())
-        return Fail(ENOENT);
-    if (!IsReplaceable(path))
-        return Fail(EINVAL);
-    m_strPath = path;
-    m_nWritten = m_nWriteBack = 0;
+bool CReplacingFile::CreateBeside() {
+    const std::string& path = m_strPath;
 #ifdef O_TMPFILE
     // Linked in by Commit through /proc; without it, a named file beside path.
     if (access("/proc/self/fd", X_OK) == 0) {
@@ -278,7 +253,6 @@ bool CReplacingFile::Create(const std::string& path) {
         return Fail(errno);
     m_fd = fd;
     m_strTempPath = name.data();
-    m_nWritten = m_nWriteBack = 0;
     return true;
 }
 
@@ -351,15 +325,8 @@ bool CReplacingFile::Commit() {
     m_fd = -1;
     if (close(fd) != 0)
         return Fail(errno);
-    if (!IsReplaceable(m_strPath))
-        return Fail(EINVAL);
-    if (m_bReplaceOnly) {
-        struct stat st {};
-        if (lstat(m_strPath.c_str(), &st) != 0)
-            return Fail(errno);
-        if (!IsSameUnchangedFile(IdentityOf(st), m_replaced))
-            return Fail(FILE_CHANGED_ERRNO);
-    }
+    if (!CheckTarget())
+        return false;
     if (rename(m_strTempPath.c_str(), m_strPath.c_str()) != 0)
         return Fail(errno);
     m_strTempPath.clear();

@@ -1,6 +1,7 @@
 #include "config/ConfigFile.h"
 
 #include "app/Paths.h"
+#include "config/ConfigFilePlatform.h"
 
 #include <windows.h>
 
@@ -103,8 +104,9 @@ bool ReadToEnd(int fd, std::string& bytes, std::size_t spare, int& err) {
     }
 }
 
-// Only a missing or regular file (or a link, replaced itself) is replaced: a
-// device (NUL, CON, COM1, a pipe) or a folder never.
+} // namespace
+
+// A device (NUL, CON, COM1, a pipe) or a folder is never replaced.
 bool IsReplaceable(const std::string& path) {
     const DWORD attributes = GetFileAttributesA(path.c_str());
     if (attributes == INVALID_FILE_ATTRIBUTES)
@@ -122,12 +124,6 @@ bool IsReplaceable(const std::string& path) {
     const bool disk = GetFileType(h) == FILE_TYPE_DISK;
     CloseHandle(h);
     return disk;
-}
-
-} // namespace
-
-CConfigReadFile::~CConfigReadFile() {
-    Close();
 }
 
 bool CConfigReadFile::Open(const std::string& path) {
@@ -203,30 +199,14 @@ int OpenForReading(const std::string& path, bool regularOnly, std::size_t maxByt
 
 } // namespace
 
-bool ReadWholeFile(const std::string& path, std::string& bytes, int& err) {
+bool ReadFileAt(const std::string& path, bool regularOnly, std::size_t maxBytes, std::string& bytes,
+                int& err) {
     bytes.clear();
-    const int fd = OpenForReading(path, false, 0, err);
+    const int fd = OpenForReading(path, regularOnly, maxBytes, err);
     if (fd < 0)
         return false;
     const bool ok = ReadToEnd(fd, bytes, 0, err);
     _close(fd);
-    return ok;
-}
-
-bool ReadRegularFile(const std::string& path, std::string& bytes, int& err, std::size_t maxBytes) {
-    bytes.clear();
-    const int fd = OpenForReading(path, true, maxBytes, err);
-    if (fd < 0)
-        return false;
-    bool ok = ReadToEnd(fd, bytes, 0, err);
-    _close(fd);
-    // It may have grown while it was read.
-    if (ok && bytes.size() > maxBytes) {
-        err = EFBIG;
-        ok = false;
-    }
-    if (!ok)
-        bytes.clear();
     return ok;
 }
 
@@ -264,7 +244,8 @@ FILE_IDENTITY IdentityOf(const BY_HANDLE_FILE_INFORMATION& info) {
     return id;
 }
 
-// What stands at path now (a link itself, not its target); false with errno.
+} // namespace
+
 bool IdentityAt(const std::string& path, FILE_IDENTITY& id, int& err) {
     const HANDLE h = CreateFileA(
         path.c_str(), FILE_READ_ATTRIBUTES, FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE,
@@ -283,10 +264,7 @@ bool IdentityAt(const std::string& path, FILE_IDENTITY& id, int& err) {
     return ok;
 }
 
-bool IsSameUnchangedFile(const FILE_IDENTITY& a, const FILE_IDENTITY& b) {
-    return a.nDevice == b.nDevice && a.nInode == b.nInode && a.nSize == b.nSize &&
-           a.nModifiedNs == b.nModifiedNs;
-}
+namespace {
 
 // The file's identity at path (a link followed), or false with errno: EINVAL
 // for anything but a regular file.
@@ -311,10 +289,6 @@ bool RegularFileAt(const std::string& path, FILE_IDENTITY& id, int& err) {
 }
 
 } // namespace
-
-CFileEditLock::~CFileEditLock() {
-    Unlock();
-}
 
 void CFileEditLock::Unlock() {
     if (m_hLock) {
@@ -367,15 +341,8 @@ bool CFileEditLock::Lock(const std::string& path, int timeoutMs, int& err) {
     }
 }
 
-bool CReplacingFile::Create(const std::string& path) {
-    Discard();
-    m_nErrno = 0;
-    if (path.empty())
-        return Fail(ENOENT);
-    if (!IsReplaceable(path))
-        return Fail(EINVAL);
-    m_strPath = path;
-    m_nWritten = m_nWriteBack = 0;
+bool CReplacingFile::CreateBeside() {
+    const std::string& path = m_strPath;
     // A fresh name beside the target, created exclusively: an existing name
     // or link is never opened.
     for (int attempt = 0; attempt < 32; ++attempt) {
@@ -419,16 +386,8 @@ bool CReplacingFile::Commit() {
     m_fd = -1;
     if (_close(fd) != 0)
         return Fail(errno);
-    if (!IsReplaceable(m_strPath))
-        return Fail(EINVAL);
-    if (m_bReplaceOnly) {
-        FILE_IDENTITY now;
-        int err = 0;
-        if (!IdentityAt(m_strPath, now, err))
-            return Fail(err);
-        if (!IsSameUnchangedFile(now, m_replaced))
-            return Fail(FILE_CHANGED_ERRNO);
-    }
+    if (!CheckTarget())
+        return false;
     // A link that stands at the target is replaced, not followed.
     if (!MoveFileExA(m_strTempPath.c_str(), m_strPath.c_str(),
                      MOVEFILE_REPLACE_EXISTING | MOVEFILE_WRITE_THROUGH))
