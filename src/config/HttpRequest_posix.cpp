@@ -1,3 +1,4 @@
+// The HTTP layer on libcurl, loaded at the first request (CurlLibrary.h).
 #include "config/HttpRequest.h"
 
 #include "app/Timing.h"
@@ -85,41 +86,35 @@ long long HeaderNumber(const char* line, std::size_t size, std::size_t nameSize)
     return value;
 }
 
-struct CURL_ERROR_MAP {
-    int32_t nCode;
-    const char* pszText;
-};
-
-CURL_ERROR_MAP MapCurlError(CURLcode rc) {
+int32_t MapCurlError(CURLcode rc) {
     switch (rc) {
     case CURLE_COULDNT_RESOLVE_HOST:
-        return {HTTP_ERR_NAME_NOT_RESOLVED, "The device's name could not be resolved"};
     case CURLE_COULDNT_RESOLVE_PROXY:
-        return {HTTP_ERR_NAME_NOT_RESOLVED, "The proxy's name could not be resolved"};
+        return HTTP_ERR_NAME_NOT_RESOLVED;
     case CURLE_COULDNT_CONNECT:
-        return {HTTP_ERR_CANNOT_CONNECT, "Cannot connect to the device"};
+        return HTTP_ERR_CANNOT_CONNECT;
     case CURLE_OPERATION_TIMEDOUT:
-        return {HTTP_ERR_TIMEOUT, "The device did not answer in time"};
+        return HTTP_ERR_TIMEOUT;
     case CURLE_ABORTED_BY_CALLBACK:
-        return {HTTP_ERR_CANCELLED, "The transfer was cancelled"};
+        return HTTP_ERR_CANCELLED;
     case CURLE_LOGIN_DENIED:
     case CURLE_AUTH_ERROR:
-        return {HTTP_ERR_INCORRECT_PASSWORD, "The user name or password was not accepted"};
+        return HTTP_ERR_INCORRECT_PASSWORD;
     case CURLE_GOT_NOTHING:
     case CURLE_PARTIAL_FILE:
     case CURLE_RECV_ERROR:
     case CURLE_SEND_ERROR:
-        return {HTTP_ERR_CONNECTION_ABORTED, "The connection to the device was cut"};
+        return HTTP_ERR_CONNECTION_ABORTED;
     case CURLE_WEIRD_SERVER_REPLY:
     case CURLE_BAD_CONTENT_ENCODING:
     case CURLE_HTTP2:
     case CURLE_HTTP3:
     case CURLE_UNSUPPORTED_PROTOCOL:
-        return {HTTP_ERR_INVALID_RESPONSE, "The device's answer is not a valid HTTP response"};
+        return HTTP_ERR_INVALID_RESPONSE;
     case CURLE_URL_MALFORMAT:
-        return {HTTP_ERR_INVALID_URL, "The request address is not valid"};
+        return HTTP_ERR_INVALID_URL;
     default:
-        return {HTTP_ERR_INTERNAL, "The HTTP transfer failed"};
+        return HTTP_ERR_INTERNAL;
     }
 }
 
@@ -167,12 +162,7 @@ bool CHttpRequest::OnHeaderLine(const char* line, std::size_t size) {
         const char* space = static_cast<const char*>(std::memchr(line, ' ', size));
         m_nHeaderStatus = space ? std::strtol(space + 1, nullptr, 10) : 0;
         // The last round allowed: its refusal is the answer, the client asks no more.
-        if (m_nHeaderStatus == HTTP_STATUS_UNAUTHORIZED &&
-            ++m_nAuthRounds >= HTTP_MAX_AUTH_ROUNDS) {
-            m_bAuthRoundsUsed = true;
-            return false;
-        }
-        return true;
+        return m_nHeaderStatus != HTTP_STATUS_UNAUTHORIZED || CountRefusal();
     }
     if (StartsWithNoCase(line, size, "content-length:") &&
         HeaderNumber(line, size, std::strlen("content-length:")) >
@@ -206,20 +196,10 @@ bool CHttpRequest::OnBody(const char* data, std::size_t size) {
     return !m_pSink || !*m_pSink || (*m_pSink)(status, data, size);
 }
 
-int32_t CHttpRequest::Fail(int32_t code, std::string text) {
-    if (text.size() > 255)
-        text.resize(255);
-    m_strError = std::move(text);
-    return code;
-}
-
 int32_t CHttpRequest::Perform(const HTTP_REQUEST_PARAMS& params, const HttpBodySink& sink) {
-    m_nAuthRounds = 0;
-    m_bAuthRoundsUsed = false;
-    m_nConnectedMs = 0;
-    m_nBytesMoved = 0;
-    m_nBodyBytes = 0;
-    m_bBodyTooLarge = false;
+    StartPerform();
+    if (const int32_t rc = CheckUploadSize(params); rc != 0)
+        return rc;
     HttpAuthScheme scheme =
         params.strUser.empty() ? HTTP_AUTH_UNKNOWN : m_session.GetChallengeScheme();
     if (params.bPost && !params.strUser.empty() && scheme == HTTP_AUTH_UNKNOWN &&
@@ -249,15 +229,7 @@ int32_t CHttpRequest::ProbeScheme(const HTTP_REQUEST_PARAMS& params) {
     const int32_t rc = PerformOnce(probe, refusalOnly, HTTP_AUTH_UNKNOWN);
     m_nBodyBytes = 0;
     m_bBodyTooLarge = false;
-    switch (rc) {
-    case HTTP_ERR_CANCELLED:
-    case HTTP_ERR_CANNOT_CONNECT:
-    case HTTP_ERR_NAME_NOT_RESOLVED:
-    case HTTP_ERR_TIMEOUT:
-        return rc; // the upload would meet the same
-    default:
-        return 0;
-    }
+    return ProbeFailureEndsUpload(rc) ? rc : 0;
 }
 
 int32_t CHttpRequest::PerformOnce(const HTTP_REQUEST_PARAMS& params, const HttpBodySink& sink,
@@ -266,17 +238,14 @@ int32_t CHttpRequest::PerformOnce(const HTTP_REQUEST_PARAMS& params, const HttpB
     m_strError.clear();
     CURLM* multi = Multi(m_session.GetHandle());
     if (!multi)
-        return Fail(HTTP_ERR_INTERNAL, "The HTTP client could not be started" +
-                                           (m_session.GetStartError().empty()
-                                                ? std::string()
-                                                : " (" + m_session.GetStartError() + ")"));
+        return FailNotStarted();
     const CURL_LIBRARY& api = *m_session.GetLibrary();
     if (m_pEasy)
         api.easy_cleanup(Easy(m_pEasy));
     m_pEasy = api.easy_init();
     CURL* easy = Easy(m_pEasy);
     if (!easy)
-        return Fail(HTTP_ERR_INTERNAL, "The HTTP client could not be started");
+        return FailNotStarted();
     m_pSink = &sink;
 
     char detail[CURL_ERROR_SIZE] = "";
@@ -384,10 +353,9 @@ int32_t CHttpRequest::PerformOnce(const HTTP_REQUEST_PARAMS& params, const HttpB
 
     switch (state) {
     case CANCELLED:
-        return Fail(HTTP_ERR_CANCELLED, "The transfer was cancelled");
+        return FailWith(HTTP_ERR_CANCELLED);
     case STALLED:
-        return Fail(HTTP_ERR_TIMEOUT, "The device stopped answering: nothing arrived for " +
-                                          std::to_string(stallMs / 1000) + " s");
+        return FailStalled(stallMs);
     case TOO_SLOW:
         return Fail(HTTP_ERR_TIMEOUT,
                     "The device answers too slowly: " + std::to_string(m_nBytesMoved) +
@@ -395,7 +363,7 @@ int32_t CHttpRequest::PerformOnce(const HTTP_REQUEST_PARAMS& params, const HttpB
                         " s, below the " + std::to_string(HTTP_MIN_AVERAGE_BYTES_PER_S / 1024) +
                         " KiB/s a transfer must keep");
     case BROKEN:
-        return Fail(HTTP_ERR_INTERNAL, "The HTTP client failed");
+        return FailClient();
     default:
         break;
     }
@@ -408,19 +376,15 @@ int32_t CHttpRequest::PerformOnce(const HTTP_REQUEST_PARAMS& params, const HttpB
         return 0;
     }
     if (m_bBodyTooLarge)
-        return Fail(HTTP_ERR_INVALID_RESPONSE,
-                    "The device's answer is larger than " +
-                        std::to_string(CONFIG_BODY_MAX_BYTES / (1024 * 1024)) +
-                        " MiB, far more than any configuration file");
+        return FailBodyTooLarge();
     if (m_bClosed)
-        return Fail(HTTP_ERR_CANCELLED, "The transfer was cancelled");
+        return FailWith(HTTP_ERR_CANCELLED);
     if (rc == CURLE_WRITE_ERROR)
-        return Fail(HTTP_ERR_INTERNAL, "The response could not be stored");
-    const CURL_ERROR_MAP mapped = MapCurlError(rc);
-    std::string text = mapped.pszText;
-    if (detail[0])
-        text += std::string(" (") + detail + ")";
-    else
-        text += std::string(" (") + api.easy_strerror(rc) + ")";
-    return Fail(mapped.nCode, text);
+        return FailNotStored();
+    const std::string why = detail[0] ? detail : api.easy_strerror(rc);
+    // In words of its own: the name that failed was not the device's.
+    if (rc == CURLE_COULDNT_RESOLVE_PROXY)
+        return Fail(HTTP_ERR_NAME_NOT_RESOLVED,
+                    "The proxy's name could not be resolved (" + why + ")");
+    return FailWith(MapCurlError(rc), why);
 }
