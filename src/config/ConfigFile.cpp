@@ -1,6 +1,7 @@
 #include "config/ConfigFile.h"
 
 #include "config/ConfigFilePlatform.h"
+#include "config/TextBuffer.h"
 
 #include <cerrno>
 #include <system_error>
@@ -95,6 +96,58 @@ int FileErrorCause(int err) {
     }
 }
 
+bool ReadToEnd(int fd, std::string& bytes, std::size_t spare, int& err) {
+    bytes.clear();
+    err = 0;
+    std::size_t expected = 0;
+    if (!DescriptorSize(fd, expected, err))
+        return false;
+    // One allocation of the right size, so the text is never copied to grow;
+    // a file that changes while it is read still comes whole.
+    bytes.reserve(expected + spare);
+    ResizeForOverwrite(bytes, expected); // the read writes every byte kept
+    std::size_t have = 0;
+    while (have < expected) {
+        const long long n = ReadDescriptor(fd, bytes.data() + have, expected - have, err);
+        if (n < 0) {
+            bytes.clear();
+            return false;
+        }
+        if (n == 0)
+            break;
+        have += static_cast<std::size_t>(n);
+    }
+    bytes.resize(have);
+    if (have < expected)
+        return true;
+    // The end of the file, or what was added to it since its size was taken.
+    char buf[4096];
+    for (;;) {
+        const long long n = ReadDescriptor(fd, buf, sizeof buf, err);
+        if (n < 0) {
+            bytes.clear();
+            return false;
+        }
+        if (n == 0)
+            return true;
+        bytes.append(buf, static_cast<std::size_t>(n));
+    }
+}
+
+bool WriteToDescriptor(int fd, const char* data, std::size_t size, int& err) {
+    while (size > 0) {
+        const long long n = WriteDescriptor(fd, data, size, err);
+        if (n <= 0) {
+            if (n == 0)
+                err = EIO;
+            return false;
+        }
+        data += n;
+        size -= static_cast<std::size_t>(n);
+    }
+    return true;
+}
+
 bool ReadWholeFile(const std::string& path, std::string& bytes, int& err) {
     return ReadFileAt(path, false, 0, bytes, err);
 }
@@ -145,6 +198,22 @@ bool CReplacingFile::Create(const std::string& path) {
     m_strPath = path;
     m_nWritten = m_nWriteBack = 0;
     return CreateBeside();
+}
+
+bool CReplacingFile::Write(const char* data, std::size_t size) {
+    if (m_fd < 0)
+        return Fail(EBADF);
+    while (size > 0) {
+        int err = 0;
+        const long long n = WriteDescriptor(m_fd, data, size, err);
+        if (n < 0)
+            return Fail(err);
+        data += n;
+        size -= static_cast<std::size_t>(n);
+        m_nWritten += static_cast<std::size_t>(n);
+    }
+    StartWriteBack();
+    return true;
 }
 
 bool CReplacingFile::CheckTarget() {

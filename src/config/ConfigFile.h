@@ -128,6 +128,8 @@ private:
     // Just before the new file goes over path: path may still be replaced
     // (and, with ReplaceOnly, is still the file read); else fails.
     bool CheckTarget();
+    // After a write: where the system can, the disk starts on what has come.
+    void StartWriteBack();
     bool TakeReplacedAttributes();
     bool LinkBeside();
 

@@ -34,57 +34,39 @@ bool CConfigReadFile::Open(const std::string& path) {
     return true;
 }
 
-namespace {
-
-// fd's bytes from where it stands to its end; errno in err on failure.
-bool ReadToEnd(int fd, std::string& bytes, std::size_t spare, int& err) {
-    bytes.clear();
-    err = 0;
+bool DescriptorSize(int fd, std::size_t& size, int& err) {
     struct stat st {};
     if (fstat(fd, &st) != 0) {
         err = errno;
         return false;
     }
-    const auto expected = static_cast<std::size_t>(st.st_size > 0 ? st.st_size : 0);
-    // One allocation of the right size, so the text is never copied to grow;
-    // a file that changes while it is read still comes whole.
-    bytes.reserve(expected + spare);
-    ResizeForOverwrite(bytes, expected); // the read writes every byte kept
-    std::size_t have = 0;
-    while (have < expected) {
-        const ssize_t n = read(fd, bytes.data() + have, expected - have);
-        if (n < 0 && errno == EINTR)
-            continue;
-        if (n < 0) {
-            err = errno;
-            bytes.clear();
-            return false;
-        }
-        if (n == 0)
-            break;
-        have += static_cast<std::size_t>(n);
-    }
-    bytes.resize(have);
-    if (have < expected)
-        return true;
-    // The end of the file, or what was added to it since fstat.
-    char buf[4096];
+    size = static_cast<std::size_t>(st.st_size > 0 ? st.st_size : 0);
+    return true;
+}
+
+long long ReadDescriptor(int fd, char* data, std::size_t size, int& err) {
     for (;;) {
-        const ssize_t n = read(fd, buf, sizeof buf);
-        if (n < 0 && errno == EINTR)
-            continue;
-        if (n < 0) {
+        const ssize_t n = read(fd, data, size);
+        if (n >= 0)
+            return n;
+        if (errno != EINTR) {
             err = errno;
-            bytes.clear();
-            return false;
+            return -1;
         }
-        if (n == 0)
-            return true;
-        bytes.append(buf, static_cast<std::size_t>(n));
     }
 }
 
-} // namespace
+long long WriteDescriptor(int fd, const char* data, std::size_t size, int& err) {
+    for (;;) {
+        const ssize_t n = write(fd, data, size);
+        if (n >= 0)
+            return n;
+        if (errno != EINTR) {
+            err = errno;
+            return -1;
+        }
+    }
+}
 
 bool CConfigReadFile::ReadAll(std::string& bytes, std::size_t spare) {
     int err = 0;
@@ -129,21 +111,6 @@ bool ReadFileAt(const std::string& path, bool regularOnly, std::size_t maxBytes,
         ok = ReadToEnd(fd, bytes, 0, err);
     close(fd);
     return ok;
-}
-
-bool WriteToDescriptor(int fd, const char* data, std::size_t size, int& err) {
-    while (size > 0) {
-        const ssize_t n = write(fd, data, size);
-        if (n < 0 && errno == EINTR)
-            continue;
-        if (n <= 0) {
-            err = n < 0 ? errno : EIO;
-            return false;
-        }
-        data += n;
-        size -= static_cast<std::size_t>(n);
-    }
-    return true;
 }
 
 const int FILE_CHANGED_ERRNO = ESTALE;
@@ -256,20 +223,7 @@ bool CReplacingFile::CreateBeside() {
     return true;
 }
 
-bool CReplacingFile::Write(const char* data, std::size_t size) {
-    if (m_fd < 0)
-        return Fail(EBADF);
-    while (size > 0) {
-        const ssize_t n = write(m_fd, data, size);
-        if (n < 0) {
-            if (errno == EINTR)
-                continue;
-            return Fail(errno);
-        }
-        data += n;
-        size -= static_cast<size_t>(n);
-        m_nWritten += static_cast<size_t>(n);
-    }
+void CReplacingFile::StartWriteBack() {
 #ifdef SYNC_FILE_RANGE_WRITE
     // The disk starts on what has come while the rest still arrives, so the
     // flush at Commit waits only for the tail; a failure shows at that flush.
@@ -280,7 +234,6 @@ bool CReplacingFile::Write(const char* data, std::size_t size) {
         m_nWriteBack = m_nWritten;
     }
 #endif
-    return true;
 }
 
 bool CReplacingFile::TakeReplacedAttributes() {

@@ -62,49 +62,32 @@ bool IsRegularFile(HANDLE h) {
            !(info.dwFileAttributes & FILE_ATTRIBUTE_DIRECTORY);
 }
 
-bool ReadToEnd(int fd, std::string& bytes, std::size_t spare, int& err) {
-    bytes.clear();
-    err = 0;
-    LARGE_INTEGER size{};
-    if (!GetFileSizeEx(HandleOf(fd), &size)) {
+} // namespace
+
+bool DescriptorSize(int fd, std::size_t& size, int& err) {
+    LARGE_INTEGER value{};
+    if (!GetFileSizeEx(HandleOf(fd), &value)) {
         err = ErrnoOf(GetLastError());
         return false;
     }
-    const auto expected = static_cast<std::size_t>(size.QuadPart > 0 ? size.QuadPart : 0);
-    bytes.reserve(expected + spare);
-    bytes.resize(expected);
-    std::size_t have = 0;
-    while (have < expected) {
-        const unsigned piece =
-            expected - have > 0x40000000 ? 0x40000000u : unsigned(expected - have);
-        const int n = _read(fd, bytes.data() + have, piece);
-        if (n < 0) {
-            err = errno;
-            bytes.clear();
-            return false;
-        }
-        if (n == 0)
-            break;
-        have += static_cast<std::size_t>(n);
-    }
-    bytes.resize(have);
-    if (have < expected)
-        return true;
-    char buf[4096];
-    for (;;) {
-        const int n = _read(fd, buf, sizeof buf);
-        if (n < 0) {
-            err = errno;
-            bytes.clear();
-            return false;
-        }
-        if (n == 0)
-            return true;
-        bytes.append(buf, static_cast<std::size_t>(n));
-    }
+    size = static_cast<std::size_t>(value.QuadPart > 0 ? value.QuadPart : 0);
+    return true;
 }
 
-} // namespace
+// The C runtime moves at most INT_MAX bytes a call.
+long long ReadDescriptor(int fd, char* data, std::size_t size, int& err) {
+    const int n = _read(fd, data, size > 0x40000000 ? 0x40000000u : unsigned(size));
+    if (n < 0)
+        err = errno;
+    return n;
+}
+
+long long WriteDescriptor(int fd, const char* data, std::size_t size, int& err) {
+    const int n = _write(fd, data, size > 0x40000000 ? 0x40000000u : unsigned(size));
+    if (n < 0)
+        err = errno;
+    return n;
+}
 
 // A device (NUL, CON, COM1, a pipe) or a folder is never replaced.
 bool IsReplaceable(const std::string& path) {
@@ -208,20 +191,6 @@ bool ReadFileAt(const std::string& path, bool regularOnly, std::size_t maxBytes,
     const bool ok = ReadToEnd(fd, bytes, 0, err);
     _close(fd);
     return ok;
-}
-
-bool WriteToDescriptor(int fd, const char* data, std::size_t size, int& err) {
-    while (size > 0) {
-        const unsigned piece = size > 0x40000000 ? 0x40000000u : unsigned(size);
-        const int n = _write(fd, data, piece);
-        if (n <= 0) {
-            err = n < 0 ? errno : EIO;
-            return false;
-        }
-        data += n;
-        size -= static_cast<std::size_t>(n);
-    }
-    return true;
 }
 
 // The C runtime has no ESTALE: a value of our own, beyond its numbers.
@@ -362,20 +331,7 @@ bool CReplacingFile::CreateBeside() {
     return Fail(EEXIST);
 }
 
-bool CReplacingFile::Write(const char* data, std::size_t size) {
-    if (m_fd < 0)
-        return Fail(EBADF);
-    while (size > 0) {
-        const unsigned piece = size > 0x40000000 ? 0x40000000u : unsigned(size);
-        const int n = _write(m_fd, data, piece);
-        if (n < 0)
-            return Fail(errno);
-        data += n;
-        size -= static_cast<std::size_t>(n);
-        m_nWritten += static_cast<std::size_t>(n);
-    }
-    return true;
-}
+void CReplacingFile::StartWriteBack() {}
 
 bool CReplacingFile::Commit() {
     if (m_fd < 0)
