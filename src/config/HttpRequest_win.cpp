@@ -455,12 +455,12 @@ int32_t CHttpRequest::Perform(const HTTP_REQUEST_PARAMS& params, const HttpBodyS
             return FailBodyTooLarge();
         if (m_bClosed)
             return FailWith(HTTP_ERR_CANCELLED);
-        const std::string why = "WinINet error " + std::to_string(x->nError);
+        const auto why = [&x] { return "WinINet error " + std::to_string(x->nError); };
         if (probing) {
             probing = false;
             if (x->nError != 0) {
                 if (const int32_t code = MapInternetError(x->nError); ProbeFailureEndsUpload(code))
-                    return FailWith(code, why);
+                    return FailWith(code, why());
                 bodyOwed = true;
                 continue;
             }
@@ -470,7 +470,7 @@ int32_t CHttpRequest::Perform(const HTTP_REQUEST_PARAMS& params, const HttpBodyS
             }
         }
         if (x->nError != 0)
-            return FailWith(MapInternetError(x->nError), why);
+            return FailWith(MapInternetError(x->nError), why());
         if (x->nStatus != HTTP_STATUS_UNAUTHORIZED) {
             if (params.bPost && !x->bSendBody && !bodyOwed) {
                 bodyOwed = true;
