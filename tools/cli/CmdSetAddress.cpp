@@ -7,8 +7,6 @@
 #include "discovery/DeviceFormats.h"
 #include "discovery/DeviceProtocol.h"
 
-#include <iostream>
-
 namespace {
 
 int RunSetAddress(const std::vector<std::string>& args) {
