@@ -1,7 +1,7 @@
 #!/usr/bin/env bash
 # Writes tools/cli/edit.order: the functions of ipbuffer-cli that an edit
-# runs, in the order they first run, which the program's link gathers at the
-# start of its code. Run it after changing what the edit runs, then
+# runs (sorted, so that the file changes only with them), which the program's
+# link gathers at the start of its code. Run it after changing what the edit runs, then
 # bench/run-edit.sh to see the memory it takes. Needs valgrind.
 # usage: scripts/cli-edit-order.sh   (build folder: $IPB_BUILD_DIR, else build/)
 set -euo pipefail
@@ -39,8 +39,8 @@ line() { printf "'%s' = '%s'\r\n" "$1" "$2"; }
     line '|apps|tcpbuffer|Default|email' ''
 } >"$dir/config.txt"
 
-# The functions a run of the program calls, in the order callgrind lists them
-# (mangled; a name's recursion mark dropped).
+# The functions a run of the program calls (mangled; a name's recursion mark
+# dropped).
 functions() {
     cp "$dir/config.txt" "$dir/device.txt"
     valgrind -q --tool=callgrind --demangle=no --callgrind-out-file="$dir/out" \
@@ -59,11 +59,11 @@ functions() {
     ' "$dir/out" | sed "s/'[0-9]*\$//"
 }
 
-# The benchmark's edit first, then every other option of the command.
+# The benchmark's edit, and one with every other option of the command.
 {
     functions --name 'Bench Buffer' --ip 192.0.2.77 --mask 255.255.0.0 --gateway 192.0.2.254 \
         --dns1 192.0.2.53 --mail-to ops@example.org
     functions --location 'Room 2' --dns2 192.0.2.54 --speed 19200 --databits 7 --parity even \
         --stopbits 2 --flow hardware --mail-from b@example.org --mail-server smtp.example.org
-} | grep -v '^0x\|^(below main)$' | awk '!seen[$0]++' >"$top/tools/cli/edit.order"
+} | grep -v '^0x\|^(below main)$' | LC_ALL=C sort -u >"$top/tools/cli/edit.order"
 echo "tools/cli/edit.order: $(wc -l <"$top/tools/cli/edit.order") functions"

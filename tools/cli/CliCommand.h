@@ -28,6 +28,10 @@ int CliUsageError(const char* command, const std::string& message);
 // The same for an argument the command does not take: "unknown option '-x'"
 // or "unexpected argument 'x'".
 int CliUnknownArgument(const char* command, const std::string& arg);
+// arg is an option ("-x", "--x"); "-" alone names standard input or output.
+inline bool CliIsOption(const std::string& arg) {
+    return arg.size() > 1 && arg[0] == '-';
+}
 
 // Reads a password from standard input: the first line, without its line end;
 // not echoed when standard input is a terminal. An empty line is an empty

@@ -38,6 +38,5 @@ int CliError(int code, const std::string& text) {
 
 int CliUnknownArgument(const char* command, const std::string& arg) {
     return CliUsageError(
-        command, (arg.size() > 1 && arg[0] == '-' ? "unknown option '" : "unexpected argument '") +
-                     arg + "'");
+        command, (CliIsOption(arg) ? "unknown option '" : "unexpected argument '") + arg + "'");
 }

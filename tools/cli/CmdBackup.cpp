@@ -77,8 +77,8 @@ int RunBackup(const std::vector<std::string>& args) {
         } else if (a == "--sweeps") {
             if (i + 1 == args.size() || !CliParseCount(args[++i], 1, 100, sweeps))
                 return CliUsageError(NAME, "--sweeps takes a number from 1 to 100");
-        } else if (a.size() > 1 && a[0] == '-') {
-            return CliUsageError(NAME, "unknown option '" + a + "'");
+        } else if (CliIsOption(a)) {
+            return CliUnknownArgument(NAME, a);
         } else if (folder.empty()) {
             folder = a;
         } else {

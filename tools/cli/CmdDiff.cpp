@@ -93,8 +93,8 @@ int RunDiff(const std::vector<std::string>& args) {
                 return CliUsageError(NAME, error);
         } else if (a == "--json") {
             json = true;
-        } else if (a.size() > 1 && a[0] == '-') {
-            return CliUsageError(NAME, "unknown option '" + a + "'");
+        } else if (CliIsOption(a)) {
+            return CliUnknownArgument(NAME, a);
         } else {
             sources.push_back(a);
         }

@@ -115,8 +115,8 @@ int RunEdit(const std::vector<std::string>& args) {
             if (i + 1 == args.size())
                 return CliUsageError(NAME, a + " needs a value");
             o.*(it->field) = args[++i];
-        } else if (a.size() > 1 && a[0] == '-') {
-            return CliUsageError(NAME, "unknown option '" + a + "'");
+        } else if (CliIsOption(a)) {
+            return CliUnknownArgument(NAME, a);
         } else if (file.empty()) {
             file = a;
         } else {

@@ -141,8 +141,8 @@ int RunProvision(const std::vector<std::string>& args) {
         } else if (a == "--sweeps") {
             if (i + 1 == args.size() || !CliParseCount(args[++i], 1, 100, options.nSweeps))
                 return CliUsageError(NAME, "--sweeps takes a number from 1 to 100");
-        } else if (a.size() > 1 && a[0] == '-') {
-            return CliUsageError(NAME, "unknown option '" + a + "'");
+        } else if (CliIsOption(a)) {
+            return CliUnknownArgument(NAME, a);
         } else if (planPath.empty()) {
             planPath = a;
         } else {

@@ -41,8 +41,8 @@ int RunPutConfig(const std::vector<std::string>& args) {
         if (CliTakeTransferOption(args, i, options, error)) {
             if (!error.empty())
                 return CliUsageError(NAME, error);
-        } else if (a.size() > 1 && a[0] == '-') {
-            return CliUsageError(NAME, "unknown option '" + a + "'");
+        } else if (CliIsOption(a)) {
+            return CliUnknownArgument(NAME, a);
         } else {
             positional.push_back(a);
         }
