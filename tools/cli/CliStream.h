@@ -1,8 +1,8 @@
 #pragma once
 // Text to standard output and error through stdio (standard error is
-// unbuffered, so a progress line shows without a flush). The console program keeps
-// away from iostreams: their locale set-up at start costs about 1 MiB in every
-// run, as much as a small edit needs in all.
+// unbuffered, so a progress line shows without a flush). The console program
+// keeps away from iostreams: their locale and stream set-up at start touches
+// about half a MiB in every run, a third of what a small edit needs in all.
 #include <charconv>
 #include <cstdio>
 #include <string>
