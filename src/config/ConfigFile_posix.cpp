@@ -2,7 +2,6 @@
 
 #include "app/Paths.h"
 #include "config/ConfigFilePlatform.h"
-#include "config/TextBuffer.h"
 
 #include <cerrno>
 #include <chrono>

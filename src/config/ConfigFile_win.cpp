@@ -74,7 +74,7 @@ bool DescriptorSize(int fd, std::size_t& size, int& err) {
     return true;
 }
 
-// The C runtime moves at most INT_MAX bytes a call.
+// The C runtime counts in int: at most 1 GiB a call.
 long long ReadDescriptor(int fd, char* data, std::size_t size, int& err) {
     const int n = _read(fd, data, size > 0x40000000 ? 0x40000000u : unsigned(size));
     if (n < 0)

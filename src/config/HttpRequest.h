@@ -1,12 +1,12 @@
 #pragma once
 // One HTTP request to a device, run by a transfer worker: on libcurl
 // (HttpRequest_posix.cpp) or WinINet (HttpRequest_win.cpp), with what both
-// share in HttpRequest.cpp. Results
-// are given in the internet-library numbers the program's callers know:
-// 0 when the device answered (any status), else one of HTTP_ERR_*. Every
-// request keeps the bounds of config/TransferLimits.h: no proxy, the body
-// cap, the stall and pace limits, the authentication rounds, and an upload
-// body that never travels without credentials.
+// share in HttpRequest.cpp. Results are given in the internet-library
+// numbers the program's callers know: 0 when the device answered (any
+// status), else one of HTTP_ERR_*. Every request keeps the bounds of
+// config/TransferLimits.h: no proxy, the body cap, the stall and pace limits,
+// the authentication rounds, and an upload body that never travels without
+// credentials.
 #include <atomic>
 #include <cstddef>
 #include <cstdint>
