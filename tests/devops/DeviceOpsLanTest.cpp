@@ -404,10 +404,14 @@ TEST_F(DeviceOpsTransfer, RefusedPasswordSetsBothFlagsAndCancelsEverything) {
     // and a loaded PC must not turn the device's answer into a time-out.
     SetTimingScale(1.0);
     m_pCtl->m_bDirect = true;
-    // A transfer waiting behind the refused one is cancelled with it.
+    // A transfer waiting behind the refused one is cancelled with it. The
+    // simulator is held while both are queued: however fast the first runs,
+    // its refusal cannot come before the second waits behind it.
+    m_sim.Hold(true);
     ASSERT_EQ(m_pCtl->RetrieveConfiguration(m_owner.Item(0).get()), 1);
     ASSERT_EQ(m_pCtl->RetrieveConfiguration(m_owner.Item(1).get()), 1);
     EXPECT_EQ(CNodrix::GetQueueLength(), 2u);
+    m_sim.Hold(false);
     ASSERT_TRUE(WaitDone()) << m_sim.Log();
     EXPECT_TRUE(m_owner.IsPasswordRequired());
     EXPECT_FALSE(m_pCtl->m_bDirect);

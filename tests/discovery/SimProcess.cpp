@@ -103,10 +103,16 @@ void CSimProcess::Stop() {
     if (m_pid <= 0)
         return;
     kill(m_pid, SIGTERM);
+    kill(m_pid, SIGCONT); // a held simulator takes its SIGTERM only once going on
     int status = 0;
     while (waitpid(m_pid, &status, 0) < 0 && errno == EINTR) {
     }
     m_pid = -1;
+}
+
+void CSimProcess::Hold(bool held) {
+    if (m_pid > 0)
+        kill(m_pid, held ? SIGSTOP : SIGCONT);
 }
 
 std::string CSimProcess::Log() const {

@@ -20,6 +20,9 @@ public:
     // test LAN, behind one of the PC's interfaces.
     void SetNetworkNamespace(std::string netnsPath) { m_strNetns = std::move(netnsPath); }
     void Stop();
+    // held: the simulator is stopped (SIGSTOP) and answers nothing, while the
+    // kernel still takes connections and requests for it; false goes on.
+    void Hold(bool held);
     // What the simulator wrote to standard error so far.
     std::string Log() const;
     // The folder of the device file, made on first use: files that the
