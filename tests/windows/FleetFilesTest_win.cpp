@@ -80,8 +80,8 @@ protected:
 };
 
 // A backup folder holds the devices' passwords: a new one lets in the user
-// (and the system) only, whatever its parent allows; one that is there
-// already is taken as it is.
+// (with the system and administrators) only, whatever its parent allows; one
+// that is there already is taken as it is.
 TEST_F(WinFleetFolder, NewFolderIsPrivateAndAnExistingOneIsTakenAsItIs) {
     const std::string backup = m_strDir + "\\backup";
     std::string error;
