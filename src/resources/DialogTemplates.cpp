@@ -181,7 +181,9 @@ const CONTROL_TEMPLATE kStep9[] = {
 };
 
 // Step10: the summary in four groups, a label and its value on each row, and
-// the button that saves it to a file.
+// the button that saves it to a file. The hint beside the button (or, in its
+// place, the note of what the device cannot take) grows downwards as its
+// text needs (Step10Summary.cpp places it).
 const CONTROL_TEMPLATE kStep10[] = {
     {IDC_WIZ10_LBL_SISTEMA, K::Static, 14, 31, 290, 9, 0, 0, "System"},
     {IDC_WIZ10_LBL_NOME_SISTEMA, K::Static, 24, 40, 88, 8, 0, 0, "Name",
@@ -219,9 +221,9 @@ const CONTROL_TEMPLATE kStep10[] = {
     {IDC_WIZ10_LBL_MAIL_MITTENTE, K::Static, 24, 150, 88, 8, 0, 0, "Sender",
      IDC_WIZ10_VAL_MAIL_MITTENTE},
     {IDC_WIZ10_VAL_MAIL_MITTENTE, K::Static, 114, 150, 196, 8},
-    {IDC_WIZ10_LBL_SALVA_CONFIGURAZIONE, K::Static, 14, 158, 218, 15, 0, 0, "Save hint",
+    {IDC_WIZ10_LBL_SALVA_CONFIGURAZIONE, K::Static, 14, 160, 218, 13, 0, 0, "Save hint",
      IDC_WIZ10_CMD_SALVA_CONFIGURAZIONE},
-    {IDC_WIZ10_LBL_SENZA_IMPOSTAZIONE, K::Static, 14, 157, 218, 16, CTL_HIDDEN, 0, "No setting"},
+    {IDC_WIZ10_LBL_SENZA_IMPOSTAZIONE, K::Static, 14, 160, 218, 13, CTL_HIDDEN, 0, "No setting"},
     {IDC_WIZ10_CMD_SALVA_CONFIGURAZIONE, K::PushButton, 236, 159, 74, 14, 0, 0, "Save"},
 };
 
