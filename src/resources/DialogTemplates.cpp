@@ -20,10 +20,11 @@ const CONTROL_TEMPLATE kStep1[] = {
 };
 
 // Step2a: the device list grows with the sheet, its button stays beneath it.
+// It spans the page: six columns want all the width there is.
 const CONTROL_TEMPLATE kStep2a[] = {
-    {IDC_WIZ2_LST_DISPOSITIVI, K::ListView, 36, 56, 247, 87, CTL_GROW_X | CTL_GROW_Y, 0, "Devices"},
-    {IDC_WIZ2_CMD_CERCA, K::PushButton, 100, 148, 183, 14, CTL_MOVE_X | CTL_MOVE_Y, 0, "Search"},
-    {IDC_WIZ2_PRG_OCCUPATO, K::Progress, 36, 150, 58, 10, CTL_MOVE_Y, 0, "Busy"},
+    {IDC_WIZ2_LST_DISPOSITIVI, K::ListView, 7, 56, 305, 87, CTL_GROW_X | CTL_GROW_Y, 0, "Devices"},
+    {IDC_WIZ2_CMD_CERCA, K::PushButton, 129, 148, 183, 14, CTL_MOVE_X | CTL_MOVE_Y, 0, "Search"},
+    {IDC_WIZ2_PRG_OCCUPATO, K::Progress, 7, 150, 58, 10, CTL_MOVE_Y, 0, "Busy"},
 };
 
 const CONTROL_TEMPLATE kStep2b[] = {

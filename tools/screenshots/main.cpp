@@ -292,6 +292,7 @@ private:
             record->modelCode = 53;
             record->ipAddress = address;
             record->netMask = MakeNetworkAddress(255, 255, 255, 0);
+            record->receivedOn.strName = "eth0";
             controller->AddDeviceRow(record, n++);
         }
         page.SetBusyLayout(false);
