@@ -1,5 +1,6 @@
 #include "QuestionPages.h"
 
+#include "app/Settings.h"
 #include "config/ConfigStore.h"
 #include "controls/IPAddressCtrl.h"
 #include "host/MemoryRegistry.h"
@@ -96,6 +97,8 @@ void ShootQuestionPages(CWizardConfigurazioneIPBuffer& sheet,
     Page<CWizardIPBufferImpostazioneDNSStep9>(sheet, PAGE_STEP9)->m_hostNetwork = SamplePc();
     auto* step1 = Page<CWizardIPBufferSelezioneCollegamentoStep1>(sheet, PAGE_STEP1);
     step1->m_nConnectionKind = CONN_LAN;
+    // As the identity page leaves them for this device.
+    sheet.m_answers.m_identity = {"Centralino", "Sede, piano terra", GetFactoryPassword(), false};
 
     // By hand: network, serial line, alarms on the LAN, mail from the
     // device's configuration, DNS, summary.
