@@ -219,10 +219,9 @@ bool CWizardIPBufferStepSelezionaDispositivoStep2a::ShowCutText(const QHelpEvent
     const QTreeWidgetItem* row = m_pList->itemFromIndex(index);
     if (!row)
         return false;
-    const int c = index.column();
-    if (m_pList->columnWidth(c) >= m_columnNeeds[c].nNeeded)
+    if (m_pList->columnWidth(index.column()) >= m_pList->sizeHintForIndex(index).width())
         return false;
-    QToolTip::showText(event->globalPos(), row->text(c), m_pList->viewport(),
+    QToolTip::showText(event->globalPos(), row->text(index.column()), m_pList->viewport(),
                        m_pList->visualRect(index));
     return true;
 }
