@@ -4,7 +4,7 @@
 // run in turns on the same file, at 1 MiB and 8 MiB. Prints the median time
 // ratio and the peak memory ratio, and the CLI's peak memory beyond what it
 // takes on a small file, per byte of the file. Goals: time within 1.1x the
-// baseline, peak memory within 1.2x.
+// baseline, peak memory within 1.2x (counted exactly: bench_measure --peak).
 //
 // usage: bench_edit [ROUNDS] [CLI]   (default 9; each round runs both programs
 //        once; CLI: another build's ipbuffer-cli, to compare with)
@@ -37,9 +37,12 @@ struct RUN {
 };
 
 // Runs argv through bench_measure, which reports the time and peak memory of
-// the program alone.
-RUN Run(const std::vector<std::string>& argv) {
+// the program alone. exact: the peak counted exactly (the time then counts
+// the counting too and is not kept).
+RUN Run(const std::vector<std::string>& argv, bool exact) {
     std::vector<char*> args{const_cast<char*>(IPB_MEASURE)};
+    if (exact)
+        args.push_back(const_cast<char*>("--peak"));
     for (const auto& a : argv)
         args.push_back(const_cast<char*>(a.c_str()));
     args.push_back(nullptr);
@@ -161,9 +164,9 @@ int main(int argc, char** argv) {
     long smallCli = 0, smallBase = 0;
     for (int i = 0; i < 3; ++i) {
         WriteFile(work, small);
-        smallCli = std::max(smallCli, Run(WithFile(programs.cli, work)).peakKiB);
+        smallCli = std::max(smallCli, Run(WithFile(programs.cli, work), true).peakKiB);
         WriteFile(work, small);
-        smallBase = std::max(smallBase, Run(WithFile(programs.baseline, work)).peakKiB);
+        smallBase = std::max(smallBase, Run(WithFile(programs.baseline, work), true).peakKiB);
     }
     std::printf("small file: cli peak %ld KiB, baseline peak %ld KiB\n", smallCli, smallBase);
 
@@ -178,14 +181,17 @@ int main(int argc, char** argv) {
             // Turns alternate which program goes first.
             for (int turn = 0; turn < 2; ++turn) {
                 const bool cli = (turn == 0) == (r % 2 == 0);
+                const std::vector<std::string>& program = cli ? programs.cli : programs.baseline;
                 WriteFile(work, original);
                 sync();
-                const RUN run = Run(WithFile(cli ? programs.cli : programs.baseline, work));
-                (cli ? cliMs : baseMs).push_back(run.ms);
-                long& peak = cli ? cliKiB : baseKiB;
-                peak = std::max(peak, run.peakKiB);
+                (cli ? cliMs : baseMs).push_back(Run(WithFile(program, work), false).ms);
                 if (r == 0)
                     (cli ? cliOut : baseOut) = ReadFile(work);
+                // The peak in a run of its own.
+                WriteFile(work, original);
+                sync();
+                long& peak = cli ? cliKiB : baseKiB;
+                peak = std::max(peak, Run(WithFile(program, work), true).peakKiB);
             }
         }
         if (cliOut != baseOut || cliOut == original) {

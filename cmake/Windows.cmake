@@ -2,8 +2,9 @@
 # the core and the console program; the wizard needs Qt for Windows.
 
 # WinINet is the HTTP client on Windows (config/HttpRequest_win.cpp): the
-# libcurl files stay out, and no libcurl is needed.
-set(IPB_WIN_EXCLUDED_SOURCES "/config/(HttpRequest|CurlLibrary)\\.cpp$")
+# libcurl loader stays out (the libcurl client is a _posix file), and no
+# libcurl is needed.
+set(IPB_WIN_EXCLUDED_SOURCES "/config/CurlLibrary\\.cpp$")
 
 add_compile_definitions(WIN32_LEAN_AND_MEAN NOMINMAX _WIN32_WINNT=0x0601)
 

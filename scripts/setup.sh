@@ -11,7 +11,7 @@ packages=(
     iproute2 util-linux procps strace curl
     dpkg-dev file
     lintian appstream desktop-file-utils man-db debootstrap
-    clang libclang-rt-14-dev
+    clang libclang-rt-14-dev lld
     fonts-dejavu-core fonts-dejavu-extra
 )
 # A compiler only when none is there.

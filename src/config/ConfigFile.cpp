@@ -1,5 +1,8 @@
 #include "config/ConfigFile.h"
 
+#include "config/ConfigFilePlatform.h"
+#include "config/TextBuffer.h"
+
 #include <cerrno>
 #include <system_error>
 
@@ -93,9 +96,138 @@ int FileErrorCause(int err) {
     }
 }
 
+bool ReadToEnd(int fd, std::string& bytes, std::size_t spare, int& err) {
+    bytes.clear();
+    err = 0;
+    std::size_t expected = 0;
+    if (!DescriptorSize(fd, expected, err))
+        return false;
+    // One allocation of the right size, so the text is never copied to grow;
+    // a file that changes while it is read still comes whole.
+    bytes.reserve(expected + spare);
+    ResizeForOverwrite(bytes, expected); // the read writes every byte kept
+    std::size_t have = 0;
+    while (have < expected) {
+        const long long n = ReadDescriptor(fd, bytes.data() + have, expected - have, err);
+        if (n < 0) {
+            bytes.clear();
+            return false;
+        }
+        if (n == 0)
+            break;
+        have += static_cast<std::size_t>(n);
+    }
+    bytes.resize(have);
+    if (have < expected)
+        return true;
+    // The end of the file, or what was added to it since its size was taken.
+    char buf[4096];
+    for (;;) {
+        const long long n = ReadDescriptor(fd, buf, sizeof buf, err);
+        if (n < 0) {
+            bytes.clear();
+            return false;
+        }
+        if (n == 0)
+            return true;
+        bytes.append(buf, static_cast<std::size_t>(n));
+    }
+}
+
+bool WriteToDescriptor(int fd, const char* data, std::size_t size, int& err) {
+    while (size > 0) {
+        const long long n = WriteDescriptor(fd, data, size, err);
+        if (n <= 0) {
+            if (n == 0)
+                err = EIO;
+            return false;
+        }
+        data += n;
+        size -= static_cast<std::size_t>(n);
+    }
+    return true;
+}
+
+bool ReadWholeFile(const std::string& path, std::string& bytes, int& err) {
+    return ReadFileAt(path, false, 0, bytes, err);
+}
+
+bool ReadRegularFile(const std::string& path, std::string& bytes, int& err, std::size_t maxBytes) {
+    bool ok = ReadFileAt(path, true, maxBytes, bytes, err);
+    // It may have grown while it was read.
+    if (ok && bytes.size() > maxBytes) {
+        err = EFBIG;
+        ok = false;
+    }
+    if (!ok)
+        bytes.clear();
+    return ok;
+}
+
+CConfigReadFile::~CConfigReadFile() {
+    Close();
+}
+
+CFileEditLock::~CFileEditLock() {
+    Unlock();
+}
+
+namespace {
+
+// The file a read-modify-write read is still there, unchanged: same device,
+// inode, size and modification time.
+bool IsSameUnchangedFile(const FILE_IDENTITY& a, const FILE_IDENTITY& b) {
+    return a.nDevice == b.nDevice && a.nInode == b.nInode && a.nSize == b.nSize &&
+           a.nModifiedNs == b.nModifiedNs;
+}
+
+} // namespace
+
 // The parts of the replacing write that every platform shares.
 CReplacingFile::~CReplacingFile() {
     Discard();
+}
+
+bool CReplacingFile::Create(const std::string& path) {
+    Discard();
+    m_nErrno = 0;
+    if (path.empty())
+        return Fail(ENOENT);
+    if (!IsReplaceable(path))
+        return Fail(EINVAL);
+    m_strPath = path;
+    m_nWritten = m_nWriteBack = 0;
+    return CreateBeside();
+}
+
+bool CReplacingFile::Write(const char* data, std::size_t size) {
+    if (m_fd < 0)
+        return Fail(EBADF);
+    while (size > 0) {
+        int err = 0;
+        const long long n = WriteDescriptor(m_fd, data, size, err);
+        if (n < 0)
+            return Fail(err);
+        data += n;
+        size -= static_cast<std::size_t>(n);
+        m_nWritten += static_cast<std::size_t>(n);
+    }
+    StartWriteBack();
+    return true;
+}
+
+bool CReplacingFile::CheckTarget() {
+    if (!IsReplaceable(m_strPath))
+        return Fail(EINVAL);
+    if (m_bReplaceOnly) {
+        FILE_IDENTITY now;
+        int err = 0;
+        if (!IdentityAt(m_strPath, now, err))
+            return Fail(err);
+        if (!IsSameUnchangedFile(now, m_replaced))
+            return Fail(FILE_CHANGED_ERRNO);
+    }
+    return true;
 }
 
 bool CReplacingFile::Fail(int err) {

@@ -123,6 +123,13 @@ public:
 
 private:
     bool Fail(int err);
+    // The new file beside m_strPath (platform file), opened into m_fd.
+    bool CreateBeside();
+    // Just before the new file goes over path: path may still be replaced
+    // (and, with ReplaceOnly, is still the file read); else fails.
+    bool CheckTarget();
+    // After a write: where the system can, the disk starts on what has come.
+    void StartWriteBack();
     bool TakeReplacedAttributes();
     bool LinkBeside();
 

@@ -1,7 +1,7 @@
 #include "config/ConfigFile.h"
 
 #include "app/Paths.h"
-#include "config/TextBuffer.h"
+#include "config/ConfigFilePlatform.h"
 
 #include <cerrno>
 #include <chrono>
@@ -15,10 +15,6 @@
 #include <thread>
 #include <unistd.h>
 #include <vector>
-
-CConfigReadFile::~CConfigReadFile() {
-    Close();
-}
 
 bool CConfigReadFile::Open(const std::string& path) {
     Close();
@@ -37,57 +33,39 @@ bool CConfigReadFile::Open(const std::string& path) {
     return true;
 }
 
-namespace {
-
-// fd's bytes from where it stands to its end; errno in err on failure.
-bool ReadToEnd(int fd, std::string& bytes, std::size_t spare, int& err) {
-    bytes.clear();
-    err = 0;
+bool DescriptorSize(int fd, std::size_t& size, int& err) {
     struct stat st {};
     if (fstat(fd, &st) != 0) {
         err = errno;
         return false;
     }
-    const auto expected = static_cast<std::size_t>(st.st_size > 0 ? st.st_size : 0);
-    // One allocation of the right size, so the text is never copied to grow;
-    // a file that changes while it is read still comes whole.
-    bytes.reserve(expected + spare);
-    ResizeForOverwrite(bytes, expected); // the read writes every byte kept
-    std::size_t have = 0;
-    while (have < expected) {
-        const ssize_t n = read(fd, bytes.data() + have, expected - have);
-        if (n < 0 && errno == EINTR)
-            continue;
-        if (n < 0) {
-            err = errno;
-            bytes.clear();
-            return false;
-        }
-        if (n == 0)
-            break;
-        have += static_cast<std::size_t>(n);
-    }
-    bytes.resize(have);
-    if (have < expected)
-        return true;
-    // The end of the file, or what was added to it since fstat.
-    char buf[4096];
+    size = static_cast<std::size_t>(st.st_size > 0 ? st.st_size : 0);
+    return true;
+}
+
+long long ReadDescriptor(int fd, char* data, std::size_t size, int& err) {
     for (;;) {
-        const ssize_t n = read(fd, buf, sizeof buf);
-        if (n < 0 && errno == EINTR)
-            continue;
-        if (n < 0) {
+        const ssize_t n = read(fd, data, size);
+        if (n >= 0)
+            return n;
+        if (errno != EINTR) {
             err = errno;
-            bytes.clear();
-            return false;
+            return -1;
         }
-        if (n == 0)
-            return true;
-        bytes.append(buf, static_cast<std::size_t>(n));
     }
 }
 
-} // namespace
+long long WriteDescriptor(int fd, const char* data, std::size_t size, int& err) {
+    for (;;) {
+        const ssize_t n = write(fd, data, size);
+        if (n >= 0)
+            return n;
+        if (errno != EINTR) {
+            err = errno;
+            return -1;
+        }
+    }
+}
 
 bool CConfigReadFile::ReadAll(std::string& bytes, std::size_t spare) {
     int err = 0;
@@ -104,30 +82,23 @@ void CConfigReadFile::Close() {
     m_fd = -1;
 }
 
-bool ReadWholeFile(const std::string& path, std::string& bytes, int& err) {
-    const int fd = path.empty() ? -1 : open(path.c_str(), O_RDONLY | O_CLOEXEC);
-    if (fd < 0) {
-        err = path.empty() ? ENOENT : errno;
-        bytes.clear();
-        return false;
-    }
-    const bool ok = ReadToEnd(fd, bytes, 0, err);
-    close(fd);
-    return ok;
-}
-
-bool ReadRegularFile(const std::string& path, std::string& bytes, int& err, std::size_t maxBytes) {
+bool ReadFileAt(const std::string& path, bool regularOnly, std::size_t maxBytes, std::string& bytes,
+                int& err) {
     bytes.clear();
     // O_NONBLOCK: a FIFO opens at once (and is refused below) instead of
     // waiting for a writer.
-    const int fd = path.empty() ? -1 : open(path.c_str(), O_RDONLY | O_NONBLOCK | O_CLOEXEC);
+    const int fd = path.empty()
+                       ? -1
+                       : open(path.c_str(), O_RDONLY | O_CLOEXEC | (regularOnly ? O_NONBLOCK : 0));
     if (fd < 0) {
         err = path.empty() ? ENOENT : errno;
         return false;
     }
     struct stat st {};
     bool ok = false;
-    if (fstat(fd, &st) != 0)
+    if (!regularOnly)
+        ok = ReadToEnd(fd, bytes, 0, err);
+    else if (fstat(fd, &st) != 0)
         err = errno;
     else if (S_ISDIR(st.st_mode))
         err = EISDIR;
@@ -138,42 +109,18 @@ bool ReadRegularFile(const std::string& path, std::string& bytes, int& err, std:
     else
         ok = ReadToEnd(fd, bytes, 0, err);
     close(fd);
-    // It may have grown while it was read.
-    if (ok && bytes.size() > maxBytes) {
-        err = EFBIG;
-        ok = false;
-    }
-    if (!ok)
-        bytes.clear();
     return ok;
-}
-
-bool WriteToDescriptor(int fd, const char* data, std::size_t size, int& err) {
-    while (size > 0) {
-        const ssize_t n = write(fd, data, size);
-        if (n < 0 && errno == EINTR)
-            continue;
-        if (n <= 0) {
-            err = n < 0 ? errno : EIO;
-            return false;
-        }
-        data += n;
-        size -= static_cast<std::size_t>(n);
-    }
-    return true;
 }
 
 const int FILE_CHANGED_ERRNO = ESTALE;
 
-namespace {
-
-// Only a missing or regular file (or a link, replaced itself) is replaced: a
-// device node, FIFO, socket or folder never.
 bool IsReplaceable(const std::string& path) {
     struct stat st {};
     // Nothing there (or no way to look): creating the new file tells why.
     return lstat(path.c_str(), &st) != 0 || S_ISREG(st.st_mode) || S_ISLNK(st.st_mode);
 }
+
+namespace {
 
 FILE_IDENTITY IdentityOf(const struct stat& st) {
     FILE_IDENTITY id;
@@ -188,15 +135,16 @@ FILE_IDENTITY IdentityOf(const struct stat& st) {
     return id;
 }
 
-bool IsSameUnchangedFile(const FILE_IDENTITY& a, const FILE_IDENTITY& b) {
-    return a.nDevice == b.nDevice && a.nInode == b.nInode && a.nSize == b.nSize &&
-           a.nModifiedNs == b.nModifiedNs;
-}
-
 } // namespace
 
-CFileEditLock::~CFileEditLock() {
-    Unlock();
+bool IdentityAt(const std::string& path, FILE_IDENTITY& id, int& err) {
+    struct stat st {};
+    if (lstat(path.c_str(), &st) != 0) {
+        err = errno;
+        return false;
+    }
+    id = IdentityOf(st);
+    return true;
 }
 
 void CFileEditLock::Unlock() {
@@ -243,15 +191,8 @@ bool CFileEditLock::Lock(const std::string& path, int timeoutMs, int& err) {
     }
 }
 
-bool CReplacingFile::Create(const std::string& path) {
-    Discard();
-    m_nErrno = 0;
-    if (path.empty())
-        return Fail(ENOENT);
-    if (!IsReplaceable(path))
-        return Fail(EINVAL);
-    m_strPath = path;
-    m_nWritten = m_nWriteBack = 0;
+bool CReplacingFile::CreateBeside() {
+    const std::string& path = m_strPath;
 #ifdef O_TMPFILE
     // Linked in by Commit through /proc; without it, a named file beside path.
     if (access("/proc/self/fd", X_OK) == 0) {
@@ -278,24 +219,10 @@ bool CReplacingFile::Create(const std::string& path) {
         return Fail(errno);
     m_fd = fd;
     m_strTempPath = name.data();
-    m_nWritten = m_nWriteBack = 0;
     return true;
 }
 
-bool CReplacingFile::Write(const char* data, std::size_t size) {
-    if (m_fd < 0)
-        return Fail(EBADF);
-    while (size > 0) {
-        const ssize_t n = write(m_fd, data, size);
-        if (n < 0) {
-            if (errno == EINTR)
-                continue;
-            return Fail(errno);
-        }
-        data += n;
-        size -= static_cast<size_t>(n);
-        m_nWritten += static_cast<size_t>(n);
-    }
+void CReplacingFile::StartWriteBack() {
 #ifdef SYNC_FILE_RANGE_WRITE
     // The disk starts on what has come while the rest still arrives, so the
     // flush at Commit waits only for the tail; a failure shows at that flush.
@@ -306,7 +233,6 @@ bool CReplacingFile::Write(const char* data, std::size_t size) {
         m_nWriteBack = m_nWritten;
     }
 #endif
-    return true;
 }
 
 bool CReplacingFile::TakeReplacedAttributes() {
@@ -351,15 +277,8 @@ bool CReplacingFile::Commit() {
     m_fd = -1;
     if (close(fd) != 0)
         return Fail(errno);
-    if (!IsReplaceable(m_strPath))
-        return Fail(EINVAL);
-    if (m_bReplaceOnly) {
-        struct stat st {};
-        if (lstat(m_strPath.c_str(), &st) != 0)
-            return Fail(errno);
-        if (!IsSameUnchangedFile(IdentityOf(st), m_replaced))
-            return Fail(FILE_CHANGED_ERRNO);
-    }
+    if (!CheckTarget())
+        return false;
     if (rename(m_strTempPath.c_str(), m_strPath.c_str()) != 0)
         return Fail(errno);
     m_strTempPath.clear();

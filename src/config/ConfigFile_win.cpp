@@ -1,6 +1,7 @@
 #include "config/ConfigFile.h"
 
 #include "app/Paths.h"
+#include "config/ConfigFilePlatform.h"
 
 #include <windows.h>
 
@@ -61,50 +62,34 @@ bool IsRegularFile(HANDLE h) {
            !(info.dwFileAttributes & FILE_ATTRIBUTE_DIRECTORY);
 }
 
-bool ReadToEnd(int fd, std::string& bytes, std::size_t spare, int& err) {
-    bytes.clear();
-    err = 0;
-    LARGE_INTEGER size{};
-    if (!GetFileSizeEx(HandleOf(fd), &size)) {
+} // namespace
+
+bool DescriptorSize(int fd, std::size_t& size, int& err) {
+    LARGE_INTEGER value{};
+    if (!GetFileSizeEx(HandleOf(fd), &value)) {
         err = ErrnoOf(GetLastError());
         return false;
     }
-    const auto expected = static_cast<std::size_t>(size.QuadPart > 0 ? size.QuadPart : 0);
-    bytes.reserve(expected + spare);
-    bytes.resize(expected);
-    std::size_t have = 0;
-    while (have < expected) {
-        const unsigned piece =
-            expected - have > 0x40000000 ? 0x40000000u : unsigned(expected - have);
-        const int n = _read(fd, bytes.data() + have, piece);
-        if (n < 0) {
-            err = errno;
-            bytes.clear();
-            return false;
-        }
-        if (n == 0)
-            break;
-        have += static_cast<std::size_t>(n);
-    }
-    bytes.resize(have);
-    if (have < expected)
-        return true;
-    char buf[4096];
-    for (;;) {
-        const int n = _read(fd, buf, sizeof buf);
-        if (n < 0) {
-            err = errno;
-            bytes.clear();
-            return false;
-        }
-        if (n == 0)
-            return true;
-        bytes.append(buf, static_cast<std::size_t>(n));
-    }
+    size = static_cast<std::size_t>(value.QuadPart > 0 ? value.QuadPart : 0);
+    return true;
 }
 
-// Only a missing or regular file (or a link, replaced itself) is replaced: a
-// device (NUL, CON, COM1, a pipe) or a folder never.
+// The C runtime counts in int: at most 1 GiB a call.
+long long ReadDescriptor(int fd, char* data, std::size_t size, int& err) {
+    const int n = _read(fd, data, size > 0x40000000 ? 0x40000000u : unsigned(size));
+    if (n < 0)
+        err = errno;
+    return n;
+}
+
+long long WriteDescriptor(int fd, const char* data, std::size_t size, int& err) {
+    const int n = _write(fd, data, size > 0x40000000 ? 0x40000000u : unsigned(size));
+    if (n < 0)
+        err = errno;
+    return n;
+}
+
+// A device (NUL, CON, COM1, a pipe) or a folder is never replaced.
 bool IsReplaceable(const std::string& path) {
     const DWORD attributes = GetFileAttributesA(path.c_str());
     if (attributes == INVALID_FILE_ATTRIBUTES)
@@ -122,12 +107,6 @@ bool IsReplaceable(const std::string& path) {
     const bool disk = GetFileType(h) == FILE_TYPE_DISK;
     CloseHandle(h);
     return disk;
-}
-
-} // namespace
-
-CConfigReadFile::~CConfigReadFile() {
-    Close();
 }
 
 bool CConfigReadFile::Open(const std::string& path) {
@@ -203,45 +182,15 @@ int OpenForReading(const std::string& path, bool regularOnly, std::size_t maxByt
 
 } // namespace
 
-bool ReadWholeFile(const std::string& path, std::string& bytes, int& err) {
+bool ReadFileAt(const std::string& path, bool regularOnly, std::size_t maxBytes, std::string& bytes,
+                int& err) {
     bytes.clear();
-    const int fd = OpenForReading(path, false, 0, err);
+    const int fd = OpenForReading(path, regularOnly, maxBytes, err);
     if (fd < 0)
         return false;
     const bool ok = ReadToEnd(fd, bytes, 0, err);
     _close(fd);
     return ok;
-}
-
-bool ReadRegularFile(const std::string& path, std::string& bytes, int& err, std::size_t maxBytes) {
-    bytes.clear();
-    const int fd = OpenForReading(path, true, maxBytes, err);
-    if (fd < 0)
-        return false;
-    bool ok = ReadToEnd(fd, bytes, 0, err);
-    _close(fd);
-    // It may have grown while it was read.
-    if (ok && bytes.size() > maxBytes) {
-        err = EFBIG;
-        ok = false;
-    }
-    if (!ok)
-        bytes.clear();
-    return ok;
-}
-
-bool WriteToDescriptor(int fd, const char* data, std::size_t size, int& err) {
-    while (size > 0) {
-        const unsigned piece = size > 0x40000000 ? 0x40000000u : unsigned(size);
-        const int n = _write(fd, data, piece);
-        if (n <= 0) {
-            err = n < 0 ? errno : EIO;
-            return false;
-        }
-        data += n;
-        size -= static_cast<std::size_t>(n);
-    }
-    return true;
 }
 
 // The C runtime has no ESTALE: a value of our own, beyond its numbers.
@@ -264,7 +213,8 @@ FILE_IDENTITY IdentityOf(const BY_HANDLE_FILE_INFORMATION& info) {
     return id;
 }
 
-// What stands at path now (a link itself, not its target); false with errno.
+} // namespace
+
 bool IdentityAt(const std::string& path, FILE_IDENTITY& id, int& err) {
     const HANDLE h = CreateFileA(
         path.c_str(), FILE_READ_ATTRIBUTES, FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE,
@@ -283,10 +233,7 @@ bool IdentityAt(const std::string& path, FILE_IDENTITY& id, int& err) {
     return ok;
 }
 
-bool IsSameUnchangedFile(const FILE_IDENTITY& a, const FILE_IDENTITY& b) {
-    return a.nDevice == b.nDevice && a.nInode == b.nInode && a.nSize == b.nSize &&
-           a.nModifiedNs == b.nModifiedNs;
-}
+namespace {
 
 // The file's identity at path (a link followed), or false with errno: EINVAL
 // for anything but a regular file.
@@ -311,10 +258,6 @@ bool RegularFileAt(const std::string& path, FILE_IDENTITY& id, int& err) {
 }
 
 } // namespace
-
-CFileEditLock::~CFileEditLock() {
-    Unlock();
-}
 
 void CFileEditLock::Unlock() {
     if (m_hLock) {
@@ -367,15 +310,8 @@ bool CFileEditLock::Lock(const std::string& path, int timeoutMs, int& err) {
     }
 }
 
-bool CReplacingFile::Create(const std::string& path) {
-    Discard();
-    m_nErrno = 0;
-    if (path.empty())
-        return Fail(ENOENT);
-    if (!IsReplaceable(path))
-        return Fail(EINVAL);
-    m_strPath = path;
-    m_nWritten = m_nWriteBack = 0;
+bool CReplacingFile::CreateBeside() {
+    const std::string& path = m_strPath;
     // A fresh name beside the target, created exclusively: an existing name
     // or link is never opened.
     for (int attempt = 0; attempt < 32; ++attempt) {
@@ -395,20 +331,7 @@ bool CReplacingFile::Create(const std::string& path) {
     return Fail(EEXIST);
 }
 
-bool CReplacingFile::Write(const char* data, std::size_t size) {
-    if (m_fd < 0)
-        return Fail(EBADF);
-    while (size > 0) {
-        const unsigned piece = size > 0x40000000 ? 0x40000000u : unsigned(size);
-        const int n = _write(m_fd, data, piece);
-        if (n < 0)
-            return Fail(errno);
-        data += n;
-        size -= static_cast<std::size_t>(n);
-        m_nWritten += static_cast<std::size_t>(n);
-    }
-    return true;
-}
+void CReplacingFile::StartWriteBack() {}
 
 bool CReplacingFile::Commit() {
     if (m_fd < 0)
@@ -419,16 +342,8 @@ bool CReplacingFile::Commit() {
     m_fd = -1;
     if (_close(fd) != 0)
         return Fail(errno);
-    if (!IsReplaceable(m_strPath))
-        return Fail(EINVAL);
-    if (m_bReplaceOnly) {
-        FILE_IDENTITY now;
-        int err = 0;
-        if (!IdentityAt(m_strPath, now, err))
-            return Fail(err);
-        if (!IsSameUnchangedFile(now, m_replaced))
-            return Fail(FILE_CHANGED_ERRNO);
-    }
+    if (!CheckTarget())
+        return false;
     // A link that stands at the target is replaced, not followed.
     if (!MoveFileExA(m_strTempPath.c_str(), m_strPath.c_str(),
                      MOVEFILE_REPLACE_EXISTING | MOVEFILE_WRITE_THROUGH))

@@ -1,10 +1,12 @@
 #pragma once
-// One HTTP request to a device, on libcurl, run by a transfer worker. Results
-// are given in the internet-library numbers the program's callers know:
-// 0 when the device answered (any status), else one of HTTP_ERR_*. Every
-// request keeps the bounds of config/TransferLimits.h: no proxy, the body
-// cap, the stall and pace limits, the authentication rounds, and an upload
-// body that never travels without credentials.
+// One HTTP request to a device, run by a transfer worker: on libcurl
+// (HttpRequest_posix.cpp) or WinINet (HttpRequest_win.cpp), with what both
+// share in HttpRequest.cpp. Results are given in the internet-library
+// numbers the program's callers know: 0 when the device answered (any
+// status), else one of HTTP_ERR_*. Every request keeps the bounds of
+// config/TransferLimits.h: no proxy, the body cap, the stall and pace limits,
+// the authentication rounds, and an upload body that never travels without
+// credentials.
 #include <atomic>
 #include <cstddef>
 #include <cstdint>
@@ -27,6 +29,9 @@ inline constexpr int32_t HTTP_STATUS_UNAUTHORIZED = 401;
 inline bool IsAccessRefused(int32_t code) {
     return code == HTTP_STATUS_UNAUTHORIZED || code == HTTP_ERR_INCORRECT_PASSWORD;
 }
+
+// The words for an HTTP_ERR_* number, the same whichever client gave it.
+const char* HttpErrorText(int32_t code);
 
 // The authentication scheme a device asked for in its last challenge.
 enum HttpAuthScheme : int {
@@ -116,7 +121,26 @@ private:
     // The probe of HTTP_REQUEST_PARAMS::strSchemeProbeUrl: 0, or the network
     // error that makes the real request pointless.
     int32_t ProbeScheme(const HTTP_REQUEST_PARAMS& params);
+
+    // Shared by both clients (HttpRequest.cpp).
+    // A new Perform: the limits count afresh.
+    void StartPerform();
+    // An upload body beyond the cap is refused before anything is sent: 0,
+    // or the failure.
+    int32_t CheckUploadSize(const HTTP_REQUEST_PARAMS& params);
+    // One more answer 401 in this Perform: false when it was the last one
+    // the rounds allow, whose refusal is then the answer.
+    bool CountRefusal();
+    // The probe for the scheme ended with code: the upload would meet the same.
+    static bool ProbeFailureEndsUpload(int32_t code);
     int32_t Fail(int32_t code, std::string text);
+    // code in its usual words, with the client's detail in brackets when given.
+    int32_t FailWith(int32_t code, const std::string& detail = "");
+    int32_t FailNotStarted();
+    int32_t FailClient();
+    int32_t FailStalled(int64_t stallMs);
+    int32_t FailBodyTooLarge();
+    int32_t FailNotStored();
 
     CHttpSession& m_session;
     void* m_pEasy = nullptr;

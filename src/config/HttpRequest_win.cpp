@@ -232,34 +232,29 @@ void RunExchange(std::shared_ptr<EXCHANGE> x) {
     SetEvent(x->hDone);
 }
 
-struct ERROR_MAP {
-    int32_t nCode;
-    const char* pszText;
-};
-
-ERROR_MAP MapInternetError(DWORD error) {
+int32_t MapInternetError(DWORD error) {
     switch (error) {
     case ERROR_INTERNET_NAME_NOT_RESOLVED:
-        return {HTTP_ERR_NAME_NOT_RESOLVED, "The device's name could not be resolved"};
+        return HTTP_ERR_NAME_NOT_RESOLVED;
     case ERROR_INTERNET_CANNOT_CONNECT:
-        return {HTTP_ERR_CANNOT_CONNECT, "Cannot connect to the device"};
+        return HTTP_ERR_CANNOT_CONNECT;
     case ERROR_INTERNET_TIMEOUT:
-        return {HTTP_ERR_TIMEOUT, "The device did not answer in time"};
+        return HTTP_ERR_TIMEOUT;
     case ERROR_INTERNET_OPERATION_CANCELLED:
-        return {HTTP_ERR_CANCELLED, "The transfer was cancelled"};
+        return HTTP_ERR_CANCELLED;
     case ERROR_INTERNET_INCORRECT_PASSWORD:
-        return {HTTP_ERR_INCORRECT_PASSWORD, "The user name or password was not accepted"};
+        return HTTP_ERR_INCORRECT_PASSWORD;
     case ERROR_INTERNET_CONNECTION_ABORTED:
     case ERROR_INTERNET_CONNECTION_RESET:
-        return {HTTP_ERR_CONNECTION_ABORTED, "The connection to the device was cut"};
+        return HTTP_ERR_CONNECTION_ABORTED;
     case ERROR_HTTP_INVALID_SERVER_RESPONSE:
     case ERROR_HTTP_INVALID_HEADER:
-        return {HTTP_ERR_INVALID_RESPONSE, "The device's answer is not a valid HTTP response"};
+        return HTTP_ERR_INVALID_RESPONSE;
     case ERROR_INTERNET_INVALID_URL:
     case ERROR_INTERNET_UNRECOGNIZED_SCHEME:
-        return {HTTP_ERR_INVALID_URL, "The request address is not valid"};
+        return HTTP_ERR_INVALID_URL;
     default:
-        return {HTTP_ERR_INTERNAL, "The HTTP transfer failed"};
+        return HTTP_ERR_INTERNAL;
     }
 }
 
@@ -318,29 +313,17 @@ void CHttpRequest::Close() {
     m_bClosed = true;
 }
 
-int32_t CHttpRequest::Fail(int32_t code, std::string text) {
-    if (text.size() > 255)
-        text.resize(255);
-    m_strError = std::move(text);
-    return code;
-}
-
 int32_t CHttpRequest::Perform(const HTTP_REQUEST_PARAMS& params, const HttpBodySink& sink) {
-    m_nStatus = 0;
-    m_strError.clear();
+    StartPerform();
     auto* session = static_cast<WIN_SESSION*>(m_session.GetHandle());
     if (!session || !session->hInternet)
-        return Fail(HTTP_ERR_INTERNAL,
-                    "The HTTP client could not be started (" + m_session.GetStartError() + ")");
+        return FailNotStarted();
     std::string host, target;
     INTERNET_PORT port = 0;
     if (!SplitUrl(params.strUrl, host, port, target))
-        return Fail(HTTP_ERR_INVALID_URL, "The request address is not valid");
-    if (params.bPost && params.strBody.size() > CONFIG_BODY_MAX_BYTES)
-        return Fail(HTTP_ERR_INVALID_RESPONSE,
-                    "The file is larger than " +
-                        std::to_string(CONFIG_BODY_MAX_BYTES / (1024 * 1024)) +
-                        " MiB, far more than any configuration file");
+        return FailWith(HTTP_ERR_INVALID_URL);
+    if (const int32_t rc = CheckUploadSize(params); rc != 0)
+        return rc;
 
     const bool credentials = !params.strUser.empty();
     HttpAuthScheme scheme = credentials ? m_session.GetChallengeScheme() : HTTP_AUTH_UNKNOWN;
@@ -348,7 +331,6 @@ int32_t CHttpRequest::Perform(const HTTP_REQUEST_PARAMS& params, const HttpBodyS
     challenge.nScheme = HTTP_AUTH_UNKNOWN;
     bool haveChallenge = false;
     unsigned nonceCount = 0;
-    int rounds = 0;
     // A device that asked for no credentials when the body was held back
     // gets the body next, as it would have without credentials given.
     bool bodyOwed = false;
@@ -398,11 +380,11 @@ int32_t CHttpRequest::Perform(const HTTP_REQUEST_PARAMS& params, const HttpBodyS
         x->hDone = CreateEventA(nullptr, TRUE, FALSE, nullptr);
         x->hData = CreateEventA(nullptr, FALSE, FALSE, nullptr);
         if (!x->hDone || !x->hData)
-            return Fail(HTTP_ERR_INTERNAL, "The HTTP client failed");
+            return FailClient();
         try {
             std::thread(RunExchange, x).detach();
         } catch (...) {
-            return Fail(HTTP_ERR_INTERNAL, "The HTTP client failed");
+            return FailClient();
         }
 
         enum {
@@ -456,14 +438,13 @@ int32_t CHttpRequest::Perform(const HTTP_REQUEST_PARAMS& params, const HttpBodyS
             x->Abandon(); // the worker reads no more and ends
         switch (state) {
         case REFUSED:
-            return Fail(HTTP_ERR_INTERNAL, "The response could not be stored");
+            return FailNotStored();
         case CANCELLED:
-            return Fail(HTTP_ERR_CANCELLED, "The transfer was cancelled");
+            return FailWith(HTTP_ERR_CANCELLED);
         case NO_CONNECTION:
-            return Fail(HTTP_ERR_TIMEOUT, "The device did not answer in time");
+            return FailWith(HTTP_ERR_TIMEOUT);
         case STALLED:
-            return Fail(HTTP_ERR_TIMEOUT, "The device stopped answering: nothing arrived for " +
-                                              std::to_string(stallMs / 1000) + " s");
+            return FailStalled(stallMs);
         case TOO_SLOW:
             return Fail(HTTP_ERR_TIMEOUT, "The device answers too slowly");
         default:
@@ -471,21 +452,15 @@ int32_t CHttpRequest::Perform(const HTTP_REQUEST_PARAMS& params, const HttpBodyS
         }
         bytesBefore += x->nBytes;
         if (x->bBodyTooLarge)
-            return Fail(HTTP_ERR_INVALID_RESPONSE,
-                        "The device's answer is larger than " +
-                            std::to_string(CONFIG_BODY_MAX_BYTES / (1024 * 1024)) +
-                            " MiB, far more than any configuration file");
+            return FailBodyTooLarge();
         if (m_bClosed)
-            return Fail(HTTP_ERR_CANCELLED, "The transfer was cancelled");
+            return FailWith(HTTP_ERR_CANCELLED);
+        const auto why = [&x] { return "WinINet error " + std::to_string(x->nError); };
         if (probing) {
             probing = false;
             if (x->nError != 0) {
-                const ERROR_MAP mapped = MapInternetError(x->nError);
-                // The upload would meet the same.
-                if (mapped.nCode == HTTP_ERR_CANNOT_CONNECT || mapped.nCode == HTTP_ERR_TIMEOUT ||
-                    mapped.nCode == HTTP_ERR_NAME_NOT_RESOLVED)
-                    return Fail(mapped.nCode, std::string(mapped.pszText) + " (WinINet error " +
-                                                  std::to_string(x->nError) + ")");
+                if (const int32_t code = MapInternetError(x->nError); ProbeFailureEndsUpload(code))
+                    return FailWith(code, why());
                 bodyOwed = true;
                 continue;
             }
@@ -494,11 +469,8 @@ int32_t CHttpRequest::Perform(const HTTP_REQUEST_PARAMS& params, const HttpBodyS
                 continue;
             }
         }
-        if (x->nError != 0) {
-            const ERROR_MAP mapped = MapInternetError(x->nError);
-            return Fail(mapped.nCode, std::string(mapped.pszText) + " (WinINet error " +
-                                          std::to_string(x->nError) + ")");
-        }
+        if (x->nError != 0)
+            return FailWith(MapInternetError(x->nError), why());
         if (x->nStatus != HTTP_STATUS_UNAUTHORIZED) {
             if (params.bPost && !x->bSendBody && !bodyOwed) {
                 bodyOwed = true;
@@ -511,15 +483,14 @@ int32_t CHttpRequest::Perform(const HTTP_REQUEST_PARAMS& params, const HttpBodyS
         const HTTP_CHALLENGE asked = ParseHttpChallenges(x->challenges);
         if (asked.nScheme != HTTP_AUTH_UNKNOWN)
             m_session.SetChallengeScheme(asked.nScheme);
-        const bool again = credentials && ++rounds < HTTP_MAX_AUTH_ROUNDS &&
-                           asked.nScheme != HTTP_AUTH_UNKNOWN &&
+        const bool again = credentials && CountRefusal() && asked.nScheme != HTTP_AUTH_UNKNOWN &&
                            (!withCredentials || asked.nScheme != scheme ||
                             (asked.nScheme == HTTP_AUTH_DIGEST && asked.bStale));
         if (!again) {
             m_nStatus = HTTP_STATUS_UNAUTHORIZED;
             if (!x->strRefusalBody.empty() && sink &&
                 !sink(m_nStatus, x->strRefusalBody.data(), x->strRefusalBody.size()))
-                return Fail(HTTP_ERR_INTERNAL, "The response could not be stored");
+                return FailNotStored();
             return 0;
         }
         scheme = asked.nScheme;

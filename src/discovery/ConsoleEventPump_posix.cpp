@@ -12,16 +12,11 @@ void MakeNonBlockingCloexec(int fd) {
     fcntl(fd, F_SETFD, FD_CLOEXEC);
 }
 
-// Milliseconds until deadline, rounded up so that poll never wakes early;
-// -1 for no deadline, 0 when it has passed.
+// poll's time-out for deadline: -1 for no deadline, 0 when it has passed.
 int PollTimeout(PumpClock::time_point deadline) {
     if (deadline == PUMP_NO_DEADLINE)
         return -1;
-    const auto now = PumpClock::now();
-    if (now >= deadline)
-        return 0;
-    const auto us = std::chrono::duration_cast<std::chrono::microseconds>(deadline - now).count();
-    const long long ms = (us + 999) / 1000;
+    const long long ms = MillisecondsUntil(deadline);
     return ms > 0x7FFFFFFF ? 0x7FFFFFFF : int(ms);
 }
 

@@ -16,16 +16,12 @@ int FromHandle(HANDLE h) {
     return h ? static_cast<int>(reinterpret_cast<intptr_t>(h)) : -1;
 }
 
-// Milliseconds until deadline, rounded up so that the wait never wakes
-// early; INFINITE for no deadline, 0 when it has passed.
+// The wait's time-out for deadline: INFINITE for no deadline, 0 when it has
+// passed.
 DWORD WaitTimeout(PumpClock::time_point deadline) {
     if (deadline == PUMP_NO_DEADLINE)
         return INFINITE;
-    const auto now = PumpClock::now();
-    if (now >= deadline)
-        return 0;
-    const auto us = std::chrono::duration_cast<std::chrono::microseconds>(deadline - now).count();
-    const long long ms = (us + 999) / 1000;
+    const long long ms = MillisecondsUntil(deadline);
     return ms >= 0x7FFFFFFF ? 0x7FFFFFFE : DWORD(ms);
 }
 

@@ -15,6 +15,16 @@ using PumpClock = std::chrono::steady_clock;
 // A deadline that never comes.
 inline constexpr PumpClock::time_point PUMP_NO_DEADLINE = PumpClock::time_point::max();
 
+// Whole milliseconds from now until deadline (not PUMP_NO_DEADLINE), rounded
+// up so that a wait of that long never wakes early; 0 when it has passed.
+inline long long MillisecondsUntil(PumpClock::time_point deadline,
+                                   PumpClock::time_point now = PumpClock::now()) {
+    if (now >= deadline)
+        return 0;
+    const auto us = std::chrono::duration_cast<std::chrono::microseconds>(deadline - now).count();
+    return (us + 999) / 1000;
+}
+
 enum class EventWaitFor { Readable, Writable };
 
 enum class EventWaitResult {

@@ -34,9 +34,7 @@ EventWaitResult CQtEventPump::Wait(SocketHandle socket, EventWaitFor what,
         timer.setTimerType(Qt::PreciseTimer);
         QObject::connect(&timer, &QTimer::timeout, &loop, [&loop] { loop.exit(LOOP_DEADLINE); });
         if (deadline != PUMP_NO_DEADLINE) {
-            const auto us =
-                std::chrono::duration_cast<std::chrono::microseconds>(deadline - now).count();
-            const long long ms = (us + 999) / 1000;
+            const long long ms = MillisecondsUntil(deadline, now);
             timer.start(ms > INT_MAX ? INT_MAX : int(ms));
         }
 

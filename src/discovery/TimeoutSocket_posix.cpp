@@ -1,5 +1,7 @@
 #include "discovery/TimeoutSocket.h"
 
+#include "discovery/TimeoutSocketPlatform.h"
+
 #include <arpa/inet.h>
 #include <cerrno>
 #include <cstring>
@@ -97,10 +99,6 @@ int SocketErrorCode(int error) {
     }
 }
 
-int LastError() {
-    return SocketErrorCode(errno);
-}
-
 sockaddr_in MakeAddress(uint32_t address, uint16_t port) {
     sockaddr_in sa{};
     sa.sin_family = AF_INET;
@@ -111,28 +109,22 @@ sockaddr_in MakeAddress(uint32_t address, uint16_t port) {
 
 } // namespace
 
-CTimeoutSocket::CTimeoutSocket(IEventPump* pump) : m_pPump(pump) {}
-
-CTimeoutSocket::~CTimeoutSocket() {
-    Close();
+int LastSocketError() {
+    return SocketErrorCode(errno);
 }
 
-int CTimeoutSocket::Create(SocketKind kind) {
-    Close();
-    m_bCancelled = false;
-    m_bTimedOut = false;
-    m_deadline = PUMP_NO_DEADLINE;
+int OpenSocket(SocketKind kind, SocketHandle& socketHandle) {
     const int type = kind == SocketKind::Datagram ? SOCK_DGRAM : SOCK_STREAM;
     const int fd = socket(AF_INET, type | SOCK_NONBLOCK | SOCK_CLOEXEC, 0);
     if (fd < 0)
-        return LastError();
+        return LastSocketError();
     const sockaddr_in any = MakeAddress(htonl(INADDR_ANY), 0);
     if (bind(fd, reinterpret_cast<const sockaddr*>(&any), sizeof any) != 0) {
-        const int error = LastError();
+        const int error = LastSocketError();
         close(fd);
         return error;
     }
-    m_hSocket = fd;
+    socketHandle = fd;
     return 0;
 }
 
@@ -146,7 +138,7 @@ void CTimeoutSocket::Close() {
 int CTimeoutSocket::EnableBroadcast() {
     const int on = 1;
     if (setsockopt(int(m_hSocket), SOL_SOCKET, SO_BROADCAST, &on, sizeof on) != 0) {
-        const int error = LastError();
+        const int error = LastSocketError();
         return error != 0 ? error : -1;
     }
     return 0;
@@ -155,7 +147,7 @@ int CTimeoutSocket::EnableBroadcast() {
 int CTimeoutSocket::EnableArrivalInfo() {
     const int on = 1;
     if (setsockopt(int(m_hSocket), IPPROTO_IP, IP_PKTINFO, &on, sizeof on) != 0) {
-        const int error = LastError();
+        const int error = LastSocketError();
         return error != 0 ? error : -1;
     }
     return 0;
@@ -186,127 +178,57 @@ int CTimeoutSocket::SendTo(const void* data, std::size_t size, uint32_t address,
                    sizeof to) >= 0)
             return 0;
         if (errno != EINTR)
-            return LastError();
+            return LastSocketError();
     }
 }
 
-int CTimeoutSocket::SendTo(const void* data, std::size_t size, uint32_t address, uint16_t port,
-                           unsigned interfaceIndex) {
-    if (interfaceIndex == 0)
-        return SendTo(data, size, address, port);
-    // The source is that interface's address.
-    return SendDatagramVia(m_hSocket, data, size, address, port, interfaceIndex, 0) == 0
-               ? 0
-               : LastError();
-}
-
-bool CTimeoutSocket::WaitFor(EventWaitFor what, int& error) {
-    error = 0;
-    for (;;) {
-        if (m_bCancelled || PumpClock::now() >= m_deadline) {
-            m_bTimedOut = true;
-            return false;
-        }
-        switch (m_pPump->Wait(m_hSocket, what, m_deadline)) {
-        case EventWaitResult::Ready:
-            return true;
-        case EventWaitResult::Deadline:
-        case EventWaitResult::Cancelled: // the loop decides whether it was ours
-            continue;
-        case EventWaitResult::Error:
-            error = LastError();
-            return true;
+int ReceiveDatagram(SocketHandle socket, void* buffer, std::size_t capacity, std::size_t& size,
+                    uint32_t& address, uint16_t& port, SOCKET_ARRIVAL* arrival) {
+    sockaddr_in from{};
+    iovec iov{buffer, capacity};
+    alignas(cmsghdr) char control[CMSG_SPACE(sizeof(in_pktinfo))];
+    msghdr msg{};
+    msg.msg_name = &from;
+    msg.msg_namelen = sizeof from;
+    msg.msg_iov = &iov;
+    msg.msg_iovlen = 1;
+    msg.msg_control = arrival ? control : nullptr;
+    msg.msg_controllen = arrival ? sizeof control : 0;
+    // MSG_TRUNC makes the kernel report the datagram's real length.
+    const ssize_t n = recvmsg(int(socket), &msg, MSG_DONTWAIT | MSG_TRUNC);
+    if (n < 0)
+        return LastSocketError();
+    if (arrival && !(msg.msg_flags & MSG_CTRUNC)) {
+        for (cmsghdr* cm = CMSG_FIRSTHDR(&msg); cm; cm = CMSG_NXTHDR(&msg, cm)) {
+            if (cm->cmsg_level != IPPROTO_IP || cm->cmsg_type != IP_PKTINFO)
+                continue;
+            in_pktinfo info{};
+            std::memcpy(&info, CMSG_DATA(cm), sizeof info);
+            arrival->nInterfaceIndex = unsigned(info.ipi_ifindex);
+            arrival->localAddress = info.ipi_addr.s_addr;
         }
     }
+    address = from.sin_addr.s_addr;
+    port = ntohs(from.sin_port);
+    size = std::size_t(n);
+    return size > capacity ? SOCKET_ERROR_MESSAGE_SIZE : 0;
 }
 
-int CTimeoutSocket::ReceiveFrom(void* buffer, std::size_t capacity, std::size_t& received,
-                                uint32_t& address, uint16_t& port, SOCKET_ARRIVAL* arrival) {
-    received = 0;
-    if (arrival)
-        *arrival = {};
-    for (;;) {
-        // The deadline and Cancel win over queued datagrams: a sweep ends at
-        // its window even while replies keep coming.
-        if (m_bCancelled || PumpClock::now() >= m_deadline) {
-            m_bTimedOut = true;
-            return SOCKET_ERROR_INTERRUPTED;
-        }
-        sockaddr_in from{};
-        iovec iov{buffer, capacity};
-        alignas(cmsghdr) char control[CMSG_SPACE(sizeof(in_pktinfo))];
-        msghdr msg{};
-        msg.msg_name = &from;
-        msg.msg_namelen = sizeof from;
-        msg.msg_iov = &iov;
-        msg.msg_iovlen = 1;
-        msg.msg_control = arrival ? control : nullptr;
-        msg.msg_controllen = arrival ? sizeof control : 0;
-        // MSG_TRUNC makes the kernel report the datagram's real length.
-        const ssize_t n = recvmsg(int(m_hSocket), &msg, MSG_DONTWAIT | MSG_TRUNC);
-        if (n >= 0) {
-            if (arrival && !(msg.msg_flags & MSG_CTRUNC)) {
-                for (cmsghdr* cm = CMSG_FIRSTHDR(&msg); cm; cm = CMSG_NXTHDR(&msg, cm)) {
-                    if (cm->cmsg_level != IPPROTO_IP || cm->cmsg_type != IP_PKTINFO)
-                        continue;
-                    in_pktinfo info{};
-                    std::memcpy(&info, CMSG_DATA(cm), sizeof info);
-                    arrival->nInterfaceIndex = unsigned(info.ipi_ifindex);
-                    arrival->localAddress = info.ipi_addr.s_addr;
-                }
-            }
-            address = from.sin_addr.s_addr;
-            port = ntohs(from.sin_port);
-            if (std::size_t(n) > capacity) {
-                received = capacity;
-                return SOCKET_ERROR_MESSAGE_SIZE;
-            }
-            received = std::size_t(n);
-            return 0;
-        }
-        if (errno != EAGAIN && errno != EWOULDBLOCK && errno != EINTR)
-            return LastError();
-        int error = 0;
-        if (!WaitFor(EventWaitFor::Readable, error))
-            return SOCKET_ERROR_INTERRUPTED;
-        if (error != 0)
-            return error;
-    }
-}
-
-int CTimeoutSocket::Connect(uint32_t address, uint16_t port) {
+int StartConnect(SocketHandle socket, uint32_t address, uint16_t port, bool& pending) {
     const sockaddr_in to = MakeAddress(address, port);
-    if (connect(int(m_hSocket), reinterpret_cast<const sockaddr*>(&to), sizeof to) == 0)
+    pending = false;
+    if (connect(int(socket), reinterpret_cast<const sockaddr*>(&to), sizeof to) == 0)
         return 0;
-    if (errno != EINPROGRESS && errno != EINTR)
-        return LastError();
-    int error = 0;
-    if (!WaitFor(EventWaitFor::Writable, error))
-        return SOCKET_ERROR_INTERRUPTED;
-    if (error != 0)
-        return error;
+    pending = errno == EINPROGRESS || errno == EINTR;
+    return LastSocketError();
+}
+
+int ConnectResult(SocketHandle socket) {
     int soError = 0;
     socklen_t len = sizeof soError;
-    if (getsockopt(int(m_hSocket), SOL_SOCKET, SO_ERROR, &soError, &len) != 0)
-        return LastError();
+    if (getsockopt(int(socket), SOL_SOCKET, SO_ERROR, &soError, &len) != 0)
+        return LastSocketError();
     return SocketErrorCode(soError);
-}
-
-void CTimeoutSocket::SetTimeout(int ms) {
-    m_bTimedOut = false;
-    if (ms > 0)
-        m_deadline = PumpClock::now() + std::chrono::milliseconds(ms);
-}
-
-void CTimeoutSocket::KillTimeout() {
-    m_deadline = PUMP_NO_DEADLINE;
-}
-
-void CTimeoutSocket::Cancel() {
-    m_bCancelled = true;
-    m_bTimedOut = true;
-    if (m_pPump)
-        m_pPump->Cancel();
 }
 
 int SendDatagramVia(SocketHandle socket, const void* data, std::size_t size, uint32_t address,

@@ -1,5 +1,7 @@
 #include "discovery/TimeoutSocket.h"
 
+#include "discovery/TimeoutSocketPlatform.h"
+
 #include <winsock2.h>
 #include <ws2tcpip.h>
 
@@ -23,11 +25,6 @@ void StartWinsock() {
         WSADATA data;
         WSAStartup(MAKEWORD(2, 2), &data);
     });
-}
-
-int LastError() {
-    const int error = WSAGetLastError();
-    return error != 0 ? error : -1;
 }
 
 sockaddr_in MakeAddress(uint32_t address, uint16_t port) {
@@ -55,27 +52,22 @@ LPFN_WSARECVMSG FindRecvMsg(SOCKET s) {
 
 } // namespace
 
-CTimeoutSocket::CTimeoutSocket(IEventPump* pump) : m_pPump(pump) {}
-
-CTimeoutSocket::~CTimeoutSocket() {
-    Close();
+int LastSocketError() {
+    const int error = WSAGetLastError();
+    return error != 0 ? error : -1;
 }
 
-int CTimeoutSocket::Create(SocketKind kind) {
-    Close();
+int OpenSocket(SocketKind kind, SocketHandle& socket) {
     StartWinsock();
-    m_bCancelled = false;
-    m_bTimedOut = false;
-    m_deadline = PUMP_NO_DEADLINE;
     const bool datagram = kind == SocketKind::Datagram;
     const SOCKET s = WSASocketW(AF_INET, datagram ? SOCK_DGRAM : SOCK_STREAM,
                                 datagram ? IPPROTO_UDP : IPPROTO_TCP, nullptr, 0,
                                 WSA_FLAG_OVERLAPPED | WSA_FLAG_NO_HANDLE_INHERIT);
     if (s == INVALID_SOCKET)
-        return LastError();
+        return LastSocketError();
     u_long on = 1;
     if (ioctlsocket(s, FIONBIO, &on) != 0) {
-        const int error = LastError();
+        const int error = LastSocketError();
         closesocket(s);
         return error;
     }
@@ -90,11 +82,11 @@ int CTimeoutSocket::Create(SocketKind kind) {
     }
     const sockaddr_in any = MakeAddress(htonl(INADDR_ANY), 0);
     if (bind(s, reinterpret_cast<const sockaddr*>(&any), sizeof any) != 0) {
-        const int error = LastError();
+        const int error = LastSocketError();
         closesocket(s);
         return error;
     }
-    m_hSocket = static_cast<SocketHandle>(s);
+    socket = static_cast<SocketHandle>(s);
     return 0;
 }
 
@@ -109,7 +101,7 @@ int CTimeoutSocket::EnableBroadcast() {
     const BOOL on = TRUE;
     if (setsockopt(Native(m_hSocket), SOL_SOCKET, SO_BROADCAST, reinterpret_cast<const char*>(&on),
                    sizeof on) != 0)
-        return LastError();
+        return LastSocketError();
     return 0;
 }
 
@@ -117,7 +109,7 @@ int CTimeoutSocket::EnableArrivalInfo() {
     const DWORD on = 1;
     if (setsockopt(Native(m_hSocket), IPPROTO_IP, IP_PKTINFO, reinterpret_cast<const char*>(&on),
                    sizeof on) != 0)
-        return LastError();
+        return LastSocketError();
     return 0;
 }
 
@@ -135,138 +127,71 @@ int CTimeoutSocket::SendTo(const void* data, std::size_t size, uint32_t address,
     if (sendto(Native(m_hSocket), static_cast<const char*>(data), int(size), 0,
                reinterpret_cast<const sockaddr*>(&to), sizeof to) >= 0)
         return 0;
-    return LastError();
+    return LastSocketError();
 }
 
-int CTimeoutSocket::SendTo(const void* data, std::size_t size, uint32_t address, uint16_t port,
-                           unsigned interfaceIndex) {
-    if (interfaceIndex == 0)
-        return SendTo(data, size, address, port);
-    return SendDatagramVia(m_hSocket, data, size, address, port, interfaceIndex, 0) == 0
-               ? 0
-               : LastError();
-}
-
-bool CTimeoutSocket::WaitFor(EventWaitFor what, int& error) {
-    error = 0;
-    for (;;) {
-        if (m_bCancelled || PumpClock::now() >= m_deadline) {
-            m_bTimedOut = true;
-            return false;
-        }
-        switch (m_pPump->Wait(m_hSocket, what, m_deadline)) {
-        case EventWaitResult::Ready:
-            return true;
-        case EventWaitResult::Deadline:
-        case EventWaitResult::Cancelled: // the loop decides whether it was ours
-            continue;
-        case EventWaitResult::Error:
-            error = LastError();
-            return true;
-        }
-    }
-}
-
-int CTimeoutSocket::ReceiveFrom(void* buffer, std::size_t capacity, std::size_t& received,
-                                uint32_t& address, uint16_t& port, SOCKET_ARRIVAL* arrival) {
-    received = 0;
-    if (arrival)
-        *arrival = {};
-    const SOCKET s = Native(m_hSocket);
+int ReceiveDatagram(SocketHandle socket, void* buffer, std::size_t capacity, std::size_t& size,
+                    uint32_t& address, uint16_t& port, SOCKET_ARRIVAL* arrival) {
+    const SOCKET s = Native(socket);
     const LPFN_WSARECVMSG recvMsg = arrival ? FindRecvMsg(s) : nullptr;
-    for (;;) {
-        // The deadline and Cancel win over queued datagrams: a sweep ends at
-        // its window even while replies keep coming.
-        if (m_bCancelled || PumpClock::now() >= m_deadline) {
-            m_bTimedOut = true;
-            return SOCKET_ERROR_INTERRUPTED;
-        }
-        sockaddr_in from{};
-        int n = SOCKET_ERROR;
-        char control[WSA_CMSG_SPACE(sizeof(IN_PKTINFO))] = {};
-        WSAMSG msg{};
-        if (recvMsg) {
-            WSABUF data{ULONG(capacity), static_cast<char*>(buffer)};
-            msg.name = reinterpret_cast<sockaddr*>(&from);
-            msg.namelen = sizeof from;
-            msg.lpBuffers = &data;
-            msg.dwBufferCount = 1;
-            msg.Control = {sizeof control, control};
-            DWORD bytes = 0;
-            if (recvMsg(s, &msg, &bytes, nullptr, nullptr) == 0)
-                n = int(bytes);
-        } else {
-            int fromLen = sizeof from;
-            n = recvfrom(s, static_cast<char*>(buffer), int(capacity), 0,
-                         reinterpret_cast<sockaddr*>(&from), &fromLen);
-        }
-        const int error = n == SOCKET_ERROR ? WSAGetLastError() : 0;
-        if (n != SOCKET_ERROR || error == WSAEMSGSIZE) {
-            if (recvMsg && !(msg.dwFlags & MSG_CTRUNC)) {
-                for (WSACMSGHDR* cm = WSA_CMSG_FIRSTHDR(&msg); cm; cm = WSA_CMSG_NXTHDR(&msg, cm)) {
-                    if (cm->cmsg_level != IPPROTO_IP || cm->cmsg_type != IP_PKTINFO)
-                        continue;
-                    IN_PKTINFO info{};
-                    std::memcpy(&info, WSA_CMSG_DATA(cm), sizeof info);
-                    arrival->nInterfaceIndex = unsigned(info.ipi_ifindex);
-                    arrival->localAddress = info.ipi_addr.s_addr;
-                }
-            }
-            address = from.sin_addr.s_addr;
-            port = ntohs(from.sin_port);
-            // The system keeps the start of a longer datagram and drops the rest.
-            if (error == WSAEMSGSIZE) {
-                received = capacity;
-                return SOCKET_ERROR_MESSAGE_SIZE;
-            }
-            received = std::size_t(n);
-            return 0;
-        }
-        if (error != WSAEWOULDBLOCK && error != WSAEINTR)
-            return error;
-        int waitError = 0;
-        if (!WaitFor(EventWaitFor::Readable, waitError))
-            return SOCKET_ERROR_INTERRUPTED;
-        if (waitError != 0)
-            return waitError;
+    sockaddr_in from{};
+    int n = SOCKET_ERROR;
+    char control[WSA_CMSG_SPACE(sizeof(IN_PKTINFO))] = {};
+    WSAMSG msg{};
+    if (recvMsg) {
+        WSABUF data{ULONG(capacity), static_cast<char*>(buffer)};
+        msg.name = reinterpret_cast<sockaddr*>(&from);
+        msg.namelen = sizeof from;
+        msg.lpBuffers = &data;
+        msg.dwBufferCount = 1;
+        msg.Control = {sizeof control, control};
+        DWORD bytes = 0;
+        if (recvMsg(s, &msg, &bytes, nullptr, nullptr) == 0)
+            n = int(bytes);
+    } else {
+        int fromLen = sizeof from;
+        n = recvfrom(s, static_cast<char*>(buffer), int(capacity), 0,
+                     reinterpret_cast<sockaddr*>(&from), &fromLen);
     }
+    const int error = n == SOCKET_ERROR ? WSAGetLastError() : 0;
+    // WSAEMSGSIZE: the system kept the start of a longer datagram and dropped the rest.
+    if (error != 0 && error != WSAEMSGSIZE)
+        return error;
+    if (recvMsg && !(msg.dwFlags & MSG_CTRUNC)) {
+        for (WSACMSGHDR* cm = WSA_CMSG_FIRSTHDR(&msg); cm; cm = WSA_CMSG_NXTHDR(&msg, cm)) {
+            if (cm->cmsg_level != IPPROTO_IP || cm->cmsg_type != IP_PKTINFO)
+                continue;
+            IN_PKTINFO info{};
+            std::memcpy(&info, WSA_CMSG_DATA(cm), sizeof info);
+            arrival->nInterfaceIndex = unsigned(info.ipi_ifindex);
+            arrival->localAddress = info.ipi_addr.s_addr;
+        }
+    }
+    address = from.sin_addr.s_addr;
+    port = ntohs(from.sin_port);
+    if (error == WSAEMSGSIZE)
+        return SOCKET_ERROR_MESSAGE_SIZE;
+    size = std::size_t(n);
+    return 0;
 }
 
-int CTimeoutSocket::Connect(uint32_t address, uint16_t port) {
+int StartConnect(SocketHandle socket, uint32_t address, uint16_t port, bool& pending) {
     const sockaddr_in to = MakeAddress(address, port);
-    const SOCKET s = Native(m_hSocket);
-    if (connect(s, reinterpret_cast<const sockaddr*>(&to), sizeof to) == 0)
+    pending = false;
+    if (connect(Native(socket), reinterpret_cast<const sockaddr*>(&to), sizeof to) == 0)
         return 0;
     const int error = WSAGetLastError();
-    if (error != WSAEWOULDBLOCK && error != WSAEINPROGRESS && error != WSAEINTR)
-        return error;
-    int waitError = 0;
-    if (!WaitFor(EventWaitFor::Writable, waitError))
-        return SOCKET_ERROR_INTERRUPTED;
-    if (waitError != 0)
-        return waitError;
+    pending = error == WSAEWOULDBLOCK || error == WSAEINPROGRESS || error == WSAEINTR;
+    return error;
+}
+
+int ConnectResult(SocketHandle socket) {
     int soError = 0;
     int len = sizeof soError;
-    if (getsockopt(s, SOL_SOCKET, SO_ERROR, reinterpret_cast<char*>(&soError), &len) != 0)
-        return LastError();
+    if (getsockopt(Native(socket), SOL_SOCKET, SO_ERROR, reinterpret_cast<char*>(&soError), &len) !=
+        0)
+        return LastSocketError();
     return soError;
-}
-
-void CTimeoutSocket::SetTimeout(int ms) {
-    m_bTimedOut = false;
-    if (ms > 0)
-        m_deadline = PumpClock::now() + std::chrono::milliseconds(ms);
-}
-
-void CTimeoutSocket::KillTimeout() {
-    m_deadline = PUMP_NO_DEADLINE;
-}
-
-void CTimeoutSocket::Cancel() {
-    m_bCancelled = true;
-    m_bTimedOut = true;
-    if (m_pPump)
-        m_pPump->Cancel();
 }
 
 // IP_UNICAST_IF chooses the way out, also for the limited broadcast; a

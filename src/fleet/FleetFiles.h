@@ -1,6 +1,8 @@
 #pragma once
 // File checks of the fleet commands, whose files are the user's own choosing.
+#include <chrono>
 #include <cstddef>
+#include <cstdint>
 #include <string>
 
 // The whole file at path when it may hold secrets: a regular file (not a
@@ -8,6 +10,20 @@
 // with error saying why not.
 bool ReadPrivateFile(const std::string& path, std::size_t maxBytes, std::string& text,
                      std::string& error);
+
+// What the system tells of a file opened as a password file
+// (ReadPrivateFile's platform part).
+struct PRIVATE_FILE_FACTS {
+    bool bLink = false;          // a link, not a file of its own
+    bool bRegular = false;       // a regular file on a disk (no folder, device or pipe)
+    bool bOwn = false;           // the user's own
+    bool bClosedToOthers = true; // no access for group or others, where the file tells
+    uint64_t nSize = 0;
+};
+
+// Why such a file may not be read as a password file, in words that follow
+// its name; "" when it may.
+std::string PrivateFileRefusal(const PRIVATE_FILE_FACTS& file, std::size_t maxBytes);
 
 // Whether a file written beside path may replace it: nothing is there, or a
 // regular file (never a link, a folder or a device).
@@ -17,5 +33,7 @@ bool IsReplaceableFile(const std::string& path);
 // is taken as it is. False with error for anything else.
 bool MakeFolder(const std::string& path, std::string& error);
 
-// The time now, UTC, as "2026-12-19T03:05:00Z".
+// The time when, UTC, to the second, as "2026-12-19T03:05:00Z"; FormatUtcNow
+// for the time now.
+std::string FormatUtc(std::chrono::system_clock::time_point when);
 std::string FormatUtcNow();

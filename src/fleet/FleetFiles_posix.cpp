@@ -1,7 +1,6 @@
 #include "fleet/FleetFiles.h"
 
 #include <cerrno>
-#include <ctime>
 #include <fcntl.h>
 #include <sys/stat.h>
 #include <unistd.h>
@@ -12,22 +11,19 @@ bool ReadPrivateFile(const std::string& path, std::size_t maxBytes, std::string&
     // between the check and the read.
     const int fd = open(path.c_str(), O_RDONLY | O_NOFOLLOW | O_CLOEXEC | O_NONBLOCK);
     if (fd < 0) {
-        error = errno == ELOOP ? "is a link; a password file must be a file of its own"
-                               : "cannot be read";
+        error = errno == ELOOP ? PrivateFileRefusal({.bLink = true}, maxBytes) : "cannot be read";
         return false;
     }
     struct stat st {};
     bool ok = fstat(fd, &st) == 0;
     if (!ok)
         error = "cannot be read";
-    else if (!S_ISREG(st.st_mode))
-        error = "is not a regular file";
-    else if (st.st_uid != geteuid())
-        error = "belongs to another user; a password file must be your own";
-    else if (st.st_mode & (S_IRWXG | S_IRWXO))
-        error = "is open to group or others; make it private first (chmod 600)";
-    else if (std::size_t(st.st_size) > maxBytes)
-        error = "is larger than " + std::to_string(maxBytes) + " bytes";
+    else
+        error = PrivateFileRefusal({.bRegular = S_ISREG(st.st_mode),
+                                    .bOwn = st.st_uid == geteuid(),
+                                    .bClosedToOthers = !(st.st_mode & (S_IRWXG | S_IRWXO)),
+                                    .nSize = uint64_t(st.st_size)},
+                                   maxBytes);
     ok = ok && error.empty();
     text.clear();
     char buffer[4096];
@@ -66,13 +62,4 @@ bool MakeFolder(const std::string& path, std::string& error) {
         return false;
     }
     return true;
-}
-
-std::string FormatUtcNow() {
-    const std::time_t now = std::time(nullptr);
-    std::tm tm{};
-    gmtime_r(&now, &tm);
-    char text[32];
-    std::strftime(text, sizeof text, "%Y-%m-%dT%H:%M:%SZ", &tm);
-    return text;
 }

@@ -4,8 +4,6 @@
 
 #include <aclapi.h>
 
-#include <ctime>
-
 namespace {
 
 // Whether the file's owner is the user this program runs as.
@@ -46,14 +44,14 @@ bool ReadPrivateFile(const std::string& path, std::size_t maxBytes, std::string&
     LARGE_INTEGER size{};
     if (!GetFileInformationByHandle(h, &info) || !GetFileSizeEx(h, &size))
         error = "cannot be read";
-    else if (info.dwFileAttributes & FILE_ATTRIBUTE_REPARSE_POINT)
-        error = "is a link; a password file must be a file of its own";
-    else if (GetFileType(h) != FILE_TYPE_DISK || (info.dwFileAttributes & FILE_ATTRIBUTE_DIRECTORY))
-        error = "is not a regular file";
-    else if (!OwnedByUs(h))
-        error = "belongs to another user; a password file must be your own";
-    else if (std::size_t(size.QuadPart) > maxBytes)
-        error = "is larger than " + std::to_string(maxBytes) + " bytes";
+    else
+        error = PrivateFileRefusal(
+            {.bLink = (info.dwFileAttributes & FILE_ATTRIBUTE_REPARSE_POINT) != 0,
+             .bRegular = GetFileType(h) == FILE_TYPE_DISK &&
+                         !(info.dwFileAttributes & FILE_ATTRIBUTE_DIRECTORY),
+             .bOwn = OwnedByUs(h),
+             .nSize = uint64_t(size.QuadPart)},
+            maxBytes);
     char buffer[4096];
     while (error.empty()) {
         DWORD n = 0;
@@ -89,13 +87,4 @@ bool MakeFolder(const std::string& path, std::string& error) {
         return false;
     }
     return true;
-}
-
-std::string FormatUtcNow() {
-    const std::time_t now = std::time(nullptr);
-    std::tm tm{};
-    gmtime_s(&tm, &now);
-    char text[32];
-    std::strftime(text, sizeof text, "%Y-%m-%dT%H:%M:%SZ", &tm);
-    return text;
 }

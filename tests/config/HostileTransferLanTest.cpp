@@ -241,4 +241,21 @@ TEST_F(HostileTransferLan, BodyBeyondTheCapIsRefused) {
     m_device.Stop();
 }
 
+TEST_F(HostileTransferLan, UploadBeyondTheCapSendsNothing) {
+    Device([](CHostileConnection& c, HOSTILE_REQUEST& r) {
+        c.ReadBody(r);
+        c.Send(HostileAnswer(200, "", ""));
+    });
+    auto item = Item();
+    item->m_bUploadText = true;
+    item->m_strUploadText = kConfig + std::string(CONFIG_BODY_MAX_BYTES + 1 - kConfig.size(), 'x');
+    EXPECT_EQ(Transfer(item, JOB_UPLOAD), HTTP_ERR_INVALID_RESPONSE) << item->GetError();
+    EXPECT_NE(item->GetError().find("larger than 16 MiB"), std::string::npos) << item->GetError();
+    EXPECT_EQ(m_device.Requests().size(), 0u);
+    // At the cap itself the text goes.
+    item->m_strUploadText.pop_back();
+    EXPECT_EQ(Transfer(item, JOB_UPLOAD), 0) << item->GetError();
+    EXPECT_FALSE(m_device.Requests().empty());
+}
+
 } // namespace

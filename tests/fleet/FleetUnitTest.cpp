@@ -6,11 +6,14 @@
 #include "config/ConfigStore.h"
 #include "config/ConfigText.h"
 #include "fleet/ConfigDiff.h"
+#include "fleet/FleetFiles.h"
 #include "fleet/FleetPasswords.h"
 #include "fleet/FleetPlan.h"
 #include "fleet/FleetState.h"
 #include "fleet/PlanAnswers.h"
 
+#include <chrono>
+#include <ctime>
 #include <sys/stat.h>
 
 namespace {
@@ -161,6 +164,49 @@ TEST_F(FleetFiles, PasswordFileMustBePrivateAndWellFormed) {
         EXPECT_EQ(error.rfind("line ", 0), 0u) << error;
         EXPECT_EQ(error.find("it's"), std::string::npos);
     }
+}
+
+// The checks of a password file, in the order both platforms make them: the
+// first that fails is the one named.
+TEST(FleetFileChecks, PasswordFileRefusalNamesTheFirstCheckThatFails) {
+    const PRIVATE_FILE_FACTS good{.bRegular = true, .bOwn = true, .nSize = 64};
+    struct CASE {
+        PRIVATE_FILE_FACTS file;
+        const char* pszRefusal; // start of the text; "" none
+    } const cases[] = {
+        {good, ""},
+        {{.bRegular = true, .bOwn = true, .nSize = 64 * 1024}, ""},
+        {{.bRegular = true, .bOwn = true, .nSize = 64 * 1024 + 1}, "is larger than 65536 bytes"},
+        {{.bRegular = true, .bOwn = true, .bClosedToOthers = false, .nSize = 1 << 20},
+         "is open to group or others"},
+        {{.bRegular = true, .bOwn = false, .bClosedToOthers = false}, "belongs to another user"},
+        {{.bRegular = false, .bOwn = false}, "is not a regular file"},
+        {{.bLink = true, .bRegular = true, .bOwn = true}, "is a link"},
+    };
+    for (const CASE& c : cases) {
+        const std::string refusal = PrivateFileRefusal(c.file, 64 * 1024);
+        SCOPED_TRACE(c.pszRefusal);
+        if (!*c.pszRefusal)
+            EXPECT_EQ(refusal, "");
+        else
+            EXPECT_EQ(refusal.rfind(c.pszRefusal, 0), 0u) << refusal;
+    }
+}
+
+TEST(FleetFileChecks, UtcTimesAreFormattedToTheSecond) {
+    using namespace std::chrono;
+    const auto at = [](sys_days day, seconds time) { return system_clock::time_point(day + time); };
+    EXPECT_EQ(FormatUtc(at(2026y / 12 / 19, 3h + 5min)), "2026-12-19T03:05:00Z");
+    EXPECT_EQ(FormatUtc(at(2024y / 2 / 29, 23h + 59min + 59s) + milliseconds(999)),
+              "2024-02-29T23:59:59Z");
+    EXPECT_EQ(FormatUtc(system_clock::time_point{}), "1970-01-01T00:00:00Z");
+    // The clock's seconds, as the C library's calendar sees them.
+    const std::time_t now = std::time(nullptr);
+    std::tm tm{};
+    gmtime_r(&now, &tm);
+    char expected[32];
+    std::strftime(expected, sizeof expected, "%Y-%m-%dT%H:%M:%SZ", &tm);
+    EXPECT_EQ(FormatUtc(system_clock::from_time_t(now)), expected);
 }
 
 TEST_F(FleetFiles, StateFileRecordsVerifiedRowsAndRefusesForeignFiles) {

@@ -1,6 +1,7 @@
 #pragma once
 #include <atomic>
 #include <string>
+#include <system_error>
 #include <vector>
 
 // A subcommand of ipbuffer-cli. Each command lives in its own file and
@@ -27,12 +28,20 @@ int CliUsageError(const char* command, const std::string& message);
 // The same for an argument the command does not take: "unknown option '-x'"
 // or "unexpected argument 'x'".
 int CliUnknownArgument(const char* command, const std::string& arg);
+// arg is an option ("-x", "--x"); "-" alone names standard input or output.
+inline bool CliIsOption(const std::string& arg) {
+    return arg.size() > 1 && arg[0] == '-';
+}
 
 // Reads a password from standard input: the first line, without its line end;
 // not echoed when standard input is a terminal. An empty line is an empty
 // password; standard input at its end before any line is an error that ends
 // the program (exit 2).
 std::string CliReadPasswordStdin();
+// Typing at a terminal or console is not echoed until CliShowInput; false
+// when standard input is no terminal (nothing changed).
+bool CliHideInput();
+void CliShowInput();
 
 // Standard input gives its bytes as they stand from now on: a configuration
 // keeps its own line ends (on Windows no CR is dropped before each LF).
@@ -44,6 +53,10 @@ void CliCatchInterrupts(std::atomic<bool>* flag);
 
 // Standard error is a terminal (someone watches it).
 bool CliStandardErrorIsTerminal();
+
+// The absolute name of the file that file names, every link resolved; "",
+// with why in ec, when it cannot be resolved.
+std::string CliResolvedPath(const std::string& file, std::error_code& ec);
 
 // The words for a result code of an exchange or transfer: text when given,
 // else the code's message; for codes whose message says nothing to a user

@@ -1,13 +1,12 @@
 // The console program's error lines: every one says what went wrong in words.
 #include "CliCommand.h"
 #include "CliLanguage.h"
+#include "CliStream.h"
 
 #include "app/ErrorText.h"
 #include "config/HttpRequest.h"
 #include "discovery/DeviceMessage.h"
 #include "resources/LanguageKeys.h"
-
-#include <iostream>
 
 // In the chosen language: the program's own words, and those of the device
 // error table; a transfer's own text (which names its details) as it is
@@ -33,12 +32,11 @@ std::string CliResultText(int code, const std::string& text) {
 }
 
 int CliError(int code, const std::string& text) {
-    std::cerr << "error " << code << ": " << CliResultText(code, text) << "\n";
+    CliErr() << "error " << code << ": " << CliResultText(code, text) << "\n";
     return 1;
 }
 
 int CliUnknownArgument(const char* command, const std::string& arg) {
     return CliUsageError(
-        command, (arg.size() > 1 && arg[0] == '-' ? "unknown option '" : "unexpected argument '") +
-                     arg + "'");
+        command, (CliIsOption(arg) ? "unknown option '" : "unexpected argument '") + arg + "'");
 }

@@ -9,7 +9,6 @@
 #include "config/Nodrix.h"
 #include "discovery/DeviceFormats.h"
 
-#include <iostream>
 #include <memory>
 #include <string>
 #include <vector>

@@ -2,6 +2,7 @@
 #include "CliCommand.h"
 #include "CliFleet.h"
 #include "CliJson.h"
+#include "CliStream.h"
 
 #include "app/ErrorText.h"
 #include "config/ConfigFile.h"
@@ -13,7 +14,6 @@
 #include <algorithm>
 #include <atomic>
 #include <cstdio>
-#include <iostream>
 #include <thread>
 
 namespace {
@@ -77,8 +77,8 @@ int RunBackup(const std::vector<std::string>& args) {
         } else if (a == "--sweeps") {
             if (i + 1 == args.size() || !CliParseCount(args[++i], 1, 100, sweeps))
                 return CliUsageError(NAME, "--sweeps takes a number from 1 to 100");
-        } else if (a.size() > 1 && a[0] == '-') {
-            return CliUsageError(NAME, "unknown option '" + a + "'");
+        } else if (CliIsOption(a)) {
+            return CliUnknownArgument(NAME, a);
         } else if (folder.empty()) {
             folder = a;
         } else {
@@ -92,14 +92,14 @@ int RunBackup(const std::vector<std::string>& args) {
         return CLI_EXIT_USAGE;
     // The files hold the devices' passwords: a new folder is private.
     if (!MakeFolder(folder, error)) {
-        std::cerr << "error: " << folder << ": " << error << "\n";
+        CliErr() << "error: " << folder << ": " << error << "\n";
         return 1;
     }
 
     std::map<std::string, DeviceRecordPtr> found;
     const int rc = ScanFleet({}, sweeps, found);
     if (found.empty()) {
-        std::cerr << "error " << rc << ": " << GetErrorText(rc) << "\n";
+        CliErr() << "error " << rc << ": " << GetErrorText(rc) << "\n";
         return BACKUP_EXIT_NO_DEVICE;
     }
     std::vector<BACKUP_ENTRY> entries;
@@ -132,22 +132,22 @@ int RunBackup(const std::vector<std::string>& args) {
     }
     const std::string manifestPath = folder + "/" + MANIFEST_NAME;
     if (!IsReplaceableFile(manifestPath) || !ReplaceFileContent(manifestPath, manifest)) {
-        std::cerr << "error: " << manifestPath << " cannot be written\n";
+        CliErr() << "error: " << manifestPath << " cannot be written\n";
         ok = false;
     }
 
     if (common.bJson) {
-        std::cout << "[";
+        CliOut() << "[";
         for (std::size_t i = 0; i < entries.size(); ++i) {
             const auto& e = entries[i];
-            std::cout << (i ? ",\n " : "\n ") << "{\"mac\":" << CliJsonString(e.strMac)
-                      << ",\"ip\":" << CliJsonString(FormatIpAddress(e.record->ipAddress))
-                      << ",\"model\":" << e.record->modelCode
-                      << ",\"file\":" << CliJsonString(e.nCode == 0 ? e.strFile : "")
-                      << ",\"code\":" << e.nCode << ",\"error\":" << CliJsonString(e.strError)
-                      << "}";
+            CliOut() << (i ? ",\n " : "\n ") << "{\"mac\":" << CliJsonString(e.strMac)
+                     << ",\"ip\":" << CliJsonString(FormatIpAddress(e.record->ipAddress))
+                     << ",\"model\":" << e.record->modelCode
+                     << ",\"file\":" << CliJsonString(e.nCode == 0 ? e.strFile : "")
+                     << ",\"code\":" << e.nCode << ",\"error\":" << CliJsonString(e.strError)
+                     << "}";
         }
-        std::cout << "\n]\n";
+        CliOut() << "\n]\n";
     } else {
         std::printf("%-17s %-15s %5s  %s\n", "MAC", "Address", "Model", "Result");
         for (const auto& e : entries)

@@ -1,10 +1,9 @@
 // ipbuffer-cli check: the reachability test that precedes every download.
 #include "CliCommand.h"
+#include "CliStream.h"
 
 #include "discovery/DeviceFormats.h"
 #include "discovery/DeviceProtocol.h"
-
-#include <iostream>
 
 namespace {
 
@@ -38,7 +37,7 @@ int RunCheck(const std::vector<std::string>& args) {
     CDeviceProtocol protocol;
     if (protocol.TestConnect(address, port))
         return 0;
-    std::cerr << ip << ": no TCP connection to port " << port << "\n";
+    CliErr() << ip << ": no TCP connection to port " << port << "\n";
     return 1;
 }
 

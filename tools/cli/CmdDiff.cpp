@@ -1,6 +1,7 @@
 // ipbuffer-cli diff: what differs between two configurations, files or devices.
 #include "CliCommand.h"
 #include "CliJson.h"
+#include "CliStream.h"
 #include "CliTransfer.h"
 #include "ScratchFolder.h"
 
@@ -9,7 +10,6 @@
 #include "fleet/ConfigDiff.h"
 
 #include <cstdio>
-#include <iostream>
 
 namespace {
 
@@ -30,55 +30,55 @@ bool Fetch(const std::string& source, const CLI_TRANSFER_OPTIONS& options,
         once.passwordStdin = false;
         const auto item = CliMakeTransferObject(source, once, error);
         if (!item) {
-            std::cerr << "error: " << error << "\n";
+            CliErr() << "error: " << error << "\n";
             return false;
         }
         if (options.passwordStdin)
             item->m_strPassword = password;
         item->m_strDownloadFile = folder + "/diff-" + std::to_string(index) + ".txt";
         if (const int32_t rc = item->TransferOutsideQueue(JOB_DOWNLOAD); rc != 0) {
-            std::cerr << source << ": ";
+            CliErr() << source << ": ";
             CliTransferError(rc, item->GetError());
             return false;
         }
         int err = 0;
         if (!ReadWholeFile(item->m_strDownloadFile, bytes, err)) {
-            std::cerr << "error: " << source << ": the downloaded file cannot be read\n";
+            CliErr() << "error: " << source << ": the downloaded file cannot be read\n";
             return false;
         }
     } else {
         int err = 0;
         if (!ReadRegularFile(source, bytes, err, DIFF_MAX_FILE_BYTES)) {
-            std::cerr << "error: " << source << ": " << FileReadErrorText(err) << "\n";
+            CliErr() << "error: " << source << ": " << FileReadErrorText(err) << "\n";
             return false;
         }
     }
     text = ConfigTextFromBytes(bytes.data(), bytes.size());
     if (!HasVersionHeader(text)) {
-        std::cerr << "error: " << source << " is not a configuration (it does not start with "
-                  << "\"VERSION \")\n";
+        CliErr() << "error: " << source << " is not a configuration (it does not start with "
+                 << "\"VERSION \")\n";
         return false;
     }
     return true;
 }
 
 void PrintJson(const std::vector<CONFIG_DIFF_ENTRY>& entries) {
-    std::cout << "[";
+    CliOut() << "[";
     for (std::size_t i = 0; i < entries.size(); ++i) {
         const auto& e = entries[i];
         const char* kind = e.nKind == DIFF_ADDED     ? "added"
                            : e.nKind == DIFF_REMOVED ? "removed"
                                                      : "changed";
-        std::cout << (i ? ",\n " : "\n ") << "{\"kind\":\"" << kind
-                  << "\",\"key\":" << CliJsonString(e.strKey);
+        CliOut() << (i ? ",\n " : "\n ") << "{\"kind\":\"" << kind
+                 << "\",\"key\":" << CliJsonString(e.strKey);
         if (e.bSecret)
-            std::cout << ",\"secret\":true";
+            CliOut() << ",\"secret\":true";
         else
-            std::cout << ",\"old\":" << CliJsonString(e.strOld)
-                      << ",\"new\":" << CliJsonString(e.strNew);
-        std::cout << "}";
+            CliOut() << ",\"old\":" << CliJsonString(e.strOld)
+                     << ",\"new\":" << CliJsonString(e.strNew);
+        CliOut() << "}";
     }
-    std::cout << (entries.empty() ? "]\n" : "\n]\n");
+    CliOut() << (entries.empty() ? "]\n" : "\n]\n");
 }
 
 int RunDiff(const std::vector<std::string>& args) {
@@ -93,8 +93,8 @@ int RunDiff(const std::vector<std::string>& args) {
                 return CliUsageError(NAME, error);
         } else if (a == "--json") {
             json = true;
-        } else if (a.size() > 1 && a[0] == '-') {
-            return CliUsageError(NAME, "unknown option '" + a + "'");
+        } else if (CliIsOption(a)) {
+            return CliUnknownArgument(NAME, a);
         } else {
             sources.push_back(a);
         }
@@ -105,7 +105,7 @@ int RunDiff(const std::vector<std::string>& args) {
     const std::string password = options.passwordStdin ? CliReadPasswordStdin() : std::string();
     const CCliScratchFolder scratch;
     if (scratch.GetPath().empty()) {
-        std::cerr << "error: no private temporary folder can be made\n";
+        CliErr() << "error: no private temporary folder can be made\n";
         return DIFF_EXIT_TROUBLE;
     }
     std::string a, b;

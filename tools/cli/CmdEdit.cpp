@@ -1,5 +1,6 @@
 // ipbuffer-cli edit: the apply page's edits on a configuration file.
 #include "CliCommand.h"
+#include "CliStream.h"
 
 #include "app/Timing.h"
 #include "config/ConfigFile.h"
@@ -12,8 +13,6 @@
 #include <algorithm>
 #include <array>
 #include <cerrno>
-#include <filesystem>
-#include <iostream>
 #include <optional>
 #include <system_error>
 
@@ -116,8 +115,8 @@ int RunEdit(const std::vector<std::string>& args) {
             if (i + 1 == args.size())
                 return CliUsageError(NAME, a + " needs a value");
             o.*(it->field) = args[++i];
-        } else if (a.size() > 1 && a[0] == '-') {
-            return CliUsageError(NAME, "unknown option '" + a + "'");
+        } else if (CliIsOption(a)) {
+            return CliUnknownArgument(NAME, a);
         } else if (file.empty()) {
             file = a;
         } else {
@@ -172,38 +171,38 @@ int RunEdit(const std::vector<std::string>& args) {
 
     // A link names the file the user means; the store then works on that file.
     std::error_code ec;
-    const std::string path = std::filesystem::canonical(file, ec).string();
+    const std::string path = CliResolvedPath(file, ec);
     // Locked for the read-modify-write: a second edit of the file waits and
     // then reads what the first wrote.
     CFileEditLock lock;
     int err = 0;
     if (!ec && !lock.Lock(path, TimingMs(TIMING_FILE_LOCK_WAIT_MS), err)) {
-        std::cerr << "error: " << file
-                  << (err == EWOULDBLOCK ? " is being edited by another program"
-                      : err == EINVAL    ? " is not a regular file"
-                                         : ": " + std::generic_category().message(err))
-                  << "; left unchanged\n";
+        CliErr() << "error: " << file
+                 << (err == EWOULDBLOCK ? " is being edited by another program"
+                     : err == EINVAL    ? " is not a regular file"
+                                        : ": " + std::generic_category().message(err))
+                 << "; left unchanged\n";
         return 1;
     }
     const FILE_IDENTITY& read = lock.GetIdentity();
     // Replaced, a file with more names would keep the old text under the others.
     if (!ec && read.nLinks > 1) {
-        std::cerr << "error: " << file << " has " << read.nLinks
-                  << " names (hard links), which replacing it would split; left unchanged\n";
+        CliErr() << "error: " << file << " has " << read.nLinks
+                 << " names (hard links), which replacing it would split; left unchanged\n";
         return 1;
     }
     if (!ec && (read.nMode & 0222) == 0) {
-        std::cerr << "error: " << file << " is read-only; left unchanged\n";
+        CliErr() << "error: " << file << " is read-only; left unchanged\n";
         return 1;
     }
     CConfigStore store(path);
     if (ec || !store.LoadWithoutReplacing(path)) {
-        std::cerr << "error: cannot read " << file << ": "
-                  << (ec ? ec.message() : std::string("not a readable regular file")) << "\n";
+        CliErr() << "error: cannot read " << file << ": "
+                 << (ec ? ec.message() : std::string("not a readable regular file")) << "\n";
         return 1;
     }
     if (const std::string why = WhyUnreadable(store); !why.empty()) {
-        std::cerr << "error: " << file << " " << why << "; left unchanged\n";
+        CliErr() << "error: " << file << " " << why << "; left unchanged\n";
         return 1;
     }
     // The wizard's answers, each group from the options and the file.
@@ -227,7 +226,7 @@ int RunEdit(const std::vector<std::string>& args) {
                             (serial ? ANSWERS_SERIAL : 0) | (mail ? ANSWERS_MAIL : 0);
     // Only lines that exist change: a value without one is told, not added.
     for (const std::string& key : ApplyWizardAnswers(store, answers, groups))
-        std::cerr << "warning: " << file << " has no line for '" << key << "'; not set\n";
+        CliErr() << "warning: " << file << " has no line for '" << key << "'; not set\n";
     // Only over the very file that was read, unchanged, with its owner,
     // group and mode: a program that rewrote it meanwhile keeps its text.
     store.CloseFile();
@@ -236,13 +235,13 @@ int RunEdit(const std::vector<std::string>& args) {
     if (!out.Create(path) || !out.Write(store.GetText().data(), store.GetText().size()) ||
         !out.Write(store.GetTail().data(), store.GetTail().size()) || !out.Commit()) {
         const int why = out.GetErrno();
-        std::cerr << "error: " << file
-                  << (why == FILE_CHANGED_ERRNO
-                          ? " changed while it was edited (another program wrote it)"
-                      : why == EPERM
-                          ? std::string(": its owner and group cannot be kept")
-                          : ": cannot write it (" + std::generic_category().message(why) + ")")
-                  << "; left unchanged\n";
+        CliErr() << "error: " << file
+                 << (why == FILE_CHANGED_ERRNO
+                         ? " changed while it was edited (another program wrote it)"
+                     : why == EPERM
+                         ? std::string(": its owner and group cannot be kept")
+                         : ": cannot write it (" + std::generic_category().message(why) + ")")
+                 << "; left unchanged\n";
         return 1;
     }
     return 0;

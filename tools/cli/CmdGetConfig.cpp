@@ -1,11 +1,10 @@
 // ipbuffer-cli get-config: the wizard's download of a device's configuration.
 #include "CliCommand.h"
 #include "CliOutput.h"
+#include "CliStream.h"
 #include "CliTransfer.h"
 
 #include "config/ConsoleTransferPoster.h"
-
-#include <iostream>
 
 namespace {
 
@@ -37,7 +36,7 @@ int RunGetConfig(const std::vector<std::string>& args) {
         return CliUsageError(NAME, "needs the device's IP address");
     CCliOutput target;
     if (!target.Open(output, error)) {
-        std::cerr << "error: " << error << "; nothing was downloaded\n";
+        CliErr() << "error: " << error << "; nothing was downloaded\n";
         return 1;
     }
     const auto item = CliMakeTransferObject(ip, options, error);

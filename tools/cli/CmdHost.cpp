@@ -1,13 +1,12 @@
 // ipbuffer-cli host: the PC's own settings as the wizard reads them.
 #include "CliCommand.h"
 #include "CliJson.h"
+#include "CliStream.h"
 
 #include "discovery/HostInterfaces.h"
 #include "host/AddressProposal.h"
 #include "host/HostNetworkInfo.h"
 #include "host/MailAccounts.h"
-
-#include <iostream>
 
 namespace {
 
@@ -54,29 +53,29 @@ int RunHost(const std::vector<std::string>& args) {
     }
 
     if (json) {
-        std::cout << "{\"ip\":" << CliJsonString(ip) << ",\"mask\":" << CliJsonString(mask)
-                  << ",\"gateway\":" << CliJsonString(gateway) << ",\"dns\":" << CliJsonString(dns)
-                  << ",\"mail_server\":" << CliJsonString(mailServer);
+        CliOut() << "{\"ip\":" << CliJsonString(ip) << ",\"mask\":" << CliJsonString(mask)
+                 << ",\"gateway\":" << CliJsonString(gateway) << ",\"dns\":" << CliJsonString(dns)
+                 << ",\"mail_server\":" << CliJsonString(mailServer);
         if (haveDevice)
-            std::cout << ",\"proposed_ip\":" << CliJsonString(FormatDottedAddress(proposal))
-                      << ",\"on_subnet\":" << (onSubnet ? "true" : "false");
-        std::cout << "}\n";
+            CliOut() << ",\"proposed_ip\":" << CliJsonString(FormatDottedAddress(proposal))
+                     << ",\"on_subnet\":" << (onSubnet ? "true" : "false");
+        CliOut() << "}\n";
         return 0;
     }
 
     const auto shown = [](const std::string& text) {
         return text.empty() ? std::string("(none)") : text;
     };
-    std::cout << "PC address:       " << shown(ip) << "\n"
-              << "Subnet mask:      " << shown(mask) << "\n"
-              << "Default gateway:  " << shown(gateway) << "\n"
-              << "DNS server:       " << shown(dns) << "\n"
-              << "Mail server:      " << shown(mailServer) << "\n";
+    CliOut() << "PC address:       " << shown(ip) << "\n"
+             << "Subnet mask:      " << shown(mask) << "\n"
+             << "Default gateway:  " << shown(gateway) << "\n"
+             << "DNS server:       " << shown(dns) << "\n"
+             << "Mail server:      " << shown(mailServer) << "\n";
     if (haveDevice) {
-        std::cout << "Proposed address: " << FormatDottedAddress(proposal)
-                  << (IsCompleteProposal(proposal) ? "" : " (incomplete: last number to be typed)")
-                  << "\n"
-                  << "On PC's subnet:   " << (onSubnet ? "yes" : "no") << "\n";
+        CliOut() << "Proposed address: " << FormatDottedAddress(proposal)
+                 << (IsCompleteProposal(proposal) ? "" : " (incomplete: last number to be typed)")
+                 << "\n"
+                 << "On PC's subnet:   " << (onSubnet ? "yes" : "no") << "\n";
     }
     return 0;
 }

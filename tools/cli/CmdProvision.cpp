@@ -2,6 +2,7 @@
 #include "CliCommand.h"
 #include "CliFleet.h"
 #include "CliJson.h"
+#include "CliStream.h"
 #include "ScratchFolder.h"
 
 #include "app/Timing.h"
@@ -10,7 +11,6 @@
 
 #include <atomic>
 #include <cstdio>
-#include <iostream>
 
 namespace {
 
@@ -46,33 +46,33 @@ void PrintJson(const std::string& plan, bool dry, bool interrupted,
         verified += r.bVerified;
         failed += r.nFailedStep != FLEET_STEP_NONE;
     }
-    std::cout << "{\"plan\":" << CliJsonString(plan) << ",\"dry_run\":" << (dry ? "true" : "false")
-              << ",\"interrupted\":" << (interrupted ? "true" : "false")
-              << ",\"devices_planned\":" << reports.size() << ",\"verified\":" << verified
-              << ",\"failed\":" << failed << ",\"devices\":[";
+    CliOut() << "{\"plan\":" << CliJsonString(plan) << ",\"dry_run\":" << (dry ? "true" : "false")
+             << ",\"interrupted\":" << (interrupted ? "true" : "false")
+             << ",\"devices_planned\":" << reports.size() << ",\"verified\":" << verified
+             << ",\"failed\":" << failed << ",\"devices\":[";
     for (std::size_t i = 0; i < reports.size(); ++i) {
         const auto& r = reports[i];
         auto flag = [](bool b) { return b ? "true" : "false"; };
-        std::cout << (i ? ",\n " : "\n ") << "{\"row\":" << r.nRow
-                  << ",\"mac\":" << CliJsonString(r.strMac) << ",\"found\":" << flag(r.bFound)
-                  << ",\"found_ip\":" << CliJsonString(r.strFoundIp)
-                  << ",\"ip\":" << CliJsonString(r.strIp) << ",\"model\":" << r.nModel
-                  << ",\"assigned\":" << flag(r.bAssigned) << ",\"uploaded\":" << flag(r.bUploaded)
-                  << ",\"verified\":" << flag(r.bVerified) << ",\"resumed\":" << flag(r.bResumed)
-                  << ",\"failed_step\":"
-                  << (r.nFailedStep == FLEET_STEP_NONE
-                          ? std::string("null")
-                          : CliJsonString(GetFleetStepName(r.nFailedStep)))
-                  << ",\"code\":" << r.nCode << ",\"error\":" << CliJsonString(r.strError)
-                  << ",\"differing\":[";
+        CliOut() << (i ? ",\n " : "\n ") << "{\"row\":" << r.nRow
+                 << ",\"mac\":" << CliJsonString(r.strMac) << ",\"found\":" << flag(r.bFound)
+                 << ",\"found_ip\":" << CliJsonString(r.strFoundIp)
+                 << ",\"ip\":" << CliJsonString(r.strIp) << ",\"model\":" << r.nModel
+                 << ",\"assigned\":" << flag(r.bAssigned) << ",\"uploaded\":" << flag(r.bUploaded)
+                 << ",\"verified\":" << flag(r.bVerified) << ",\"resumed\":" << flag(r.bResumed)
+                 << ",\"failed_step\":"
+                 << (r.nFailedStep == FLEET_STEP_NONE
+                         ? std::string("null")
+                         : CliJsonString(GetFleetStepName(r.nFailedStep)))
+                 << ",\"code\":" << r.nCode << ",\"error\":" << CliJsonString(r.strError)
+                 << ",\"differing\":[";
         for (std::size_t k = 0; k < r.differing.size(); ++k)
-            std::cout << (k ? "," : "") << CliJsonString(r.differing[k]);
-        std::cout << "],\"note\":" << CliJsonString(r.strNote);
+            CliOut() << (k ? "," : "") << CliJsonString(r.differing[k]);
+        CliOut() << "],\"note\":" << CliJsonString(r.strNote);
         if (dry)
-            std::cout << ",\"changes\":" << JsonChanges(r.changes);
-        std::cout << "}";
+            CliOut() << ",\"changes\":" << JsonChanges(r.changes);
+        CliOut() << "}";
     }
-    std::cout << (reports.empty() ? "]}\n" : "\n]}\n");
+    CliOut() << (reports.empty() ? "]}\n" : "\n]}\n");
 }
 
 std::string JsonChanges(const std::vector<CONFIG_DIFF_ENTRY>& changes) {
@@ -141,8 +141,8 @@ int RunProvision(const std::vector<std::string>& args) {
         } else if (a == "--sweeps") {
             if (i + 1 == args.size() || !CliParseCount(args[++i], 1, 100, options.nSweeps))
                 return CliUsageError(NAME, "--sweeps takes a number from 1 to 100");
-        } else if (a.size() > 1 && a[0] == '-') {
-            return CliUsageError(NAME, "unknown option '" + a + "'");
+        } else if (CliIsOption(a)) {
+            return CliUnknownArgument(NAME, a);
         } else if (planPath.empty()) {
             planPath = a;
         } else {
@@ -156,30 +156,30 @@ int RunProvision(const std::vector<std::string>& args) {
     std::string text;
     int err = 0;
     if (!ReadRegularFile(planPath, text, err, PLAN_MAX_BYTES)) {
-        std::cerr << "error: " << planPath << ": " << FileReadErrorText(err)
-                  << "; nothing was sent\n";
+        CliErr() << "error: " << planPath << ": " << FileReadErrorText(err)
+                 << "; nothing was sent\n";
         return CLI_EXIT_USAGE;
     }
     std::vector<PLAN_ROW> rows;
     if (!ParseFleetPlan(text, rows, error)) {
-        std::cerr << "error: " << planPath << ": " << error << "; nothing was sent\n";
+        CliErr() << "error: " << planPath << ": " << error << "; nothing was sent\n";
         return CLI_EXIT_USAGE;
     }
     CFleetPasswords passwords;
     if (!CliLoadPasswords(common, passwords)) {
-        std::cerr << "nothing was sent\n";
+        CliErr() << "nothing was sent\n";
         return CLI_EXIT_USAGE;
     }
     CFleetState state;
     if (statePath.empty())
         statePath = planPath + ".state";
     if (!state.Load(statePath, error)) {
-        std::cerr << "error: " << error << "; nothing was sent\n";
+        CliErr() << "error: " << error << "; nothing was sent\n";
         return CLI_EXIT_USAGE;
     }
     const CCliScratchFolder scratch;
     if (scratch.GetPath().empty()) {
-        std::cerr << "error: no private temporary folder can be made\n";
+        CliErr() << "error: no private temporary folder can be made\n";
         return 1;
     }
 
@@ -205,8 +205,8 @@ int RunProvision(const std::vector<std::string>& args) {
     else
         PrintSummary(options.bDryRun, reports);
     if (g_bInterrupted)
-        std::cerr << "interrupted: the devices verified so far are in " << statePath
-                  << "; run the plan again to go on with the rest\n";
+        CliErr() << "interrupted: the devices verified so far are in " << statePath
+                 << "; run the plan again to go on with the rest\n";
     bool ok = true;
     for (const auto& r : reports)
         ok = ok && (options.bDryRun ? r.nFailedStep == FLEET_STEP_NONE : r.bVerified);

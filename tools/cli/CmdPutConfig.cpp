@@ -1,5 +1,6 @@
 // ipbuffer-cli put-config: the wizard's upload of a configuration file.
 #include "CliCommand.h"
+#include "CliStream.h"
 #include "CliTransfer.h"
 
 #include "config/ConfigFile.h"
@@ -7,7 +8,7 @@
 #include "config/ConsoleTransferPoster.h"
 
 #include <cerrno>
-#include <iostream>
+#include <cstdio>
 
 namespace {
 
@@ -17,14 +18,14 @@ constexpr const char* NAME = "put-config";
 bool ReadStandardInput(std::string& text, int& err) {
     CliStdinAsBytes();
     char buf[65536];
-    while (std::cin.read(buf, sizeof buf) || std::cin.gcount() > 0) {
-        text.append(buf, static_cast<std::size_t>(std::cin.gcount()));
+    while (const std::size_t n = std::fread(buf, 1, sizeof buf, stdin)) {
+        text.append(buf, n);
         if (text.size() > CONFIG_BODY_MAX_BYTES) {
             err = EFBIG;
             return false;
         }
     }
-    if (std::cin.bad()) {
+    if (std::ferror(stdin)) {
         err = EIO;
         return false;
     }
@@ -40,8 +41,8 @@ int RunPutConfig(const std::vector<std::string>& args) {
         if (CliTakeTransferOption(args, i, options, error)) {
             if (!error.empty())
                 return CliUsageError(NAME, error);
-        } else if (a.size() > 1 && a[0] == '-') {
-            return CliUsageError(NAME, "unknown option '" + a + "'");
+        } else if (CliIsOption(a)) {
+            return CliUnknownArgument(NAME, a);
         } else {
             positional.push_back(a);
         }
@@ -57,13 +58,13 @@ int RunPutConfig(const std::vector<std::string>& args) {
     int err = 0;
     const std::string name = file == "-" ? std::string("standard input") : file;
     if (file == "-" ? !ReadStandardInput(text, err) : !ReadRegularFile(file, text, err)) {
-        std::cerr << "error: " << name << ": " << FileReadErrorText(err) << "; nothing was sent\n";
+        CliErr() << "error: " << name << ": " << FileReadErrorText(err) << "; nothing was sent\n";
         return 1;
     }
     if (!HasVersionHeader(text)) {
-        std::cerr << "error: " << name
-                  << " is not a configuration file (it does not start with \"VERSION \"); "
-                     "nothing was sent\n";
+        CliErr() << "error: " << name
+                 << " is not a configuration file (it does not start with \"VERSION \"); "
+                    "nothing was sent\n";
         return 1;
     }
     const auto item = CliMakeTransferObject(positional[0], options, error);

@@ -2,6 +2,7 @@
 #include "CliCommand.h"
 #include "CliJson.h"
 #include "CliLanguage.h"
+#include "CliStream.h"
 
 #include "app/Language.h"
 #include "discovery/DeviceFormats.h"
@@ -10,7 +11,6 @@
 #include "resources/LanguageKeys.h"
 
 #include <cstdio>
-#include <iostream>
 #include <span>
 
 namespace {
@@ -49,17 +49,17 @@ ScanLine FromRecord(const ADDRESS_COUNTS& counts, const DeviceRecordPtr& record)
 }
 
 void PrintJson(const std::vector<ScanLine>& lines) {
-    std::cout << "[";
+    CliOut() << "[";
     for (std::size_t i = 0; i < lines.size(); ++i) {
         const auto& l = lines[i];
-        std::cout << (i ? ",\n " : "\n ") << "{\"name\":" << CliJsonString(l.name)
-                  << ",\"ip\":" << CliJsonString(l.ip)
-                  << ",\"duplicate\":" << (l.duplicate ? "true" : "false")
-                  << ",\"mac\":" << CliJsonString(l.mac) << ",\"model\":" << l.model
-                  << ",\"model_name\":" << CliJsonString(l.modelName) << ",\"image\":" << l.image
-                  << ",\"interface\":" << CliJsonString(l.iface) << "}";
+        CliOut() << (i ? ",\n " : "\n ") << "{\"name\":" << CliJsonString(l.name)
+                 << ",\"ip\":" << CliJsonString(l.ip)
+                 << ",\"duplicate\":" << (l.duplicate ? "true" : "false")
+                 << ",\"mac\":" << CliJsonString(l.mac) << ",\"model\":" << l.model
+                 << ",\"model_name\":" << CliJsonString(l.modelName) << ",\"image\":" << l.image
+                 << ",\"interface\":" << CliJsonString(l.iface) << "}";
     }
-    std::cout << (lines.empty() ? "]\n" : "\n]\n");
+    CliOut() << (lines.empty() ? "]\n" : "\n]\n");
 }
 
 // withInterface: a first column with the PC's interface, for a PC that
@@ -96,7 +96,7 @@ void PrintNoDeviceReason(const CDeviceProtocol& protocol) {
     CLanguage language;
     language.m_bFatalIfMissing = false;
     if (const std::string line = protocol.GetNoDeviceReason(language); !line.empty())
-        std::cerr << line << "\n";
+        CliErr() << line << "\n";
 }
 
 int RunScan(const std::vector<std::string>& args) {
@@ -130,17 +130,17 @@ int RunScan(const std::vector<std::string>& args) {
     const bool progress = !json && CliStandardErrorIsTerminal();
     const auto clearProgress = [progress] {
         if (progress)
-            std::cerr << "\r\033[K" << std::flush;
+            CliErr() << "\r\033[K";
     };
     // Each sweep starts from an empty table: the list is the last sweep's.
     for (int s = 0; s < sweeps; ++s) {
         if (progress)
-            std::cerr << "\r"
-                      << CliText(IDS_CLI_MSG_AVANZAMENTO_RICERCA,
-                                 "sweep %s of %s, devices so far: %s",
-                                 {std::to_string(s + 1), std::to_string(sweeps),
-                                  std::to_string(s == 0 ? 0 : count)})
-                      << "\033[K" << std::flush;
+            CliErr() << "\r"
+                     << CliText(IDS_CLI_MSG_AVANZAMENTO_RICERCA,
+                                "sweep %s of %s, devices so far: %s",
+                                {std::to_string(s + 1), std::to_string(sweeps),
+                                 std::to_string(s == 0 ? 0 : count)})
+                     << "\033[K";
         rc = protocol.Discover(*table, count);
         if (rc != 0) {
             clearProgress();
@@ -153,7 +153,7 @@ int RunScan(const std::vector<std::string>& args) {
     if (rc != 0) {
         PrintNoDeviceReason(protocol);
         if (json)
-            std::cout << "[]\n";
+            CliOut() << "[]\n";
         return SCAN_EXIT_NO_LIST;
     }
 

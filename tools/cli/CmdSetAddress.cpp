@@ -7,8 +7,6 @@
 #include "discovery/DeviceFormats.h"
 #include "discovery/DeviceProtocol.h"
 
-#include <iostream>
-
 namespace {
 
 int RunSetAddress(const std::vector<std::string>& args) {
@@ -23,8 +21,8 @@ int RunSetAddress(const std::vector<std::string>& args) {
             if (i + 1 == args.size())
                 return CliUsageError("set-address", "--interface needs a name");
             via.strName = args[++i];
-        } else if (arg.size() > 1 && arg[0] == '-') {
-            return CliUsageError("set-address", "unknown option '" + arg + "'");
+        } else if (CliIsOption(arg)) {
+            return CliUnknownArgument("set-address", arg);
         } else {
             positional.push_back(arg);
         }

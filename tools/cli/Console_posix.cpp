@@ -1,36 +1,26 @@
 #include "CliCommand.h"
 
+#include <cerrno>
 #include <csignal>
 #include <cstdlib>
-#include <iostream>
 #include <termios.h>
 #include <unistd.h>
 
-// A password typed at a terminal is not echoed; one piped in is read as is.
-std::string CliReadPasswordStdin() {
-    termios saved{};
-    const bool terminal = isatty(STDIN_FILENO) && tcgetattr(STDIN_FILENO, &saved) == 0;
-    if (terminal) {
-        termios quiet = saved;
-        quiet.c_lflag &= ~static_cast<tcflag_t>(ECHO);
-        tcsetattr(STDIN_FILENO, TCSAFLUSH, &quiet);
-        std::cerr << "Password: " << std::flush;
-    }
-    std::string line;
-    line.reserve(1024); // not moved while it grows: no stray copies of the start
-    const bool read = static_cast<bool>(std::getline(std::cin, line));
-    if (terminal) {
-        tcsetattr(STDIN_FILENO, TCSAFLUSH, &saved);
-        std::cerr << "\n";
-    }
-    if (!read && line.empty()) {
-        // Nothing at all: a script whose pipe delivered nothing, not a blank password.
-        std::cerr << "ipbuffer-cli: standard input is empty: no password was read\n";
-        std::exit(CLI_EXIT_USAGE);
-    }
-    if (!line.empty() && line.back() == '\r')
-        line.pop_back();
-    return line;
+namespace {
+termios g_savedInput{};
+}
+
+bool CliHideInput() {
+    if (!isatty(STDIN_FILENO) || tcgetattr(STDIN_FILENO, &g_savedInput) != 0)
+        return false;
+    termios quiet = g_savedInput;
+    quiet.c_lflag &= ~static_cast<tcflag_t>(ECHO);
+    tcsetattr(STDIN_FILENO, TCSAFLUSH, &quiet);
+    return true;
+}
+
+void CliShowInput() {
+    tcsetattr(STDIN_FILENO, TCSAFLUSH, &g_savedInput);
 }
 
 void CliStdinAsBytes() {} // POSIX streams never translate line ends
@@ -57,4 +47,17 @@ void CliCatchInterrupts(std::atomic<bool>* flag) {
 
 bool CliStandardErrorIsTerminal() {
     return isatty(STDERR_FILENO) == 1;
+}
+
+// realpath rather than std::filesystem: an edit then runs none of its code.
+std::string CliResolvedPath(const std::string& file, std::error_code& ec) {
+    char* resolved = realpath(file.c_str(), nullptr);
+    if (!resolved) {
+        ec.assign(errno, std::generic_category());
+        return {};
+    }
+    ec.clear();
+    std::string path = resolved;
+    std::free(resolved);
+    return path;
 }

@@ -5,32 +5,23 @@
 #include <cstdio>
 #include <cstdlib>
 #include <fcntl.h>
+#include <filesystem>
 #include <io.h>
-#include <iostream>
 
-// A password typed at the console is not echoed; one piped in is read as is.
-std::string CliReadPasswordStdin() {
+namespace {
+DWORD g_savedInputMode = 0;
+}
+
+bool CliHideInput() {
     const HANDLE input = GetStdHandle(STD_INPUT_HANDLE);
-    DWORD saved = 0;
-    const bool console = input != INVALID_HANDLE_VALUE && GetConsoleMode(input, &saved);
-    if (console) {
-        SetConsoleMode(input, saved & ~DWORD(ENABLE_ECHO_INPUT));
-        std::cerr << "Password: " << std::flush;
-    }
-    std::string line;
-    const bool read = static_cast<bool>(std::getline(std::cin, line));
-    if (console) {
-        SetConsoleMode(input, saved);
-        std::cerr << "\n";
-    }
-    if (!read && line.empty()) {
-        // Nothing at all: a script whose pipe delivered nothing, not a blank password.
-        std::cerr << "ipbuffer-cli: standard input is empty: no password was read\n";
-        std::exit(CLI_EXIT_USAGE);
-    }
-    if (!line.empty() && line.back() == '\r')
-        line.pop_back();
-    return line;
+    if (input == INVALID_HANDLE_VALUE || !GetConsoleMode(input, &g_savedInputMode))
+        return false;
+    SetConsoleMode(input, g_savedInputMode & ~DWORD(ENABLE_ECHO_INPUT));
+    return true;
+}
+
+void CliShowInput() {
+    SetConsoleMode(GetStdHandle(STD_INPUT_HANDLE), g_savedInputMode);
 }
 
 void CliStdinAsBytes() {
@@ -60,4 +51,8 @@ BOOL WINAPI OnConsoleEvent(DWORD event) {
 void CliCatchInterrupts(std::atomic<bool>* flag) {
     g_pInterrupted = flag;
     SetConsoleCtrlHandler(OnConsoleEvent, TRUE);
+}
+
+std::string CliResolvedPath(const std::string& file, std::error_code& ec) {
+    return std::filesystem::canonical(file, ec).string();
 }

@@ -1,9 +1,9 @@
 // ipbuffer-cli: the wizard's core for scripts and technicians.
 #include "CliCommand.h"
+#include "CliStream.h"
 
 #include <algorithm>
 #include <cstring>
-#include <iostream>
 #include <map>
 
 namespace {
@@ -13,7 +13,7 @@ std::map<std::string, CliCommand>& Commands() {
     return commands;
 }
 
-void PrintOverview(std::ostream& out) {
+void PrintOverview(CCliStream out) {
     out << "usage: ipbuffer-cli COMMAND [ARGS...]\n"
            "       ipbuffer-cli COMMAND --help (or: help COMMAND)\n"
            "       ipbuffer-cli --version (or: -V)\n\n"
@@ -32,15 +32,15 @@ bool RegisterCliCommand(const CliCommand& command) {
 }
 
 int CliUsageError(const char* command, const std::string& message) {
-    std::cerr << "ipbuffer-cli " << command << ": " << message << "\n";
+    CliErr() << "ipbuffer-cli " << command << ": " << message << "\n";
     if (auto it = Commands().find(command); it != Commands().end())
-        std::cerr << "usage: ipbuffer-cli " << it->second.synopsis << "\n";
+        CliErr() << "usage: ipbuffer-cli " << it->second.synopsis << "\n";
     return CLI_EXIT_USAGE;
 }
 
 int main(int argc, char** argv) {
     if (argc < 2) {
-        PrintOverview(std::cerr);
+        PrintOverview(CliErr());
         return CLI_EXIT_USAGE;
     }
     std::string name = argv[1];
@@ -49,26 +49,26 @@ int main(int argc, char** argv) {
     if (helpFor)
         name = argv[2];
     if (name == "--help" || name == "-h" || name == "help") {
-        PrintOverview(std::cout);
+        PrintOverview(CliOut());
         return 0;
     }
     if (name == "--version" || name == "-V") {
-        std::cout << "ipbuffer-cli " << IPB_VERSION << "\n";
+        CliOut() << "ipbuffer-cli " << IPB_VERSION << "\n";
         return 0;
     }
     auto it = Commands().find(name);
     if (it == Commands().end()) {
-        std::cerr << "ipbuffer-cli: unknown " << (name[0] == '-' ? "option" : "command") << " '"
-                  << name << "'\n\n";
-        PrintOverview(std::cerr);
+        CliErr() << "ipbuffer-cli: unknown " << (name[0] == '-' ? "option" : "command") << " '"
+                 << name << "'\n\n";
+        PrintOverview(CliErr());
         return CLI_EXIT_USAGE;
     }
     std::vector<std::string> args(argv + 2, argv + argc);
     if (helpFor || std::find_if(args.begin(), args.end(), [](const std::string& a) {
                        return a == "--help" || a == "-h";
                    }) != args.end()) {
-        std::cout << "usage: ipbuffer-cli " << it->second.synopsis << "\n\n"
-                  << it->second.help << "\n";
+        CliOut() << "usage: ipbuffer-cli " << it->second.synopsis << "\n\n"
+                 << it->second.help << "\n";
         return 0;
     }
     return it->second.run(args);
