@@ -20,10 +20,11 @@ const CONTROL_TEMPLATE kStep1[] = {
 };
 
 // Step2a: the device list grows with the sheet, its button stays beneath it.
+// It spans the page: six columns want all the width there is.
 const CONTROL_TEMPLATE kStep2a[] = {
-    {IDC_WIZ2_LST_DISPOSITIVI, K::ListView, 36, 56, 247, 87, CTL_GROW_X | CTL_GROW_Y, 0, "Devices"},
-    {IDC_WIZ2_CMD_CERCA, K::PushButton, 100, 148, 183, 14, CTL_MOVE_X | CTL_MOVE_Y, 0, "Search"},
-    {IDC_WIZ2_PRG_OCCUPATO, K::Progress, 36, 150, 58, 10, CTL_MOVE_Y, 0, "Busy"},
+    {IDC_WIZ2_LST_DISPOSITIVI, K::ListView, 7, 56, 305, 87, CTL_GROW_X | CTL_GROW_Y, 0, "Devices"},
+    {IDC_WIZ2_CMD_CERCA, K::PushButton, 129, 148, 183, 14, CTL_MOVE_X | CTL_MOVE_Y, 0, "Search"},
+    {IDC_WIZ2_PRG_OCCUPATO, K::Progress, 7, 150, 58, 10, CTL_MOVE_Y, 0, "Busy"},
 };
 
 const CONTROL_TEMPLATE kStep2b[] = {
@@ -181,7 +182,9 @@ const CONTROL_TEMPLATE kStep9[] = {
 };
 
 // Step10: the summary in four groups, a label and its value on each row, and
-// the button that saves it to a file.
+// the button that saves it to a file. The hint beside the button (or, in its
+// place, the note of what the device cannot take) grows downwards as its
+// text needs (Step10Summary.cpp places it).
 const CONTROL_TEMPLATE kStep10[] = {
     {IDC_WIZ10_LBL_SISTEMA, K::Static, 14, 31, 290, 9, 0, 0, "System"},
     {IDC_WIZ10_LBL_NOME_SISTEMA, K::Static, 24, 40, 88, 8, 0, 0, "Name",
@@ -219,9 +222,9 @@ const CONTROL_TEMPLATE kStep10[] = {
     {IDC_WIZ10_LBL_MAIL_MITTENTE, K::Static, 24, 150, 88, 8, 0, 0, "Sender",
      IDC_WIZ10_VAL_MAIL_MITTENTE},
     {IDC_WIZ10_VAL_MAIL_MITTENTE, K::Static, 114, 150, 196, 8},
-    {IDC_WIZ10_LBL_SALVA_CONFIGURAZIONE, K::Static, 14, 158, 218, 15, 0, 0, "Save hint",
+    {IDC_WIZ10_LBL_SALVA_CONFIGURAZIONE, K::Static, 14, 160, 218, 13, 0, 0, "Save hint",
      IDC_WIZ10_CMD_SALVA_CONFIGURAZIONE},
-    {IDC_WIZ10_LBL_SENZA_IMPOSTAZIONE, K::Static, 14, 157, 218, 16, CTL_HIDDEN, 0, "No setting"},
+    {IDC_WIZ10_LBL_SENZA_IMPOSTAZIONE, K::Static, 14, 160, 218, 13, CTL_HIDDEN, 0, "No setting"},
     {IDC_WIZ10_CMD_SALVA_CONFIGURAZIONE, K::PushButton, 236, 159, 74, 14, 0, 0, "Save"},
 };
 

@@ -142,6 +142,7 @@ void CWizardConfigurazioneIPBuffer::SetActivePage(int nIndex) {
     if (!page->IsCreated())
         page->Create(this);
     m_pStack->setCurrentWidget(page);
+    FitActivePage();
     // Focus goes to the page's first control that takes it, as on a dialog.
     if (!page->isAncestorOf(QApplication::focusWidget()))
         for (QWidget* w : page->findChildren<QWidget*>(QString(), Qt::FindDirectChildrenOnly))
@@ -149,6 +150,23 @@ void CWizardConfigurazioneIPBuffer::SetActivePage(int nIndex) {
                 w->setFocus();
                 break;
             }
+}
+
+void CWizardConfigurazioneIPBuffer::FitActivePage() {
+    const QWidget* page = m_pStack->currentWidget();
+    const QSize beyond =
+        page ? (page->minimumSize() - m_du.Map(0, 0, WIZARD_PAGE_CX, WIZARD_PAGE_CY).size())
+                   .expandedTo(QSize(0, 0))
+             : QSize();
+    const QSize wanted(m_du.X(SHEET_CX) + beyond.width(), m_du.Y(SHEET_CY) + beyond.height());
+    if (wanted == minimumSize())
+        return;
+    // A sheet at its smallest follows the page both ways; one the user made
+    // larger keeps its size where that is enough.
+    const bool bAtMinimum = size() == minimumSize();
+    setMinimumSize(wanted);
+    if (bAtMinimum)
+        resize(wanted);
 }
 
 int CWizardConfigurazioneIPBuffer::GetActiveIndex() const {

@@ -63,6 +63,9 @@ public:
     void OnInitDialog() override;
 
     void SetActivePage(int nIndex);
+    // The sheet is at least as large as the active page's minimum size needs
+    // (a page whose texts need more room than its template raises it).
+    void FitActivePage();
     int GetActiveIndex() const;
     CWizardPage* GetPage(int nIndex) const;
     int GetPageCount() const { return static_cast<int>(m_pages.size()); }

@@ -31,6 +31,7 @@
 #include <QHeaderView>
 #include <QLineEdit>
 #include <QRadioButton>
+#include <QScrollBar>
 #include <QTest>
 #include <QTreeWidget>
 #include <gtest/gtest.h>
@@ -244,9 +245,31 @@ TEST_F(DevicePagesList, ColumnsFitSortAndCopy) {
     // No text is cut: the duplicate mark shows whole.
     EXPECT_EQ(List()->topLevelItem(2)->text(1),
               QString("192.0.2.30") + DEVICE_LIST_DUPLICATE_SUFFIX);
+    // The columns fill the list, without a horizontal scroll bar; the
+    // addresses with their marks keep their whole width.
     const QAbstractItemView* view = List(); // the view's own fit for each column
-    for (int c = 0; c < List()->columnCount(); ++c)
+    const auto columnsSum = [this] {
+        int sum = 0;
+        for (int c = 0; c < List()->columnCount(); ++c)
+            sum += List()->columnWidth(c);
+        return sum;
+    };
+    EXPECT_LE(columnsSum(), List()->viewport()->width());
+    EXPECT_GE(columnsSum(), List()->viewport()->width() - List()->columnCount());
+    EXPECT_FALSE(List()->horizontalScrollBar()->isVisible());
+    for (int c : {DEVICE_COLUMN_IP, DEVICE_COLUMN_MAC})
         EXPECT_GE(List()->columnWidth(c), view->sizeHintForColumn(c)) << "column " << c;
+    // A larger sheet: every column shows whole, and they all widen with it.
+    std::vector<int> widths;
+    for (int c = 0; c < List()->columnCount(); ++c)
+        widths.push_back(List()->columnWidth(c));
+    m_pSheet->resize(m_pSheet->size() * 2);
+    QCoreApplication::processEvents();
+    EXPECT_EQ(columnsSum(), List()->viewport()->width());
+    for (int c = 0; c < List()->columnCount(); ++c) {
+        EXPECT_GE(List()->columnWidth(c), view->sizeHintForColumn(c)) << "column " << c;
+        EXPECT_GT(List()->columnWidth(c), widths[c]) << "column " << c;
+    }
 
     // A header click sorts by that column; the chosen device stays chosen.
     ClickRow(4); // 192.0.2.31

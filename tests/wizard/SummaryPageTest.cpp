@@ -4,6 +4,7 @@
 #include "FullDisk.h"
 #include "QuestionPagesFixture.h"
 
+#include <QLabel>
 #include <filesystem>
 #include <fstream>
 
@@ -278,6 +279,45 @@ TEST_F(SummaryPageTest, ShowsAndSavesEveryValueSentAndWhatTheDeviceCannotTake) {
     PressKey(sheet, Qt::Key_Return);
     EXPECT_TRUE(saveAs.empty());
     EXPECT_EQ(Active(), PAGE_STEP11);
+}
+
+// The hint or the note under the rows: below the last row with a gap, beside
+// the save button, every line of it on the page; a note longer than the page
+// has room for makes the sheet taller, and Back gives the sheet its size back.
+TEST_F(SummaryPageTest, NoteWrapsUnderTheRowsAndALongOneMakesTheSheetTaller) {
+    CWizardAnswers& a = sheet.m_answers;
+    a.m_identity = {"Centralino", "Sede", "Segreta1", true};
+    a.m_network.m_strIPAddress = "192.168.1.80";
+    a.m_network.m_strSubnetMask = "255.255.255.0";
+    a.m_network.m_strDNS = "192.168.1.53";
+    a.m_serial = {"19200", "7", "2", "2", "1"};
+    const QSize before = sheet.size();
+    const struct {
+        std::string config;
+        int nShown;
+        bool bTaller;
+    } cases[] = {
+        {DeviceConfig() + Lines({"'|net|dns|dns1' = ''", "'|mngt|password' = ''"}),
+         IDC_WIZ10_LBL_SALVA_CONFIGURAZIONE, false},
+        {"VERSION 1\r\n", IDC_WIZ10_LBL_SENZA_IMPOSTAZIONE, true},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.nShown);
+        WriteConfig(c.config);
+        ReachSummaryWithoutAlarms();
+        auto* note = Step10()->GetDlgItemAs<QLabel>(c.nShown);
+        ASSERT_TRUE(note->isVisible());
+        const QRect rc = note->geometry();
+        EXPECT_GT(rc.top(),
+                  Step10()->GetDlgItem(IDC_WIZ10_VAL_MAIL_MITTENTE)->geometry().bottom() + 1);
+        EXPECT_GE(rc.height(), note->heightForWidth(rc.width()));
+        EXPECT_LE(rc.bottom(), Step10()->rect().bottom());
+        EXPECT_FALSE(
+            rc.intersects(Step10()->GetDlgItem(IDC_WIZ10_CMD_SALVA_CONFIGURAZIONE)->geometry()));
+        EXPECT_EQ(sheet.height() > before.height(), c.bTaller);
+        Back();
+        EXPECT_EQ(sheet.size(), before);
+    }
 }
 
 } // namespace

@@ -1,5 +1,6 @@
 #include "QuestionPages.h"
 
+#include "app/Settings.h"
 #include "config/ConfigStore.h"
 #include "controls/IPAddressCtrl.h"
 #include "host/MemoryRegistry.h"
@@ -52,6 +53,11 @@ CHostNetworkInfo SamplePc() {
     return CHostNetworkInfo(std::make_shared<CRegistryNetworkSource>(registry));
 }
 
+// The working copy, as a download from the device leaves it.
+void WriteDeviceConfig(const std::string& text) {
+    std::ofstream(GetTempConfigPath(), std::ios::binary | std::ios::trunc) << text;
+}
+
 template <class T> T* Page(CWizardConfigurazioneIPBuffer& sheet, int nIndex) {
     return dynamic_cast<T*>(sheet.GetPage(nIndex));
 }
@@ -86,11 +92,13 @@ bool IsQuestionPage(int nPage) {
 
 void ShootQuestionPages(CWizardConfigurazioneIPBuffer& sheet,
                         const std::function<void(int nPage, const QString& layout)>& shoot) {
-    std::ofstream(GetTempConfigPath(), std::ios::binary | std::ios::trunc) << kDeviceConfig;
+    WriteDeviceConfig(kDeviceConfig);
     Page<CWizardIPBufferConfigurazioneReteStep6>(sheet, PAGE_STEP6)->m_hostNetwork = SamplePc();
     Page<CWizardIPBufferImpostazioneDNSStep9>(sheet, PAGE_STEP9)->m_hostNetwork = SamplePc();
     auto* step1 = Page<CWizardIPBufferSelezioneCollegamentoStep1>(sheet, PAGE_STEP1);
     step1->m_nConnectionKind = CONN_LAN;
+    // As the identity page leaves them for this device.
+    sheet.m_answers.m_identity = {"Centralino", "Sede, piano terra", GetFactoryPassword(), false};
 
     // By hand: network, serial line, alarms on the LAN, mail from the
     // device's configuration, DNS, summary.
@@ -113,7 +121,16 @@ void ShootQuestionPages(CWizardConfigurazioneIPBuffer& sheet,
     shoot(PAGE_STEP9, QString());
     Next(sheet);
     shoot(PAGE_STEP10, QString());
-    Page<CWizardPage>(sheet, PAGE_STEP10)->OnWizardBack(); // gives Next its caption back
+    // The device has a line for every answer: no note; it has none: a long one.
+    auto* summary = Page<CWizardPage>(sheet, PAGE_STEP10);
+    WriteDeviceConfig(std::string(kDeviceConfig) + "'|net|dns|dns1' = '192.168.1.1'\r\n");
+    summary->EnterPage();
+    shoot(PAGE_STEP10, QStringLiteral("all_settings"));
+    WriteDeviceConfig("VERSION 1\r\n");
+    summary->EnterPage();
+    shoot(PAGE_STEP10, QStringLiteral("no_settings"));
+    WriteDeviceConfig(kDeviceConfig);
+    summary->OnWizardBack(); // gives Next its caption back
 
     // Detected: the PC's network settings, its mail accounts (none here).
     Goto(sheet, PAGE_STEP5);

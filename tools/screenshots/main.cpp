@@ -3,8 +3,9 @@
 // ("dark_"), with a larger desktop font ("large_") and at scale 2 ("x2_"), for
 // checking layouts and texts. It fails
 // when a label's or button's text does not fit its control, a text is hard to
-// read on its background, a picture is cut or not drawn for the scale, or a
-// control a user reaches has no accessible name.
+// read on its background, a text runs into another text or control, a list
+// needs a horizontal scroll bar, a picture is cut or not drawn for the scale,
+// or a control a user reaches has no accessible name.
 //
 // The language is chosen by the language file, so the tool writes its own
 // file beside itself (a copy of the wizard's with the language setting
@@ -28,23 +29,28 @@
 #include "wizard/pages/Step2aDeviceList.h"
 
 #include "controls/BitmapStatic.h"
+#include "controls/IPAddressCtrl.h"
 #include "devops/WinEtherCfgDlg.h"
 #include "discovery/DeviceRecord.h"
 #include "resources/Images.h"
 
 #include <QAbstractButton>
+#include <QAbstractScrollArea>
 #include <QAccessible>
 #include <QApplication>
+#include <QComboBox>
 #include <QDir>
 #include <QFile>
 #include <QFontMetrics>
 #include <QKeySequence>
 #include <QLabel>
+#include <QLineEdit>
 #include <QPalette>
 #include <QProcess>
 #include <QProgressBar>
 #include <QPushButton>
 #include <QRadioButton>
+#include <QScrollBar>
 #include <QStyle>
 #include <QStyleOptionButton>
 #include <QTextStream>
@@ -56,6 +62,7 @@
 #include <cstring>
 #include <filesystem>
 #include <map>
+#include <vector>
 
 namespace {
 
@@ -128,6 +135,8 @@ public:
         w.show();
         QApplication::processEvents();
         CheckTextsFit(w, name);
+        CheckOverlaps(w, name);
+        CheckScrollBars(w, name);
         CheckContrast(w, name);
         CheckAccessibility(w, name);
         const QPixmap shot = w.grab();
@@ -283,6 +292,7 @@ private:
             record->modelCode = 53;
             record->ipAddress = address;
             record->netMask = MakeNetworkAddress(255, 255, 255, 0);
+            record->receivedOn.strName = "eth0";
             controller->AddDeviceRow(record, n++);
         }
         page.SetBusyLayout(false);
@@ -328,6 +338,54 @@ private:
                 m_bFailed = true;
             }
         }
+    }
+
+    // What the user reads or works, apart from pictures and frames: the
+    // drawn text of a label, the whole of any other control (its own parts
+    // are inside it). An empty rectangle for anything else.
+    static QRect ReadArea(const QWidget* ctl) {
+        if (const auto* label = qobject_cast<const QLabel*>(ctl)) {
+            if (label->text().isEmpty() || label->textFormat() != Qt::PlainText)
+                return QRect();
+            const int nFlags = int(label->alignment()) |
+                               (label->wordWrap() ? Qt::TextWordWrap : 0) |
+                               (label->buddy() ? Qt::TextShowMnemonic : 0);
+            return QFontMetrics(label->font())
+                .boundingRect(label->contentsRect(), nFlags, label->text());
+        }
+        const bool bControl =
+            qobject_cast<const QAbstractButton*>(ctl) || qobject_cast<const QLineEdit*>(ctl) ||
+            qobject_cast<const QComboBox*>(ctl) || qobject_cast<const QAbstractScrollArea*>(ctl) ||
+            qobject_cast<const QProgressBar*>(ctl) || qobject_cast<const CIPAddressCtrl*>(ctl);
+        return bControl ? ctl->rect() : QRect();
+    }
+
+    // No text runs into another text or a control: rows that touch are
+    // laid out so, rows that overlap are not.
+    void CheckOverlaps(const QWidget& w, const QString& name) {
+        std::vector<std::pair<const QWidget*, QRect>> areas;
+        for (const QWidget* ctl : w.findChildren<QWidget*>()) {
+            if (!ctl->isVisibleTo(&w))
+                continue;
+            bool bPart = false; // of a control that counts as a whole
+            for (const QWidget* up = ctl->parentWidget(); up && up != &w; up = up->parentWidget())
+                bPart = bPart || !ReadArea(up).isEmpty();
+            const QRect area = ReadArea(ctl);
+            if (!bPart && !area.isEmpty())
+                areas.emplace_back(ctl, area.translated(ctl->mapTo(&w, QPoint(0, 0))));
+        }
+        for (size_t i = 0; i < areas.size(); ++i)
+            for (size_t j = i + 1; j < areas.size(); ++j)
+                if (areas[i].second.intersects(areas[j].second))
+                    Fail(name, areas[i].first,
+                         QStringLiteral("overlaps control %1").arg(areas[j].first->objectName()));
+    }
+
+    // A list fits its columns to its width: no horizontal scroll bar.
+    void CheckScrollBars(const QWidget& w, const QString& name) {
+        for (const QAbstractScrollArea* area : w.findChildren<QAbstractScrollArea*>())
+            if (area->isVisibleTo(&w) && area->horizontalScrollBar()->isVisibleTo(&w))
+                Fail(name, area, QStringLiteral("needs a horizontal scroll bar"));
     }
 
     void Fail(const QString& name, const QWidget* ctl, const QString& what) {

@@ -7,6 +7,7 @@
 #include "config/ConfigStore.h"
 #include "config/Nodrix.h"
 #include "discovery/DeviceFormats.h"
+#include "resources/DialogTemplates.h"
 #include "resources/LanguageKeys.h"
 #include "wizard/Texts.h"
 #include "wizard/UiHooks.h"
@@ -18,10 +19,17 @@
 #include <QLabel>
 #include <QPushButton>
 
+#include <algorithm>
+
 namespace {
 
 constexpr char FILE_NAME_FORBIDDEN[] = "\\/:*?\"<>|";
 constexpr char SAVE_FILTER[] = "File txt (*.txt)";
+// The place of the note under the last row, beside the save button, in
+// dialog units (as the template has it).
+constexpr int NOTE_X = 14;
+constexpr int NOTE_Y = 160;
+constexpr int NOTE_CX = 218;
 
 std::string OrDash(const std::string& value) {
     return value.empty() ? "-" : value;
@@ -193,8 +201,24 @@ void CWizardIPBufferRiepilogoDeiDatiStep10::EnterPage() {
     SetValue(IDC_WIZ10_LBL_SENZA_IMPOSTAZIONE, missing);
     GetDlgItem(IDC_WIZ10_LBL_SENZA_IMPOSTAZIONE)->setVisible(!missing.empty());
     GetDlgItem(IDC_WIZ10_LBL_SALVA_CONFIGURAZIONE)->setVisible(missing.empty());
+    PlaceNote(missing.empty() ? IDC_WIZ10_LBL_SALVA_CONFIGURAZIONE
+                              : IDC_WIZ10_LBL_SENZA_IMPOSTAZIONE);
     if (!missing.empty())
         m_strSummary += "\n" + missing + "\n";
+}
+
+void CWizardIPBufferRiepilogoDeiDatiStep10::PlaceNote(int nId) {
+    // As many lines as the text wraps to, from the template's place down;
+    // a text longer than the page has room for makes the page, and with it
+    // the sheet, taller.
+    auto* note = GetDlgItemAs<QLabel>(nId);
+    const DialogUnits du = DialogBaseUnits(font());
+    const QRect place = du.Map(NOTE_X, NOTE_Y, NOTE_CX, WIZARD_PAGE_CY - NOTE_Y);
+    note->setGeometry(place.x(), place.y(), place.width(),
+                      std::max(place.height(), note->heightForWidth(place.width())));
+    setMinimumHeight(std::max(du.Y(WIZARD_PAGE_CY), note->geometry().bottom() + 1));
+    if (m_pSheet->GetActiveIndex() == PAGE_STEP10)
+        m_pSheet->FitActivePage();
 }
 
 std::string CWizardIPBufferRiepilogoDeiDatiStep10::MissingSettingsText() const {

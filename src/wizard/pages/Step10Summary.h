@@ -35,6 +35,9 @@ public:
 private:
     // The answers the device has no setting for, in a sentence; "".
     std::string MissingSettingsText() const;
+    // The save hint or the note of what is not sent (control nId) under the
+    // rows, as tall as its text.
+    void PlaceNote(int nId);
     // A value keeps the accessible name its label gave it.
     void SetValue(int nId, const std::string& text);
 };

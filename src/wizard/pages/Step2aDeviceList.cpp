@@ -20,6 +20,7 @@
 #include <QProgressBar>
 #include <QPushButton>
 #include <QStyle>
+#include <QToolTip>
 #include <QTreeWidget>
 
 #include <algorithm>
@@ -32,8 +33,11 @@ const char* const COLUMN_KEYS[DEVICE_COLUMN_COUNT] = {
     IDS_WIZ2_INTESTAZIONE_MAC_ADDRESS, IDS_WIZ2_INTESTAZIONE_MODELLO,
     IDS_WIZ2_INTESTAZIONE_MASCHERA,    IDS_WIZ2_INTESTAZIONE_INTERFACCIA};
 
-// Room beyond the measured text, so that a text never ends in "...".
+// Room a column wants beyond its widest text, so that the text does not
+// touch the next column.
 constexpr int COLUMN_SLACK_PX = 6;
+// A column cut for room still shows a few characters.
+constexpr int MIN_COLUMN_CHARS = 4;
 
 } // namespace
 
@@ -126,6 +130,9 @@ void CWizardIPBufferStepSelezionaDispositivoStep2a::LoadTexts() {
     for (const char* key : COLUMN_KEYS)
         headers << LoadText(key);
     m_pList->setHeaderLabels(headers);
+    // A header cut for room shows whole where the pointer rests on it.
+    for (int c = 0; c < DEVICE_COLUMN_COUNT; ++c)
+        m_pList->headerItem()->setToolTip(c, headers[c]);
     if (m_pCopyAction)
         m_pCopyAction->setText(LoadText(IDS_WIZ2_CMD_COPIA));
     if (QWidget* busy = GetDlgItem(IDC_WIZ2_PRG_OCCUPATO))
@@ -166,23 +173,57 @@ void CWizardIPBufferStepSelezionaDispositivoStep2a::FitColumns() {
         return width;
     };
     const int margin =
-        2 * (m_pList->style()->pixelMetric(QStyle::PM_FocusFrameHMargin, nullptr, m_pList) + 1) +
-        COLUMN_SLACK_PX;
+        2 * (m_pList->style()->pixelMetric(QStyle::PM_FocusFrameHMargin, nullptr, m_pList) + 1);
     for (int c = 0; c < DEVICE_COLUMN_COUNT; ++c) {
-        int widest = 0;
+        int widest = 0, widestRow = -1;
         QString widestText;
         for (int r = 0; r < m_pList->topLevelItemCount(); ++r) {
             const QString text = m_pList->topLevelItem(r)->text(c);
             if (const int width = estimate(text); width > widest) {
                 widest = width;
+                widestRow = r;
                 widestText = text;
             }
         }
         int width = std::max(widest, metrics.horizontalAdvance(widestText)) + margin;
         if (c == DEVICE_COLUMN_NAME)
             width += m_pList->iconSize().width() + margin;
-        m_pList->setColumnWidth(c, std::max(width, m_pList->header()->sectionSizeHint(c)));
+        // The view's own measure of that cell, margins and picture with it: a
+        // narrower column ends the text in "...".
+        if (widestRow >= 0)
+            width = std::max(
+                width, m_pList->sizeHintForIndex(m_pList->model()->index(widestRow, c)).width());
+        // The network details give way first, the columns a device is told
+        // apart by last.
+        const bool bKept = c != DEVICE_COLUMN_MASK && c != DEVICE_COLUMN_INTERFACE;
+        m_columnNeeds[c] = {
+            std::max(width + COLUMN_SLACK_PX, m_pList->header()->sectionSizeHint(c)), width, bKept};
     }
+    SpreadColumns();
+}
+
+void CWizardIPBufferStepSelezionaDispositivoStep2a::SpreadColumns() {
+    if (m_columnNeeds[DEVICE_COLUMN_NAME].nNeeded == 0)
+        return; // not measured yet
+    const int minimum = std::max(m_pList->fontMetrics().averageCharWidth() * MIN_COLUMN_CHARS,
+                                 m_pList->header()->minimumSectionSize());
+    const std::vector<int> widths =
+        FitColumnWidths(std::vector<COLUMN_NEED>(m_columnNeeds.begin(), m_columnNeeds.end()),
+                        m_pList->viewport()->width(), minimum);
+    for (int c = 0; c < DEVICE_COLUMN_COUNT; ++c)
+        m_pList->setColumnWidth(c, widths[c]);
+}
+
+bool CWizardIPBufferStepSelezionaDispositivoStep2a::ShowCutText(const QHelpEvent* event) {
+    const QModelIndex index = m_pList->indexAt(event->pos());
+    const QTreeWidgetItem* row = m_pList->itemFromIndex(index);
+    if (!row)
+        return false;
+    if (m_pList->columnWidth(index.column()) >= m_pList->sizeHintForIndex(index).width())
+        return false;
+    QToolTip::showText(event->globalPos(), row->text(index.column()), m_pList->viewport(),
+                       m_pList->visualRect(index));
+    return true;
 }
 
 void CWizardIPBufferStepSelezionaDispositivoStep2a::CopySelectedRow() {
@@ -253,6 +294,12 @@ bool CWizardIPBufferStepSelezionaDispositivoStep2a::eventFilter(QObject* watched
     if (watched != m_pList->viewport())
         return CWizardPage::eventFilter(watched, event);
     const QEvent::Type type = event->type();
+    // The columns follow the list's width; a text cut for room shows whole
+    // where the pointer rests on it.
+    if (type == QEvent::Resize)
+        SpreadColumns();
+    if (type == QEvent::ToolTip)
+        return ShowCutText(static_cast<QHelpEvent*>(event));
     if (type != QEvent::MouseButtonPress && type != QEvent::MouseButtonDblClick)
         return false;
     const auto* mouse = static_cast<QMouseEvent*>(event);

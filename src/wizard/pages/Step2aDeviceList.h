@@ -1,13 +1,17 @@
 #pragma once
+#include "devops/DeviceListItem.h"
+#include "wizard/pages/ColumnWidths.h"
 #include "wizard/pages/DeviceSelectionPage.h"
 
 #include <QPixmap>
 #include <QTimer>
 #include <QVector>
+#include <array>
 #include <memory>
 
 class CNodrix;
 class QAction;
+class QHelpEvent;
 class QTreeWidget;
 class QTreeWidgetItem;
 
@@ -51,8 +55,12 @@ private:
     void StartFirstScanTimer();
     void OnSearch();
     void SelectRow(int nRow);
-    // Each column as wide as its widest text (and its header).
+    // Measures each column's widest text (and its header), then spreads them.
     void FitColumns();
+    // The columns fill the list's width (ColumnWidths.h), as measured last.
+    void SpreadColumns();
+    // The whole text of a cell cut for room, as a tooltip; false elsewhere.
+    bool ShowCutText(const QHelpEvent* event);
     // The selected row's address and MAC, as text, to the clipboard.
     void CopySelectedRow();
     // The page's own busy indicator, for Next's attempts and download (the
@@ -66,6 +74,7 @@ private:
     QTreeWidget* m_pList = nullptr;
     QAction* m_pCopyAction = nullptr;
     bool m_bColumnsStale = true;
+    std::array<COLUMN_NEED, DEVICE_COLUMN_COUNT> m_columnNeeds{};
     QTimer m_scanTimer;
     bool m_bFirstScanDone = false;
     bool m_bNoFirstScan = false;

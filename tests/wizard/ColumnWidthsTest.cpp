@@ -1,0 +1,49 @@
+// How the device list's columns share its width.
+#include "wizard/pages/ColumnWidths.h"
+
+#include <gtest/gtest.h>
+#include <numeric>
+
+namespace {
+
+TEST(FitColumnWidths, SharesTheRoomThereIsAndCutsWhatGivesWayFirst) {
+    const std::vector<COLUMN_NEED> columns = {
+        {100, 80, true}, // a header wider than its rows
+        {60, 60, true},
+        {50, 40, false},
+        {90, 30, false},
+    }; // wanted 300, needed 210
+    const struct {
+        const char* what;
+        int available;
+        std::vector<int> widths;
+    } cases[] = {
+        {"just room", 300, {100, 60, 50, 90}},
+        {"room to spare: in proportion, all of it", 600, {200, 120, 100, 180}},
+        {"headers cut in proportion to their excess", 255, {90, 60, 45, 60}},
+        {"rows just whole", 210, {80, 60, 40, 30}},
+        {"the others cut first, the widest of them first", 200, {80, 60, 30, 30}},
+        {"then cut together, never below the minimum", 180, {80, 60, 20, 20}},
+        {"then the kept ones, the widest first", 110, {35, 35, 20, 20}},
+        {"the minimum holds", 50, {20, 20, 20, 20}},
+        {"a list not laid out yet: what they want", 0, {100, 60, 50, 90}},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        const std::vector<int> widths = FitColumnWidths(columns, c.available, 20);
+        EXPECT_EQ(widths, c.widths);
+        if (c.available >= 80) {
+            EXPECT_LE(std::accumulate(widths.begin(), widths.end(), 0), c.available);
+        }
+    }
+}
+
+TEST(FitColumnWidths, RoundingLeavesNoPixelUnused) {
+    const std::vector<COLUMN_NEED> columns = {{33, 33, true}, {33, 33, false}, {34, 34, false}};
+    for (int available : {101, 150, 307}) {
+        const std::vector<int> widths = FitColumnWidths(columns, available, 10);
+        EXPECT_EQ(std::accumulate(widths.begin(), widths.end(), 0), available) << available;
+    }
+}
+
+} // namespace
