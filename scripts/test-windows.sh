@@ -17,7 +17,7 @@ if [[ ! -f $linux/CMakeCache.txt ]]; then
     cmake -S "$top" -B "$linux" -DCMAKE_BUILD_TYPE=RelWithDebInfo >/dev/null
 fi
 cmake --build "$linux" -j "$jobs" --target ipbuffer-sim config_transfer_lan_tests \
-    config_cli_edit_test >/dev/null
+    config_cli_edit_test fleet_lan_tests >/dev/null
 
 launcher=()
 if command -v ccache >/dev/null 2>&1; then

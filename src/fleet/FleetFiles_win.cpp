@@ -3,8 +3,21 @@
 #include <windows.h>
 
 #include <aclapi.h>
+#include <sddl.h>
 
 namespace {
+
+// The user this program runs as, held in buffer; nullptr when the system
+// does not tell.
+PSID OwnUser(char (&buffer)[256]) {
+    HANDLE token = nullptr;
+    if (!OpenProcessToken(GetCurrentProcess(), TOKEN_QUERY, &token))
+        return nullptr;
+    DWORD size = 0;
+    const bool ok = GetTokenInformation(token, TokenUser, buffer, sizeof buffer, &size);
+    CloseHandle(token);
+    return ok ? reinterpret_cast<TOKEN_USER*>(buffer)->User.Sid : nullptr;
+}
 
 // Whether the file's owner is the user this program runs as.
 bool OwnedByUs(HANDLE file) {
@@ -13,17 +26,30 @@ bool OwnedByUs(HANDLE file) {
     if (GetSecurityInfo(file, SE_FILE_OBJECT, OWNER_SECURITY_INFORMATION, &owner, nullptr, nullptr,
                         nullptr, &descriptor) != ERROR_SUCCESS)
         return false;
-    bool same = false;
-    HANDLE token = nullptr;
-    if (OpenProcessToken(GetCurrentProcess(), TOKEN_QUERY, &token)) {
-        char buffer[256];
-        DWORD size = 0;
-        if (GetTokenInformation(token, TokenUser, buffer, sizeof buffer, &size))
-            same = EqualSid(owner, reinterpret_cast<TOKEN_USER*>(buffer)->User.Sid) != FALSE;
-        CloseHandle(token);
-    }
+    alignas(TOKEN_USER) char buffer[256];
+    const PSID user = OwnUser(buffer);
+    const bool same = user && EqualSid(owner, user) != FALSE;
     LocalFree(descriptor);
     return same;
+}
+
+// A folder's access list for the user alone (with the system and its
+// administrators, as in the user's profile), inherited by what is made
+// inside; LocalFree it. nullptr when the system cannot tell the user.
+PSECURITY_DESCRIPTOR NewPrivateFolderDescriptor() {
+    alignas(TOKEN_USER) char buffer[256];
+    const PSID user = OwnUser(buffer);
+    char* sid = nullptr;
+    if (!user || !ConvertSidToStringSidA(user, &sid))
+        return nullptr;
+    const std::string sddl =
+        std::string("D:P(A;OICI;FA;;;") + sid + ")(A;OICI;FA;;;SY)(A;OICI;FA;;;BA)";
+    LocalFree(sid);
+    PSECURITY_DESCRIPTOR descriptor = nullptr;
+    if (!ConvertStringSecurityDescriptorToSecurityDescriptorA(sddl.c_str(), SDDL_REVISION_1,
+                                                              &descriptor, nullptr))
+        return nullptr;
+    return descriptor;
 }
 
 } // namespace
@@ -77,7 +103,13 @@ bool IsReplaceableFile(const std::string& path) {
 }
 
 bool MakeFolder(const std::string& path, std::string& error) {
-    if (!CreateDirectoryA(path.c_str(), nullptr) && GetLastError() != ERROR_ALREADY_EXISTS) {
+    // Made with its own access list: one inherited from the parent (C:\ or
+    // a shared drive) may let every user read the backups' passwords.
+    SECURITY_ATTRIBUTES security{sizeof security, NewPrivateFolderDescriptor(), FALSE};
+    const bool made = security.lpSecurityDescriptor && (CreateDirectoryA(path.c_str(), &security) ||
+                                                        GetLastError() == ERROR_ALREADY_EXISTS);
+    LocalFree(security.lpSecurityDescriptor);
+    if (!made) {
         error = "cannot be made";
         return false;
     }

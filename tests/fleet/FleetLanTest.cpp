@@ -1,6 +1,7 @@
 // ipbuffer-cli provision, diff and backup as users run them, against the
 // simulator in the test LAN: what each device reports and stores, a resumed
 // run, a dry run, refused plans, backups and diffs.
+#include "CliUnderTest.h"
 #include "ConfigLines.h"
 #include "ConfigTestFolder.h"
 #include "SimProcess.h"
@@ -61,7 +62,7 @@ protected:
     }
 
     std::string Command(const std::string& args, const std::string& stdinText = "") const {
-        return "printf %s " + Quote(stdinText) + " | " + Quote(IPB_CLI) + " " + args + " >" +
+        return "printf %s " + Quote(stdinText) + " | " + Quote(CliUnderTest()) + " " + args + " >" +
                Quote(PathOf("out")) + " 2>" + Quote(PathOf("err"));
     }
     int Cli(const std::string& args, const std::string& stdinText = "") {
@@ -175,7 +176,7 @@ TEST_F(FleetLan, InterruptedRunGoesOnWithTheRest) {
     const pid_t pid = fork();
     ASSERT_GE(pid, 0);
     if (pid == 0) {
-        const std::string cmd = "exec " + Quote(IPB_CLI) + " provision " +
+        const std::string cmd = "exec " + Quote(CliUnderTest()) + " provision " +
                                 Quote(PathOf("plan.csv")) + " </dev/null >" + Quote(PathOf("out")) +
                                 " 2>" + Quote(PathOf("err"));
         execl("/bin/sh", "sh", "-c", cmd.c_str(), static_cast<char*>(nullptr));
@@ -235,8 +236,15 @@ TEST_F(FleetLan, DryRunAndRefusedPlansSendNothing) {
         EXPECT_NE(Err().find(c.error), std::string::npos) << Err();
         EXPECT_NE(Err().find("nothing was sent"), std::string::npos) << Err();
     }
+    EXPECT_EQ(m_sim.Log().size(), before) << m_sim.Log().substr(before);
+}
+
+TEST_F(FleetLan, RefusedPasswordFileOpenToOthersSendsNothing) {
+    StartSim(Device(1, "192.0.2.21"));
+    WriteFile(PathOf("plan.csv"), "mac,name\n" + Mac(1) + ",First\n");
     WriteFile(PathOf("open-passwords"), Mac(1) + " a b\n");
     chmod(PathOf("open-passwords").c_str(), 0644);
+    const std::size_t before = m_sim.Log().size();
     EXPECT_EQ(Cli("provision " + Quote(PathOf("plan.csv")) + " --password-file " +
                   Quote(PathOf("open-passwords"))),
               2);
@@ -271,9 +279,6 @@ TEST_F(FleetLan, BackupOfThreeDevicesAndDiffOfFilesAndDevices) {
     EXPECT_EQ(manifest.rfind("mac,ip,model,model_name,time,file,result\r\n", 0), 0u) << manifest;
     EXPECT_NE(manifest.find(Mac(2) + ",192.0.2.22,53,"), std::string::npos) << manifest;
     EXPECT_EQ(Count(manifest, "Z,02-00-00-00-00-0"), 3u) << manifest;
-    struct stat st {};
-    ASSERT_EQ(stat(dir.c_str(), &st), 0);
-    EXPECT_EQ(st.st_mode & 077, 0u); // the files hold passwords
 
     // Files, a device and a file, and JSON; passwords only as changed.
     WriteFile(PathOf("a.txt"), kConfigA);
@@ -298,6 +303,15 @@ TEST_F(FleetLan, BackupOfThreeDevicesAndDiffOfFilesAndDevices) {
     EXPECT_EQ(Cli("diff " + Quote(PathOf("a.txt")) + " 192.0.2.23"), 1) << Err();
     EXPECT_EQ(Cli("diff " + Quote(PathOf("a.txt")) + " 192.0.2.22"), 3); // its password refused
     EXPECT_NE(Err().find("192.0.2.22: error 401"), std::string::npos) << Err();
+}
+
+TEST_F(FleetLan, BackupIntoANewFolderMakesItPrivate) {
+    StartSim(Device(1, "192.0.2.21"));
+    const std::string dir = PathOf("backup");
+    EXPECT_EQ(Cli("backup " + Quote(dir) + " --sweeps 1"), 0) << Err();
+    struct stat st {};
+    ASSERT_EQ(stat(dir.c_str(), &st), 0);
+    EXPECT_EQ(st.st_mode & 077, 0u); // the files hold passwords
 }
 
 } // namespace

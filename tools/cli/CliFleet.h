@@ -7,7 +7,6 @@
 
 #include <cstdio>
 #include <string>
-#include <unistd.h>
 #include <vector>
 
 inline constexpr int CLI_FLEET_MAX_PARALLEL = 64;
@@ -69,7 +68,7 @@ inline bool CliLoadPasswords(const CLI_FLEET_OPTIONS& options, CFleetPasswords& 
 // One line on standard error that rewrites itself, only on a terminal.
 class CCliProgressLine {
 public:
-    CCliProgressLine() : m_bTerminal(isatty(STDERR_FILENO) != 0) {}
+    CCliProgressLine() : m_bTerminal(CliStandardErrorIsTerminal()) {}
     void Show(const std::string& text) {
         if (m_bTerminal)
             std::fprintf(stderr, "\r\033[K%s", text.c_str());
