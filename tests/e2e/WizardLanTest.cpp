@@ -313,6 +313,10 @@ protected:
             Page(PAGE_STEP11)->GetDlgItem(IDC_WIZ11_ICO_FINE_OK)->isVisibleTo(Page(PAGE_STEP11)));
         EXPECT_FALSE(
             Page(PAGE_STEP11)->GetDlgItem(IDC_WIZ11_ICO_INVIO_KO)->isVisibleTo(Page(PAGE_STEP11)));
+        // The bar's caption goes with the bar.
+        EXPECT_FALSE(Page(PAGE_STEP11)
+                         ->GetDlgItem(IDC_WIZ11_LBL_AVANZAMENTO)
+                         ->isVisibleTo(Page(PAGE_STEP11)));
         EXPECT_FALSE(m_pSheet->m_bBusy);
         EXPECT_FALSE(Enabled(IDCANCEL));
     }

@@ -8,10 +8,10 @@ namespace {
 
 TEST(FitColumnWidths, SharesTheRoomThereIsAndCutsWhatGivesWayFirst) {
     const std::vector<COLUMN_NEED> columns = {
-        {100, 80, true}, // a header wider than its rows
-        {60, 60, true},
-        {50, 40, false},
-        {90, 30, false},
+        {100, 80, 1}, // a header wider than its rows
+        {60, 60, 1},
+        {50, 40, 0},
+        {90, 30, 0},
     }; // wanted 300, needed 210
     const struct {
         const char* what;
@@ -24,7 +24,7 @@ TEST(FitColumnWidths, SharesTheRoomThereIsAndCutsWhatGivesWayFirst) {
         {"rows just whole", 210, {80, 60, 40, 30}},
         {"the others cut first, the widest of them first", 200, {80, 60, 30, 30}},
         {"then cut together, never below the minimum", 180, {80, 60, 20, 20}},
-        {"then the kept ones, the widest first", 110, {35, 35, 20, 20}},
+        {"then the next rank, the widest first", 110, {35, 35, 20, 20}},
         {"the minimum holds", 50, {20, 20, 20, 20}},
         {"a list not laid out yet: what they want", 0, {100, 60, 50, 90}},
     };
@@ -38,8 +38,16 @@ TEST(FitColumnWidths, SharesTheRoomThereIsAndCutsWhatGivesWayFirst) {
     }
 }
 
+// The widest column of a rank is cut before a narrower one of a higher rank.
+TEST(FitColumnWidths, AHigherRankKeepsItsWidthWhereALowerOneCanGiveIt) {
+    const std::vector<COLUMN_NEED> columns = {{150, 150, 2}, {100, 100, 1}, {60, 60, 1}};
+    EXPECT_EQ(FitColumnWidths(columns, 290, 20), (std::vector<int>{150, 80, 60}));
+    EXPECT_EQ(FitColumnWidths(columns, 200, 20), (std::vector<int>{150, 25, 25}));
+    EXPECT_EQ(FitColumnWidths(columns, 150, 20), (std::vector<int>{110, 20, 20}));
+}
+
 TEST(FitColumnWidths, RoundingLeavesNoPixelUnused) {
-    const std::vector<COLUMN_NEED> columns = {{33, 33, true}, {33, 33, false}, {34, 34, false}};
+    const std::vector<COLUMN_NEED> columns = {{33, 33, 1}, {33, 33, 0}, {34, 34, 0}};
     for (int available : {101, 150, 307}) {
         const std::vector<int> widths = FitColumnWidths(columns, available, 10);
         EXPECT_EQ(std::accumulate(widths.begin(), widths.end(), 0), available) << available;

@@ -33,6 +33,7 @@
 #include <QRadioButton>
 #include <QScrollBar>
 #include <QTest>
+#include <QToolTip>
 #include <QTreeWidget>
 #include <gtest/gtest.h>
 
@@ -259,6 +260,24 @@ TEST_F(DevicePagesList, ColumnsFitSortAndCopy) {
     EXPECT_FALSE(List()->horizontalScrollBar()->isVisible());
     for (int c : {DEVICE_COLUMN_IP, DEVICE_COLUMN_MAC})
         EXPECT_GE(List()->columnWidth(c), view->sizeHintForColumn(c)) << "column " << c;
+    // A cell cut for room shows its whole text where the pointer rests; a
+    // whole one shows none.
+    const auto tipAt = [this](int r, int c) {
+        const QRect cell = List()->visualRect(List()->model()->index(r, c));
+        QHelpEvent help(QEvent::ToolTip, cell.center(),
+                        List()->viewport()->mapToGlobal(cell.center()));
+        QToolTip::hideText();
+        EXPECT_TRUE(QTest::qWaitFor([] { return !QToolTip::isVisible(); }, WAIT_MS));
+        QCoreApplication::sendEvent(List()->viewport(), &help);
+        return QToolTip::isVisible() ? QToolTip::text() : QString();
+    };
+    int cut = -1;
+    for (int c = 0; c < List()->columnCount() && cut < 0; ++c)
+        if (List()->columnWidth(c) < view->sizeHintForIndex(List()->model()->index(0, c)).width())
+            cut = c;
+    ASSERT_GE(cut, 0) << "the five rows fit: no cut cell to point at";
+    EXPECT_EQ(tipAt(0, cut), List()->topLevelItem(0)->text(cut));
+    EXPECT_EQ(tipAt(0, DEVICE_COLUMN_IP), QString());
     // A larger sheet: every column shows whole, and they all widen with it.
     std::vector<int> widths;
     for (int c = 0; c < List()->columnCount(); ++c)

@@ -247,9 +247,10 @@ private:
             SetDlgItemText(&page, nId, key ? LoadText(key) : QString());
         };
         auto show = [&](std::initializer_list<int> ids) {
-            for (int nId : {IDC_WIZ11_ICO_INVIO_OK, IDC_WIZ11_ICO_INVIO_KO,
-                            IDC_WIZ11_ICO_RIAVVIO_OK, IDC_WIZ11_ICO_RIAVVIO_KO,
-                            IDC_WIZ11_ICO_FINE_OK, IDC_WIZ11_ICO_FINE_KO, IDC_WIZ11_LBL_TERMINATA})
+            for (int nId :
+                 {IDC_WIZ11_ICO_INVIO_OK, IDC_WIZ11_ICO_INVIO_KO, IDC_WIZ11_ICO_RIAVVIO_OK,
+                  IDC_WIZ11_ICO_RIAVVIO_KO, IDC_WIZ11_ICO_FINE_OK, IDC_WIZ11_ICO_FINE_KO,
+                  IDC_WIZ11_LBL_TERMINATA, IDC_WIZ11_LBL_VERIFICA})
                 page.GetDlgItem(nId)->setVisible(std::find(ids.begin(), ids.end(), nId) !=
                                                  ids.end());
         };
@@ -264,15 +265,30 @@ private:
         Shoot(sheet, name + QStringLiteral("_restarting"));
         status(IDC_WIZ11_LBL_STATO_RIAVVIO, IDS_WIZ11_LBL_STATO_COMPLETATO);
         bar->hide();
+        page.GetDlgItem(IDC_WIZ11_LBL_AVANZAMENTO)->hide();
         show({IDC_WIZ11_ICO_INVIO_OK, IDC_WIZ11_ICO_RIAVVIO_OK, IDC_WIZ11_ICO_FINE_OK,
               IDC_WIZ11_LBL_TERMINATA});
         sheet.SetWizardButtons(PSWIZB_FINISH); // as the page leaves it once done
         Shoot(sheet, name + QStringLiteral("_done"));
+        // The read-back found other values: as many keys as it names, the
+        // longest there are; or the device did not answer after the restart.
+        SetDlgItemText(&page, IDC_WIZ11_LBL_VERIFICA,
+                       QString::fromStdString(FormatTextTemplate(
+                           LoadText(IDS_WIZ11_LBL_VERIFICA_DIVERSA).toStdString(),
+                           {"|net|route|Default Route|gateway, |net|ether|eth0|netmask, "
+                            "|net|mail|server, ..."})));
+        show({IDC_WIZ11_ICO_INVIO_OK, IDC_WIZ11_ICO_RIAVVIO_OK, IDC_WIZ11_ICO_FINE_OK,
+              IDC_WIZ11_LBL_TERMINATA, IDC_WIZ11_LBL_VERIFICA});
+        Shoot(sheet, name + QStringLiteral("_verified_other"));
+        status(IDC_WIZ11_LBL_VERIFICA, IDS_WIZ11_LBL_VERIFICA_NON_RAGGIUNGIBILE);
+        show({IDC_WIZ11_ICO_INVIO_OK, IDC_WIZ11_ICO_RIAVVIO_OK, IDC_WIZ11_LBL_VERIFICA});
+        Shoot(sheet, name + QStringLiteral("_not_verified"));
         sheet.SetWizardButtons(PSWIZB_DISABLEDFINISH);
         status(IDC_WIZ11_LBL_STATO_INVIO, IDS_WIZ11_LBL_STATO_FALLITO);
         status(IDC_WIZ11_LBL_STATO_RIAVVIO, IDS_WIZ11_LBL_STATO_NON_ESEGUITO);
         bar->setValue(20);
         bar->show();
+        page.GetDlgItem(IDC_WIZ11_LBL_AVANZAMENTO)->show();
         show({IDC_WIZ11_ICO_INVIO_KO, IDC_WIZ11_ICO_RIAVVIO_KO});
         Shoot(sheet, name + QStringLiteral("_failed"));
     }

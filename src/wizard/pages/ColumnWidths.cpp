@@ -61,13 +61,20 @@ std::vector<int> FitColumnWidths(const std::vector<COLUMN_NEED>& columns, int av
         return widths;
     }
     std::vector<int> widths = needed;
-    for (const bool bKept : {false, true}) {
+    std::vector<int> ranks;
+    for (const COLUMN_NEED& c : columns)
+        ranks.push_back(c.nRank);
+    std::sort(ranks.begin(), ranks.end());
+    ranks.erase(std::unique(ranks.begin(), ranks.end()), ranks.end());
+    for (const int nRank : ranks) {
+        const int over = Sum(widths) - available;
+        if (over <= 0)
+            break;
         std::vector<size_t> group;
         for (size_t i = 0; i < columns.size(); ++i)
-            if (columns[i].bKept == bKept)
+            if (columns[i].nRank == nRank)
                 group.push_back(i);
-        if (const int over = Sum(widths) - available; over > 0)
-            CutWidest(widths, group, over, nMinimum);
+        CutWidest(widths, group, over, nMinimum);
     }
     return widths;
 }

@@ -99,6 +99,7 @@ void CWizardIPBufferSalvataggioImpostazioniStep11::StartApply() {
     SetDlgItemText(this, IDC_WIZ11_LBL_STATO_INVIO, QString());
     SetDlgItemText(this, IDC_WIZ11_LBL_STATO_RIAVVIO, QString());
     m_pProgress->show();
+    GetDlgItem(IDC_WIZ11_LBL_AVANZAMENTO)->show();
     m_pProgress->setRange(0, CLOCK_TICKS);
     m_pProgress->setValue(0);
     StopTimers();
@@ -292,7 +293,9 @@ void CWizardIPBufferSalvataggioImpostazioniStep11::ShowDoneWhenDue() {
     m_nStage = STAGE::Done;
     m_tClock.stop();
     m_pSheet->SetWizardButtons(PSWIZB_FINISH);
+    // The bar goes with its caption: the verification takes its place.
     m_pProgress->hide();
+    GetDlgItem(IDC_WIZ11_LBL_AVANZAMENTO)->hide();
     m_pSheet->EndBusy();
     // What was sent stays sent: a device that did not come back is a
     // warning, never a failure, and Finish stays enabled.

@@ -36,6 +36,10 @@ const char* const COLUMN_KEYS[DEVICE_COLUMN_COUNT] = {
 // Room a column wants beyond its widest text, so that the text does not
 // touch the next column.
 constexpr int COLUMN_SLACK_PX = 6;
+// Which columns give way first when the list is short of room (the lowest
+// rank): the network details, then the name every row shares, then what
+// tells the devices apart; the address, with its duplicate mark, last.
+constexpr int COLUMN_RANKS[DEVICE_COLUMN_COUNT] = {1, 4, 3, 2, 0, 0};
 // A column cut for room still shows a few characters.
 constexpr int MIN_COLUMN_CHARS = 4;
 
@@ -193,11 +197,9 @@ void CWizardIPBufferStepSelezionaDispositivoStep2a::FitColumns() {
         if (widestRow >= 0)
             width = std::max(
                 width, m_pList->sizeHintForIndex(m_pList->model()->index(widestRow, c)).width());
-        // The network details give way first, the columns a device is told
-        // apart by last.
-        const bool bKept = c != DEVICE_COLUMN_MASK && c != DEVICE_COLUMN_INTERFACE;
         m_columnNeeds[c] = {
-            std::max(width + COLUMN_SLACK_PX, m_pList->header()->sectionSizeHint(c)), width, bKept};
+            std::max(width + COLUMN_SLACK_PX, m_pList->header()->sectionSizeHint(c)), width,
+            COLUMN_RANKS[c]};
     }
     SpreadColumns();
 }
