@@ -1,12 +1,9 @@
 #include "host/AddressProposal.h"
 
 #include "discovery/DeviceFormats.h"
+#include "host/CSpace.h"
 
 namespace {
-
-bool IsCSpace(char c) {
-    return c == ' ' || c == '\t' || c == '\n' || c == '\v' || c == '\f' || c == '\r';
-}
 
 // atoi's reading (leading blanks, sign, digits, 0 without digits), kept modulo
 // 256 so that long digit runs cannot overflow.

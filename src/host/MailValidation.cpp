@@ -1,14 +1,11 @@
 #include "host/MailValidation.h"
 
 #include "host/AddressProposal.h"
+#include "host/CSpace.h"
 
 #include <algorithm>
 
 namespace {
-
-bool IsCSpace(char c) {
-    return c == ' ' || c == '\t' || c == '\n' || c == '\v' || c == '\f' || c == '\r';
-}
 
 // atoi's reading (leading blanks, sign, digits, 0 without digits), held at
 // 1000 once past it so that a long digit run cannot overflow.

@@ -5,14 +5,11 @@
 #include "resources/LanguageKeys.h"
 #include "wizard/Texts.h"
 #include "wizard/UiHooks.h"
+#include "wizard/dialogs/PasswordLength.h"
 
 #include <QLineEdit>
 #include <QPushButton>
 #include <QRadioButton>
-
-namespace {
-constexpr int PASSWORD_MAX_CHARS = 16;
-} // namespace
 
 CDlgBufferLogin::CDlgBufferLogin(QWidget* pParent)
     : CDialogBase(IDD_BUFFERLOGIN, pParent),

@@ -2,13 +2,10 @@
 
 #include "resources/LanguageKeys.h"
 #include "wizard/Texts.h"
+#include "wizard/dialogs/PasswordLength.h"
 
 #include <QLineEdit>
 #include <QPushButton>
-
-namespace {
-constexpr int PASSWORD_MAX_CHARS = 16;
-}
 
 CDlgInserimentoPassword::CDlgInserimentoPassword(QWidget* pParent)
     : CDialogBase(IDD_INSERIMENTOPASSWORD, pParent),
