@@ -103,7 +103,11 @@ void CSimProcess::Stop() {
     if (m_pid <= 0)
         return;
     kill(m_pid, SIGTERM);
-    kill(m_pid, SIGCONT); // a held simulator takes its SIGTERM only once going on
+    // A held simulator takes its SIGTERM only once going on. Never otherwise: a
+    // SIGCONT would cancel the stop with which a leak check at exit holds it.
+    if (m_bHeld)
+        kill(m_pid, SIGCONT);
+    m_bHeld = false;
     int status = 0;
     while (waitpid(m_pid, &status, 0) < 0 && errno == EINTR) {
     }
@@ -111,8 +115,9 @@ void CSimProcess::Stop() {
 }
 
 void CSimProcess::Hold(bool held) {
-    if (m_pid > 0)
+    if (m_pid > 0 && held != m_bHeld)
         kill(m_pid, held ? SIGSTOP : SIGCONT);
+    m_bHeld = held && m_pid > 0;
 }
 
 std::string CSimProcess::Log() const {

@@ -31,6 +31,7 @@ public:
 
 private:
     pid_t m_pid = -1;
+    bool m_bHeld = false;
     std::string m_strFolder;
     std::string m_strLogPath;
     std::string m_strNetns;
