@@ -8,19 +8,8 @@ top=$(cd "$(dirname "$0")/.." && pwd)
 build=${IPB_WIN_BUILD_DIR:-$top/build-win}
 
 packages=(g++-mingw-w64-x86-64-posix wine64 googletest cmake make iproute2 util-linux)
-missing=()
-for p in "${packages[@]}"; do
-    status=$(dpkg-query -W -f='${Status}' "$p" 2>/dev/null || true)
-    [[ "$status" == "install ok installed" ]] || missing+=("$p")
-done
-if ((${#missing[@]})); then
-    echo "setup-windows: installing ${missing[*]}" >&2
-    sudo=()
-    [[ $(id -u) -ne 0 ]] && sudo=(sudo)
-    export DEBIAN_FRONTEND=noninteractive
-    "${sudo[@]}" apt-get update -qq
-    "${sudo[@]}" apt-get install -y -qq --no-install-recommends "${missing[@]}"
-fi
+source "$top/scripts/apt-install.sh"
+install_missing setup-windows "${packages[@]}"
 [[ "${1:-}" == --packages-only ]] && exit 0
 
 # GoogleTest for MinGW, once per build tree (Debian ships only its source).

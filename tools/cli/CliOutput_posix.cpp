@@ -1,7 +1,8 @@
 #include "CliOutput.h"
 
+#include "CliCommand.h"
+
 #include <cerrno>
-#include <climits>
 #include <cstdlib>
 #include <cstring>
 #include <fcntl.h>
@@ -40,12 +41,12 @@ bool CCliOutput::Open(const std::string& target, std::string& error) {
         return true;
     }
     if (S_ISREG(st.st_mode)) {
-        char resolved[PATH_MAX];
-        if (!realpath(target.c_str(), resolved)) {
-            error = target + ": " + std::strerror(errno);
+        std::error_code ec;
+        m_strPath = CliResolvedPath(target, ec);
+        if (ec) {
+            error = target + ": " + ec.message();
             return false;
         }
-        m_strPath = resolved;
         return true;
     }
     if (S_ISCHR(st.st_mode) || S_ISFIFO(st.st_mode)) {
