@@ -62,7 +62,9 @@ bool CIPBufferApp::InitInstance() {
     if (m_hMailslot < 0)
         return true;
 
-    const std::string languageFile = LanguageFilePathFor(GetExecutablePath());
+    CLanguage language;
+    language.Resolve();
+    const std::string languageFile = language.GetPath();
     if (!FileExists(languageFile)) {
         ShowMessageBox(nullptr,
                        QStringLiteral("Could not load necessary %1 component, necessary for the "

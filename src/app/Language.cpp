@@ -51,7 +51,9 @@ CLanguage::CLanguage(std::string languageFile, std::vector<std::string> override
 
 void CLanguage::Resolve() {
     const bool besideProgram = m_strFixedPath.empty();
-    m_strPath = besideProgram ? LanguageFilePathFor(GetExecutablePath()) : m_strFixedPath;
+    m_strPath = besideProgram ? FindInstalledFile(LanguageFilePathFor(GetExecutablePath()),
+                                                  CONFIG_LANGUAGE_FILE)
+                              : m_strFixedPath;
     m_strSection = IniGetString(m_strPath, LANG_SETTINGS_SECTION, LANG_SETTINGS_KEY,
                                 LANG_DEFAULT_SECTION, LANG_SECTION_BUFFER);
     if (auto chosen = FindConfigOverride(

@@ -9,6 +9,16 @@ std::string GetExecutablePath();
 // Folder of the running executable, without a trailing separator.
 std::string GetExecutableDir();
 
+// A file installed with the program (language, settings): besidePath, next to
+// the executable, when it is there (a build tree, Windows); else, on POSIX,
+// sharedName in the installation's data folder (<prefix>/share/ipbuffer,
+// reached from the executable's folder, so that any prefix works) when it is
+// there; else besidePath. "" for "".
+std::string FindInstalledFile(const std::string& besidePath, const std::string& sharedName);
+// The same for a program in executableDir (tests).
+std::string FindInstalledFileFrom(const std::string& executableDir, const std::string& besidePath,
+                                  const std::string& sharedName);
+
 // The user's private temporary folder, without a trailing separator:
 // $XDG_RUNTIME_DIR when it is set and private, else <system temp>/sarvik-ipbuffer-<uid>,
 // created 0700 and checked (a real folder owned by the user, no group/other access).

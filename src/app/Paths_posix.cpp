@@ -4,6 +4,7 @@
 #include <climits>
 #include <cstdlib>
 #include <fcntl.h>
+#include <filesystem>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -21,6 +22,22 @@ std::string GetExecutableDir() {
     if (slash == std::string::npos)
         return ".";
     return slash == 0 ? "/" : path.substr(0, slash);
+}
+
+std::string FindInstalledFile(const std::string& besidePath, const std::string& sharedName) {
+    return FindInstalledFileFrom(GetExecutableDir(), besidePath, sharedName);
+}
+
+std::string FindInstalledFileFrom(const std::string& executableDir, const std::string& besidePath,
+                                  const std::string& sharedName) {
+    std::error_code ec;
+    if (besidePath.empty() || std::filesystem::exists(besidePath, ec))
+        return besidePath;
+    // The programs lie in <prefix>/lib/ipbuffer, their data in <prefix>/share/ipbuffer.
+    const auto shared =
+        (std::filesystem::path(executableDir) / IPB_SHARED_DATA_FROM_PROGRAMS / sharedName)
+            .lexically_normal();
+    return std::filesystem::exists(shared, ec) ? shared.string() : besidePath;
 }
 
 namespace {

@@ -30,6 +30,16 @@ std::string GetExecutableDir() {
     return path.substr(0, slash);
 }
 
+// Everything the program reads lies beside it.
+std::string FindInstalledFile(const std::string& besidePath, const std::string&) {
+    return besidePath;
+}
+
+std::string FindInstalledFileFrom(const std::string&, const std::string& besidePath,
+                                  const std::string&) {
+    return besidePath;
+}
+
 namespace {
 
 // A real folder, not a junction or link planted in its place.

@@ -20,7 +20,7 @@ std::string GetSettingsFilePath() {
     // An unknown executable path must not turn into the current folder.
     if (GetExecutablePath().empty())
         return {};
-    return GetExecutableDir() + "/" + SETTINGS_FILE_NAME;
+    return FindInstalledFile(GetExecutableDir() + "/" + SETTINGS_FILE_NAME, SETTINGS_FILE_NAME);
 }
 
 std::string ReadRequiredSetting(const std::string& settingsPath, const char* key,

@@ -3,7 +3,7 @@
 #include <vector>
 
 // Built-in settings of the program, kept out of the code in the settings file
-// "ipbuffer-settings.ini" beside the executable, section [Settings]. A key set
+// "ipbuffer-settings.ini" (GetSettingsFilePath), section [Settings]. A key set
 // in the file of the same name in an override folder (ConfigOverrides.h)
 // replaces the packaged value, the user's folder last.
 //
@@ -18,7 +18,8 @@ std::string GetDefaultContact();  // DefaultContact
 std::string GetDefaultSender();   // DefaultSender
 std::string GetSnmpCommunity();   // SnmpCommunity
 
-// The settings file beside the running executable.
+// The settings file beside the running executable, else the installed one
+// (FindInstalledFile).
 std::string GetSettingsFilePath();
 
 // Key of [Settings] in the file at settingsPath, overridden from

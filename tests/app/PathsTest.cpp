@@ -4,6 +4,7 @@
 #include <cerrno>
 #include <cstdlib>
 #include <fcntl.h>
+#include <filesystem>
 #include <gtest/gtest.h>
 #include <optional>
 #include <sys/stat.h>
@@ -103,6 +104,30 @@ TEST(ExecutablePath, IsTheRunningProgram) {
     ASSERT_FALSE(exe.empty());
     EXPECT_EQ(exe.front(), '/');
     EXPECT_EQ(GetExecutableDir() + "/ipbuffer_app_tests", exe);
+}
+
+// An installation keeps the programs in <prefix>/lib/ipbuffer and the
+// language and settings files once in <prefix>/share/ipbuffer; a build tree
+// keeps them beside the programs.
+TEST(InstalledFile, BesideTheProgramThenTheSharedDataFolder) {
+    TempFolder prefix;
+    const std::string programs = prefix.Path() + "/lib/ipbuffer";
+    const std::string beside = programs + "/ipbuffer-cli.lang";
+    const std::string shared = prefix.Path() + "/share/ipbuffer/ipbuffer.lang";
+    std::filesystem::create_directories(programs);
+    std::filesystem::create_directories(prefix.Path() + "/share/ipbuffer");
+
+    // Neither there: the place beside the program, for the message.
+    EXPECT_EQ(FindInstalledFileFrom(programs, beside, "ipbuffer.lang"), beside);
+    prefix.Write("share/ipbuffer/ipbuffer.lang", "[Generale]\n");
+    EXPECT_EQ(FindInstalledFileFrom(programs, beside, "ipbuffer.lang"), shared);
+    EXPECT_EQ(FindInstalledFileFrom(programs, beside, "other.lang"), beside);
+    prefix.Write("lib/ipbuffer/ipbuffer-cli.lang", "[Generale]\n");
+    EXPECT_EQ(FindInstalledFileFrom(programs, beside, "ipbuffer.lang"), beside);
+    EXPECT_EQ(FindInstalledFileFrom(programs, "", "ipbuffer.lang"), "");
+    // The running test program lies in a build tree: its settings beside it.
+    EXPECT_EQ(FindInstalledFile(GetExecutableDir() + "/ipbuffer-settings.ini", "x"),
+              GetExecutableDir() + "/ipbuffer-settings.ini");
 }
 
 } // namespace

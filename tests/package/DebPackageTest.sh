@@ -32,12 +32,11 @@ echo "package: built $(cd "$out" && ls ./*.deb | tr '\n' ' ')"
 
 lib=usr/lib/ipbuffer
 man=usr/share/man/man1
-expect_cli="usr/bin/ipbuffer-cli $lib/ipbuffer-cli $lib/ipbuffer-cli.lang $lib/ipbuffer-settings.ini
-    etc/ipbuffer/ipbuffer.lang etc/ipbuffer/ipbuffer-settings.ini $man/ipbuffer-cli.1.gz"
+expect_cli="usr/bin/ipbuffer-cli $lib/ipbuffer-cli usr/share/ipbuffer/ipbuffer.lang
+    usr/share/ipbuffer/ipbuffer-settings.ini etc/ipbuffer/ipbuffer.lang etc/ipbuffer/ipbuffer-settings.ini $man/ipbuffer-cli.1.gz"
 expect_sim="usr/bin/ipbuffer-sim usr/bin/ipbuffer-testlan $lib/ipbuffer-sim $lib/ipbuffer-testlan
     $man/ipbuffer-sim.1.gz $man/ipbuffer-testlan.1.gz"
-expect_wizard="usr/bin/ipbuffer-wizard $lib/ipbuffer-wizard $lib/ipbuffer-wizard.lang
-    $lib/libnodrix.so $man/ipbuffer-wizard.1.gz usr/share/applications/ipbuffer-wizard.desktop
+expect_wizard="usr/bin/ipbuffer-wizard $lib/ipbuffer-wizard $lib/libnodrix.so $man/ipbuffer-wizard.1.gz usr/share/applications/ipbuffer-wizard.desktop
     usr/share/metainfo/com.sarvik.ipbuffer_wizard.metainfo.xml
     usr/share/icons/hicolor/48x48/apps/ipbuffer-wizard.png"
 
