@@ -290,8 +290,23 @@ bool CIPAddressCtrl::eventFilter(QObject* watched, QEvent* event) {
     switch (event->type()) {
     case QEvent::KeyPress:
         return HandleKey(field, static_cast<QKeyEvent*>(event));
+    case QEvent::MouseButtonPress:
+        // A click into a field from elsewhere takes its whole number, so that
+        // what is typed next replaces it (a caret after a shown 0 would make
+        // 192 into 019). Within the focused field a click places the caret.
+        // The click gives the focus before the field sees the press.
+        if (m_iClickedInto == field) {
+            m_iClickedInto = -1;
+            m_fields[field]->selectAll();
+            return true;
+        }
+        break;
     case QEvent::FocusIn:
     case QEvent::FocusOut:
+        m_iClickedInto = event->type() == QEvent::FocusIn &&
+                                 static_cast<QFocusEvent*>(event)->reason() == Qt::MouseFocusReason
+                             ? field
+                             : -1;
         if (event->type() == QEvent::FocusOut) {
             ConstrainField(field);
             if (m_iMovedOnTo == field)

@@ -12,8 +12,9 @@ class QLineEdit;
 // third digit moves to the next field (a "." right after such a move does
 // not move again), a digit replaces a selected field, Backspace and Left at
 // the start of a field go back, Right at its end goes on, Home and End reach
-// the first and last field, a value above 255 becomes 255, and pasting a
-// dotted address fills the fields.
+// the first and last field, a value above 255 becomes 255, a click into a
+// field from elsewhere selects its number, and pasting a dotted address fills
+// the fields.
 class CIPAddressCtrl : public QWidget {
     Q_OBJECT
 public:
@@ -66,4 +67,6 @@ private:
     bool m_bUpdating = false;
     // The field the third digit moved on to, until the next key or focus move.
     int m_iMovedOnTo = -1;
+    // The field a click has just focused, until that click's press arrives.
+    int m_iClickedInto = -1;
 };

@@ -63,6 +63,21 @@ DottedAddress ProposeDeviceAddress(const std::string& hostIp, const std::string&
     return proposal;
 }
 
+std::array<int, 4> OfferedProposalFields(const DottedAddress& proposal) {
+    std::array<int, 4> fields{-1, -1, -1, -1};
+    if (proposal[0] == 0 && proposal[1] == 0 && proposal[2] == 0)
+        return fields;
+    for (std::size_t i = 0; i < 3; ++i)
+        fields[i] = proposal[i];
+    if (IsCompleteProposal(proposal))
+        fields[3] = proposal[3];
+    return fields;
+}
+
+std::string ProposeGateway(const std::string& hostGateway, const std::string& deviceGateway) {
+    return PackDottedAddress(ParseDottedAddress(hostGateway)) != 0 ? hostGateway : deviceGateway;
+}
+
 std::uint32_t PackDottedAddress(const DottedAddress& address) {
     return (std::uint32_t{address[0]} << 24) | (std::uint32_t{address[1]} << 16) |
            (std::uint32_t{address[2]} << 8) | std::uint32_t{address[3]};

@@ -28,6 +28,17 @@ inline bool IsCompleteProposal(const DottedAddress& address) {
     return address[3] != 0;
 }
 
+// The fields the network page offers for a proposal, -1 for a field left
+// blank: an incomplete proposal would show the network's own address (its
+// fourth value 0), so that value is left for the user to type; without even
+// the PC's network part (0.0.0) nothing is offered.
+std::array<int, 4> OfferedProposalFields(const DottedAddress& proposal);
+
+// The gateway proposed with the PC's settings: the PC's own; the device's
+// when the PC's default route has none (it reads as 0.0.0.0), so that the
+// device keeps its route instead of losing it.
+std::string ProposeGateway(const std::string& hostGateway, const std::string& deviceGateway);
+
 // The 32-bit value of the address fields, a most significant.
 std::uint32_t PackDottedAddress(const DottedAddress& address);
 

@@ -141,6 +141,41 @@ TEST_F(IPAddressCtrlTest, TypingOverASelectedFieldReplacesIt) {
     EXPECT_EQ(Fields(), (QStringList{"10", "44", "0", "1"}));
 }
 
+// A click into a field from another control selects its number, so that an
+// address typed there is the address typed; a click inside the focused field
+// only moves the caret.
+TEST_F(IPAddressCtrlTest, AClickIntoAFieldThenTypingReplacesItsNumber) {
+    const struct {
+        const char* name;
+        int field;
+        const char* keys;
+        QStringList fields;
+    } cases[] = {
+        {"first field of 0.0.0.0", 0, "192.0.2.1", {"192", "0", "2", "1"}},
+        {"a middle field", 2, "7", {"0", "0", "7", "0"}},
+        {"the last field", 3, "25", {"0", "0", "0", "25"}},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        m_ctrl->SetAddress(0);
+        m_before->setFocus();
+        QLineEdit* edit = m_ctrl->GetFieldEdit(c.field);
+        // Where the pointer lands: after the shown 0.
+        QTest::mouseClick(edit, Qt::LeftButton, {}, QPoint(edit->width() - 2, edit->height() / 2));
+        EXPECT_EQ(FocusedField(), c.field);
+        Type(QString::fromLatin1(c.keys));
+        EXPECT_EQ(Fields(), c.fields);
+    }
+    // Inside the focused field the click places the caret, as in any edit.
+    m_ctrl->SetAddress(0x0A000001);
+    m_ctrl->SetFieldFocus(0);
+    QLineEdit* first = m_ctrl->GetFieldEdit(0);
+    QTest::mouseClick(first, Qt::LeftButton, {}, QPoint(first->width() - 2, first->height() / 2));
+    EXPECT_FALSE(first->hasSelectedText());
+    Type("0");
+    EXPECT_EQ(Fields(), (QStringList{"100", "0", "0", "1"}));
+}
+
 struct OvertypeCase {
     const char* name;
     std::uint32_t before; // 0 leaves the control empty

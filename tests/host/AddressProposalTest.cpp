@@ -67,6 +67,28 @@ TEST(ProposeDeviceAddress, KeepsTheDeviceNumberOnlyInThePcsSubnet) {
     }
 }
 
+// The network page never offers an address no device can have: a missing
+// device number stays blank, and so does all of it without the PC's network.
+TEST(OfferedProposalFields, LeaveBlankWhatWouldMakeTheNetworksAddress) {
+    const struct {
+        DottedAddress proposal;
+        std::array<int, 4> fields;
+    } cases[] = {
+        {{192, 0, 2, 77}, {192, 0, 2, 77}},  {{192, 0, 2, 0}, {192, 0, 2, -1}},
+        {{172, 16, 5, 0}, {172, 16, 5, -1}}, {{0, 0, 0, 0}, {-1, -1, -1, -1}},
+        {{0, 0, 0, 9}, {-1, -1, -1, -1}},    {{10, 0, 0, 0}, {10, 0, 0, -1}},
+    };
+    for (const auto& c : cases)
+        EXPECT_EQ(OfferedProposalFields(c.proposal), c.fields) << FormatDottedAddress(c.proposal);
+}
+
+TEST(ProposeGateway, ThePcsGatewayElseTheDevicesOwn) {
+    EXPECT_EQ(ProposeGateway("192.0.2.1", "10.0.0.1"), "192.0.2.1");
+    EXPECT_EQ(ProposeGateway("", "10.0.0.1"), "10.0.0.1");
+    EXPECT_EQ(ProposeGateway("0.0.0.0", "10.0.0.1"), "10.0.0.1");
+    EXPECT_EQ(ProposeGateway("", ""), "");
+}
+
 TEST(DottedAddress, PacksFirstValueMostSignificantAndFormats) {
     EXPECT_EQ(PackDottedAddress({192, 168, 1, 200}), 0xC0A801C8u);
     EXPECT_EQ(FormatDottedAddress({192, 168, 1, 0}), "192.168.1.0");

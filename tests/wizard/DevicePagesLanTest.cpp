@@ -787,6 +787,52 @@ TEST_F(DevicePagesIdentity, PasswordChangeApostrophesAndRoutes) {
     EXPECT_EQ(pw, GetFactoryPassword());
 }
 
+// A password chosen with the change button is the answer however often the
+// user comes back to the page, until another device is chosen.
+TEST_F(DevicePagesIdentity, AChangedPasswordSurvivesBackAndNext) {
+    StartSim(Device(1, "0.0.0.0"));
+    OpenList();
+    Click(ID_WIZNEXT);
+    ASSERT_EQ(m_pSheet->GetActiveIndex(), PAGE_STEP4);
+    m_ui.nBoxAnswer = IDYES;
+    m_ui.modalAnswer = [&](QDialog& d) {
+        auto& dlg = static_cast<CDlgBufferLogin&>(d);
+        dlg.setResult(-1);
+        dlg.show();
+        QTest::mouseClick(dlg.GetDlgItemAs<QRadioButton>(IDC_LOGIN_OPT_ABILITA), Qt::LeftButton);
+        dlg.GetDlgItemAs<QLineEdit>(IDC_LOGIN_EDT_PASSWORD)->setText("Kx7q");
+        dlg.GetDlgItemAs<QLineEdit>(IDC_LOGIN_EDT_CONFERMA_PASSWORD)->setText("Kx7q");
+        QTest::mouseClick(dlg.GetDlgItemAs<QPushButton>(IDOK), Qt::LeftButton);
+        dlg.hide();
+        return dlg.result();
+    };
+    QTest::mouseClick(
+        m_pSheet->GetPage(PAGE_STEP4)->GetDlgItemAs<QPushButton>(IDC_WIZ4_CMD_MODIFICA),
+        Qt::LeftButton);
+    ASSERT_EQ(Field(PAGE_STEP4, IDC_WIZ4_EDT_PASSWORD), "****");
+    Click(ID_WIZNEXT);
+    ASSERT_EQ(m_pSheet->GetActiveIndex(), PAGE_STEP5);
+    Click(ID_WIZBACK);
+    ASSERT_EQ(m_pSheet->GetActiveIndex(), PAGE_STEP4);
+    EXPECT_EQ(Field(PAGE_STEP4, IDC_WIZ4_EDT_PASSWORD), "****");
+    // Back to the list and the same device again.
+    Click(ID_WIZBACK);
+    ASSERT_EQ(m_pSheet->GetActiveIndex(), PAGE_STEP2A);
+    Click(ID_WIZNEXT);
+    ASSERT_TRUE(WaitForPage(PAGE_STEP4));
+    EXPECT_EQ(Field(PAGE_STEP4, IDC_WIZ4_EDT_PASSWORD), "****");
+    Click(ID_WIZNEXT);
+    ASSERT_EQ(m_pSheet->GetActiveIndex(), PAGE_STEP5);
+    EXPECT_EQ(m_pSheet->m_answers.m_identity.m_strPassword, "Kx7q");
+    EXPECT_TRUE(m_pSheet->m_answers.m_identity.m_bPasswordChanged);
+
+    // The list's first row is then another device: its own password again.
+    m_pSheet->InvalidateLaterPages();
+    Click(ID_WIZBACK);
+    ASSERT_EQ(m_pSheet->GetActiveIndex(), PAGE_STEP4);
+    EXPECT_EQ(Field(PAGE_STEP4, IDC_WIZ4_EDT_PASSWORD), LoadText(IDS_WIZ4_LBL_NON_IMPOSTATA));
+}
+
 // Step2a at the scale the protocol allows, under the desktop's usual limit of
 // 1024 open files.
 

@@ -58,7 +58,8 @@ TEST_F(NetworkPagesTest, DeviceOnAnotherSubnetLeavesTheLastFieldToTheUser) {
     EXPECT_EQ(IpText(PAGE_STEP6, IDC_WIZ6_IP_SUBNET_MASK), "255.255.255.0");
     EXPECT_EQ(IpText(PAGE_STEP6, IDC_WIZ6_IP_GATEWAY), "192.168.1.1");
     EXPECT_EQ(IpText(PAGE_STEP6, IDC_WIZ6_IP_DNS), "192.168.1.1");
-    EXPECT_EQ(IpText(PAGE_STEP6, IDC_WIZ6_IP_INDIRIZZO), "192.168.1.0");
+    // Never the network's own address: the device's number is left blank.
+    EXPECT_EQ(IpText(PAGE_STEP6, IDC_WIZ6_IP_INDIRIZZO), "192.168.1._");
     EXPECT_TRUE(HasFocusInField(IDC_WIZ6_IP_INDIRIZZO, 3));
     EXPECT_FALSE(NextEnabled());
     // A key released in the field applies the address rule at once.
@@ -90,7 +91,7 @@ TEST_F(NetworkPagesTest, PcWithoutSettingsGivesZerosToCorrectByHand) {
     ChooseNetworkMode(true);
     ASSERT_TRUE(WaitForAutoFill());
     EXPECT_EQ(IpText(PAGE_STEP6, IDC_WIZ6_IP_SUBNET_MASK), "0.0.0.0");
-    EXPECT_EQ(IpText(PAGE_STEP6, IDC_WIZ6_IP_INDIRIZZO), "0.0.0.0");
+    EXPECT_EQ(IpText(PAGE_STEP6, IDC_WIZ6_IP_INDIRIZZO), "_._._._");
     EXPECT_FALSE(NextEnabled());
     // No network part to keep: the whole address is typed from the first field.
     EXPECT_TRUE(HasFocusInField(IDC_WIZ6_IP_INDIRIZZO, 0));
@@ -129,10 +130,12 @@ TEST_F(NetworkPagesTest, ManualModeOfADeviceWithoutAddressStartsFromTheDefaults)
     EXPECT_TRUE(NextEnabled());
 }
 
-TEST_F(NetworkPagesTest, TypedValuesSurviveBackAndNextAndAModeSwitchPreparesThemAnew) {
+TEST_F(NetworkPagesTest, TypedValuesSurviveBackNextAndAModeSwitch) {
     WriteConfig(DeviceConfig("10.1.2.3", "255.0.0.0", "10.0.0.1"));
     ChooseNetworkMode(false);
     SetIp(PAGE_STEP6, IDC_WIZ6_IP_INDIRIZZO, "10.1.2.99");
+    SetIp(PAGE_STEP6, IDC_WIZ6_IP_SUBNET_MASK, "255.255.0.0");
+    SetIp(PAGE_STEP6, IDC_WIZ6_IP_GATEWAY, "10.1.0.254");
     Next();
     ASSERT_EQ(Active(), PAGE_STEP6_7);
     Back();
@@ -148,7 +151,22 @@ TEST_F(NetworkPagesTest, TypedValuesSurviveBackAndNextAndAModeSwitchPreparesThem
     ChooseNetworkMode(true);
     EXPECT_TRUE(Ip(PAGE_STEP6, IDC_WIZ6_IP_INDIRIZZO)->IsBlank());
     ASSERT_TRUE(WaitForAutoFill());
-    EXPECT_EQ(IpText(PAGE_STEP6, IDC_WIZ6_IP_INDIRIZZO), "192.168.1.0");
+    EXPECT_EQ(IpText(PAGE_STEP6, IDC_WIZ6_IP_INDIRIZZO), "192.168.1._");
+    Back();
+    // Back to the manual mode for the same device: what the user typed.
+    ChooseNetworkMode(false);
+    EXPECT_EQ(IpText(PAGE_STEP6, IDC_WIZ6_IP_INDIRIZZO), "10.1.2.99");
+    EXPECT_EQ(IpText(PAGE_STEP6, IDC_WIZ6_IP_SUBNET_MASK), "255.255.0.0");
+    EXPECT_EQ(IpText(PAGE_STEP6, IDC_WIZ6_IP_GATEWAY), "10.1.0.254");
+    Next();
+    ASSERT_EQ(Active(), PAGE_STEP6_7);
+    EXPECT_EQ(sheet.m_answers.m_network.m_strIPAddress, "10.1.2.99");
+    EXPECT_EQ(sheet.m_answers.m_network.m_strGateway, "10.1.0.254");
+    // Another device starts from its own configuration again.
+    Back();
+    Back();
+    sheet.InvalidateLaterPages();
+    ChooseNetworkMode(true);
     Back();
     ChooseNetworkMode(false);
     EXPECT_EQ(IpText(PAGE_STEP6, IDC_WIZ6_IP_INDIRIZZO), "10.1.2.3");
@@ -252,6 +270,36 @@ TEST_F(NetworkPagesTest, AddressesNoDeviceCanUseAreRefusedWithTheReason) {
     EXPECT_TRUE(ui.boxes.empty());
     EXPECT_EQ(Active(), PAGE_STEP6_7);
     EXPECT_EQ(sheet.m_answers.m_network.m_strIPAddress, "10.1.2.30");
+}
+
+// A PC whose default route has no gateway (a link route) gives the device
+// none to take: it keeps its own. A device without one gets what the user
+// types, even after clicking into the gateway's 0.0.0.0.
+TEST_F(NetworkPagesTest, PcWithoutGatewayKeepsTheDevicesOwn) {
+    SetPc("192.168.1.10", "255.255.255.0", "", "192.168.1.1");
+    WriteConfig(DeviceConfig("192.168.1.77", "255.255.255.0", "192.168.1.254"));
+    ChooseNetworkMode(true);
+    ASSERT_TRUE(WaitForAutoFill());
+    EXPECT_EQ(IpText(PAGE_STEP6, IDC_WIZ6_IP_GATEWAY), "192.168.1.254");
+    Next();
+    ASSERT_EQ(Active(), PAGE_STEP6_7);
+    EXPECT_EQ(sheet.m_answers.m_network.m_strGateway, "192.168.1.254");
+
+    Back();
+    Back();
+    WriteConfig(Lines({"VERSION 1", "'|net|ether|eth0|ip' = '192.168.1.77'",
+                       "'|net|ether|eth0|netmask' = '255.255.255.0'"}));
+    sheet.InvalidateLaterPages();
+    ChooseNetworkMode(true);
+    ASSERT_TRUE(WaitForAutoFill());
+    EXPECT_EQ(IpText(PAGE_STEP6, IDC_WIZ6_IP_GATEWAY), "0.0.0.0");
+    QLineEdit* first = Ip(PAGE_STEP6, IDC_WIZ6_IP_GATEWAY)->GetFieldEdit(0);
+    QTest::mouseClick(first, Qt::LeftButton, {}, QPoint(first->width() - 2, first->height() / 2));
+    Type("192.168.1.1");
+    EXPECT_EQ(IpText(PAGE_STEP6, IDC_WIZ6_IP_GATEWAY), "192.168.1.1");
+    Next();
+    ASSERT_EQ(Active(), PAGE_STEP6_7);
+    EXPECT_EQ(sheet.m_answers.m_network.m_strGateway, "192.168.1.1");
 }
 
 TEST_F(NetworkPagesTest, EmptyGatewayIsStoredAsZeros) {

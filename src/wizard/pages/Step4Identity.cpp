@@ -27,6 +27,8 @@ CWizardIPBufferGestioneDelDispositiviStep4::CWizardIPBufferGestioneDelDispositiv
 
 void CWizardIPBufferGestioneDelDispositiviStep4::OnInitDialog() {
     m_strNotSet = LoadText(IDS_WIZ4_LBL_NON_IMPOSTATA);
+    // A page built for another device starts from that device's password.
+    m_bPasswordChanged = false;
     auto* name = GetDlgItemAs<QLineEdit>(IDC_WIZ4_EDT_NOME);
     auto* location = GetDlgItemAs<QLineEdit>(IDC_WIZ4_EDT_UBICAZIONE);
     name->setMaxLength(NAME_MAX_CHARS);
@@ -52,9 +54,12 @@ void CWizardIPBufferGestioneDelDispositiviStep4::EnterPage() {
     LoadTexts();
     m_pSheet->SetWizardButtons(PSWIZB_BACK | PSWIZB_NEXT);
     EnableDlgItem(m_pSheet, IDCANCEL, true);
-    const CNodrix* device = m_pSheet->GetSelectedDevice();
-    m_strPassword = device ? device->m_strPassword : GetFactoryPassword();
-    m_bPasswordChanged = false;
+    // The password the device was reached with, which the password page may
+    // have changed since; one the user chose here stays until another device.
+    if (!m_bPasswordChanged) {
+        const CNodrix* device = m_pSheet->GetSelectedDevice();
+        m_strPassword = device ? device->m_strPassword : GetFactoryPassword();
+    }
     ShowPassword();
 }
 

@@ -22,7 +22,7 @@ public:
     // The password the device is to have, until Next gives it to the
     // answers; the factory password means that none is set.
     std::string m_strPassword;
-    // The user chose it with the change button since entering the page.
+    // The user chose it with the change button since the page was built.
     bool m_bPasswordChanged = false;
     QString m_strNotSet;
 

@@ -18,6 +18,7 @@
 #include <QEvent>
 #include <QLineEdit>
 #include <algorithm>
+#include <array>
 
 namespace {
 
@@ -71,6 +72,7 @@ void CWizardIPBufferConfigurazioneReteStep6::OnInitDialog() {
                     });
     m_bFieldsWatched = true;
     m_clamped.clear();
+    m_manualTyped.reset();
     EnterPage();
 }
 
@@ -79,9 +81,15 @@ void CWizardIPBufferConfigurazioneReteStep6::EnterPage() {
         m_bFilled = false;
     if (ReinitIfMarked())
         return;
-    // Another mode on the mode page: the fields are prepared anew.
-    if (m_bAuto != m_pSheet->IsAutoNetwork())
+    // Another mode on the mode page: the fields are prepared anew. What was
+    // typed by hand comes back when the user returns to the manual mode.
+    if (m_bAuto != m_pSheet->IsAutoNetwork()) {
+        if (m_bFilled && !m_bAuto)
+            m_manualTyped = {GetAddressText(Address(IDC_WIZ6_IP_INDIRIZZO)),
+                             GetAddressText(Address(IDC_WIZ6_IP_SUBNET_MASK)),
+                             GetAddressText(Address(IDC_WIZ6_IP_GATEWAY))};
         m_bFilled = false;
+    }
     m_bAuto = m_pSheet->IsAutoNetwork();
     LoadTexts();
     if (!m_bFilled) {
@@ -98,7 +106,10 @@ void CWizardIPBufferConfigurazioneReteStep6::EnterPage() {
             m_fillTimer.start(TimingMs(TIMING_NETWORK_FILL_MS));
         } else {
             m_fillTimer.stop();
-            if (m_pSheet->m_bDefaultConfig) {
+            if (m_manualTyped) {
+                for (int i = 0; i < 3; ++i)
+                    SetAddressText(controls[i], (*m_manualTyped)[i]);
+            } else if (m_pSheet->m_bDefaultConfig) {
                 controls[0]->ClearAddress();
                 SetAddressText(controls[1], "255.255.255.0");
                 controls[2]->ClearAddress();
@@ -153,15 +164,20 @@ void CWizardIPBufferConfigurazioneReteStep6::AutoFill() {
     host.GetDefaultGateway(gateway);
     host.GetSubnetMask(mask);
     host.GetNameServer(dns);
-    SetAddressText(Address(IDC_WIZ6_IP_SUBNET_MASK), mask);
-    SetAddressText(Address(IDC_WIZ6_IP_GATEWAY), gateway);
-    SetAddressText(Address(IDC_WIZ6_IP_DNS), dns);
-
     CConfigStore store;
     store.Load(GetTempConfigPath());
+    SetAddressText(Address(IDC_WIZ6_IP_SUBNET_MASK), mask);
+    SetAddressText(Address(IDC_WIZ6_IP_GATEWAY),
+                   ProposeGateway(gateway, store.GetValue(CFG_GATEWAY)));
+    SetAddressText(Address(IDC_WIZ6_IP_DNS), dns);
+
     const DottedAddress proposal = ProposeDeviceAddress(ip, store.GetValue(CFG_IP));
     CIPAddressCtrl* address = Address(IDC_WIZ6_IP_INDIRIZZO);
     address->SetAddress(PackDottedAddress(proposal));
+    const std::array<int, 4> offered = OfferedProposalFields(proposal);
+    for (int i = 0; i < CIPAddressCtrl::FIELD_COUNT; ++i)
+        if (offered[i] < 0)
+            address->GetFieldEdit(i)->clear();
     // A user who left within the delay finds the page filled on return; the
     // buttons and the focus belong to the page on screen.
     if (m_pSheet->GetActiveIndex() != PAGE_STEP6)

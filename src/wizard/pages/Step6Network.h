@@ -3,7 +3,9 @@
 #include "wizard/WizardPage.h"
 
 #include <QTimer>
+#include <array>
 #include <cstdint>
+#include <optional>
 #include <set>
 #include <string>
 #include <utility>
@@ -48,4 +50,7 @@ private:
     // turned into 255 by the control.
     std::set<std::pair<int, int>> m_clamped;
     bool m_bFieldsWatched = false;
+    // Address, mask and gateway as the user left them in manual mode, until
+    // the page is built for another device.
+    std::optional<std::array<std::string, 3>> m_manualTyped;
 };
