@@ -6,11 +6,13 @@
 #include <cerrno>
 #include <system_error>
 
-std::string FileReadErrorText(int err) {
+std::string FileReadErrorText(int err, std::size_t maxBytes) {
     switch (err) {
     case EINVAL:
         return "not a regular file";
     case EFBIG:
+        if (maxBytes != CONFIG_BODY_MAX_BYTES)
+            return "larger than " + std::to_string(maxBytes / (1024 * 1024)) + " MiB";
         return "larger than " + std::to_string(CONFIG_BODY_MAX_BYTES / (1024 * 1024)) +
                " MiB, far more than any configuration file";
     default:

@@ -40,8 +40,9 @@ bool ReadWholeFile(const std::string& path, std::string& bytes, int& err);
 bool ReadRegularFile(const std::string& path, std::string& bytes, int& err,
                      std::size_t maxBytes = CONFIG_BODY_MAX_BYTES);
 
-// What went wrong reading a file, in words, for errno err of ReadRegularFile.
-std::string FileReadErrorText(int err);
+// What went wrong reading a file, in words, for errno err of ReadRegularFile
+// given maxBytes.
+std::string FileReadErrorText(int err, std::size_t maxBytes = CONFIG_BODY_MAX_BYTES);
 
 // size bytes to the open descriptor fd, all of them; false, with errno in
 // err, when it fails.

@@ -137,6 +137,11 @@ bool CFleetProvision::WaitUntilReachable(uint32_t address, uint16_t port, int wa
     }
 }
 
+uint64_t CFleetProvision::RowFingerprint(const PLAN_ROW& row) const {
+    const FLEET_SECRET* secret = m_passwords.Find(row.MacText());
+    return CFleetState::Fingerprint(row, secret ? secret->newPassword : std::nullopt);
+}
+
 void CFleetProvision::Run() {
     m_nDeadlineMs = FleetNowMs() + TimingMs(m_options.nTimeoutMs > 0 ? m_options.nTimeoutMs
                                                                      : TIMING_FLEET_PLAN_MS);
@@ -144,7 +149,7 @@ void CFleetProvision::Run() {
     std::set<std::string> wanted;
     for (std::size_t i = 0; i < m_rows.size(); ++i) {
         if (m_options.pState &&
-            m_options.pState->IsVerified(m_rows[i].MacText(), PlanRowFingerprint(m_rows[i]))) {
+            m_options.pState->IsVerified(m_rows[i].MacText(), RowFingerprint(m_rows[i]))) {
             m_reports[i].bResumed = m_reports[i].bVerified = m_reports[i].bFinished = true;
             m_reports[i].bFound = true;
             m_reports[i].strIp = m_options.pState->VerifiedAddress(m_rows[i].MacText());
@@ -399,6 +404,6 @@ void CFleetProvision::RunDevice(std::size_t index, const SCANNED& scanned) {
     }
     report.bVerified = true;
     if (m_options.pState &&
-        !m_options.pState->MarkVerified(row.MacText(), PlanRowFingerprint(row), report.strIp))
+        !m_options.pState->MarkVerified(row.MacText(), RowFingerprint(row), report.strIp))
         report.strNote = "verified, but the state file could not be written";
 }

@@ -98,6 +98,8 @@ private:
 
     void RunDevice(std::size_t index, const SCANNED& scanned);
     bool Stopped() const;
+    // What the state file records for a device of row.
+    uint64_t RowFingerprint(const PLAN_ROW& row) const;
     // Polls until the device answers at address (network order) on port, or
     // the wait of waitMs or the plan ends, or (stoppable) the run is stopped.
     bool WaitUntilReachable(uint32_t address, uint16_t port, int waitMs, bool stoppable);

@@ -124,3 +124,20 @@ write("host_mail", "evolution", b"\1" + ("[Data Source]\nEnabled=false\n\0" + ev
 msmtp = ("# msmtp\ndefaults\nhost fallback.example.org\nport 587\n\n"
          "account work : base\nhost \"smtp.example.org\"\n\naccount default : work\n")
 write("host_mail", "msmtp", b"\2" + msmtp.encode())
+
+# ---- fleet state file: the text
+state_header = "# ipbuffer-cli provision state: MAC fingerprint address\n"
+write("fleet_state", "two-devices", state_header + "00:0A:1B:2C:3D:4E 86730805bb88e691 192.0.2.7\n"
+      "00-0a-1b-2c-3d-4f 0123456789abcdef\n")
+write("fleet_state", "stray-lines", state_header + "00:0A:1B:2C:3D:4E 12345 192.0.2.7\n"
+      "# note\n\n00:0A:1B:2C:3D 0123456789abcdef 192.0.2.9\nx y z w\n"
+      "00:0A:1B:2C:3D:50 0123456789abcdef 192.0.2\n")
+write("fleet_state", "no-header", "00:0A:1B:2C:3D:4E 86730805bb88e691 192.0.2.7\n")
+
+# ---- fleet password file: the text
+write("fleet_passwords", "good", "# site 7\n00:0A:1B:2C:3D:4E  first\n"
+      "00-0a-1b-2c-3d-4f second third\r\n\n")
+write("fleet_passwords", "apostrophe", "00:0A:1B:2C:3D:4E it's\n")
+write("fleet_passwords", "twice", "00:0A:1B:2C:3D:4E a\n00-0A-1B-2C-3D-4E b\n")
+write("fleet_passwords", "four-words", "00:0A:1B:2C:3D:4E a b c\n")
+write("fleet_passwords", "no-mac", "first second\n")

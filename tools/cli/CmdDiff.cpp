@@ -49,7 +49,8 @@ bool Fetch(const std::string& source, const CLI_TRANSFER_OPTIONS& options,
     } else {
         int err = 0;
         if (!ReadRegularFile(source, bytes, err, DIFF_MAX_FILE_BYTES)) {
-            CliErr() << "error: " << source << ": " << FileReadErrorText(err) << "\n";
+            CliErr() << "error: " << source << ": " << FileReadErrorText(err, DIFF_MAX_FILE_BYTES)
+                     << "\n";
             return false;
         }
     }

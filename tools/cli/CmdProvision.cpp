@@ -156,7 +156,7 @@ int RunProvision(const std::vector<std::string>& args) {
     std::string text;
     int err = 0;
     if (!ReadRegularFile(planPath, text, err, PLAN_MAX_BYTES)) {
-        CliErr() << "error: " << planPath << ": " << FileReadErrorText(err)
+        CliErr() << "error: " << planPath << ": " << FileReadErrorText(err, PLAN_MAX_BYTES)
                  << "; nothing was sent\n";
         return CLI_EXIT_USAGE;
     }
@@ -173,7 +173,7 @@ int RunProvision(const std::vector<std::string>& args) {
     CFleetState state;
     if (statePath.empty())
         statePath = planPath + ".state";
-    if (!state.Load(statePath, error)) {
+    if (!state.Load(statePath, error) || (!options.bDryRun && !state.Save(error))) {
         CliErr() << "error: " << error << "; nothing was sent\n";
         return CLI_EXIT_USAGE;
     }
@@ -208,6 +208,12 @@ int RunProvision(const std::vector<std::string>& args) {
         CliErr() << "interrupted: the devices verified so far are in " << statePath
                  << "; run the plan again to go on with the rest\n";
     bool ok = true;
+    if (const std::string why = state.GetWriteError(); !why.empty()) {
+        CliErr() << "error: " << why
+                 << "; the devices verified since are not recorded and a next run configures "
+                    "them again\n";
+        ok = false;
+    }
     for (const auto& r : reports)
         ok = ok && (options.bDryRun ? r.nFailedStep == FLEET_STEP_NONE : r.bVerified);
     return ok && !g_bInterrupted ? 0 : 1;
