@@ -54,11 +54,12 @@ inline constexpr int TIMING_NETWORK_FILL_MS = 300;     // network page: delay of
 
 // Fleet provisioning (console): a device coming up is polled, never waited
 // for blindly; each wait has its own end within the plan's.
-inline constexpr int TIMING_FLEET_POLL_MS = 250;       // between two connection tests
-inline constexpr int TIMING_FLEET_REACH_MS = 60000;    // up at its address after the assignment
-inline constexpr int TIMING_FLEET_SETTLE_MS = 1000;    // an accepted upload until the restart
-inline constexpr int TIMING_FLEET_RESTART_MS = 180000; // back after its restart
-inline constexpr int TIMING_FLEET_PLAN_MS = 1800000;   // the whole plan, unless told otherwise
+inline constexpr int TIMING_FLEET_POLL_MS = 250;        // between two connection tests
+inline constexpr int TIMING_FLEET_REACH_MS = 60000;     // up at its address after the assignment
+inline constexpr int TIMING_FLEET_SETTLE_MS = 1000;     // an accepted upload until the restart
+inline constexpr int TIMING_FLEET_RESTART_MS = 180000;  // back after its restart
+inline constexpr int TIMING_FLEET_PLAN_MS = 1800000;    // the whole plan, unless told otherwise
+inline constexpr int TIMING_FLEET_LOCK_WAIT_MS = 10000; // for another run on the same plan or state
 
 // Later layers add their durations here.
 

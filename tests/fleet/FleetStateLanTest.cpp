@@ -5,6 +5,7 @@
 
 #include "config/ConfigText.h"
 
+#include <csignal>
 #include <thread>
 #include <unistd.h>
 
@@ -92,6 +93,53 @@ TEST_F(FleetLan, StateFileThatCannotBeWrittenFailsTheRun) {
                          "verified since are not recorded"),
               std::string::npos)
         << Err();
+}
+
+TEST_F(FleetLan, RunLockOneRunAtATimePerPlanAndStateFile) {
+    // The first run's download is slow: meanwhile others try.
+    StartSim(Device(1, "192.0.2.21",
+                    "http_delay_ms = 2500\nhttp_faults = get\n"
+                    "http_fault_count = 1\n"));
+    const std::string plan = PathOf("plan.csv");
+    WriteFile(plan, "mac,name\n" + Mac(1) + ",First\n");
+    WriteFile(PathOf("copy.csv"), "mac,name\n" + Mac(1) + ",First\n");
+    const pid_t first = fork();
+    ASSERT_GE(first, 0);
+    if (first == 0) {
+        const std::string cmd = "exec " + Quote(CliUnderTest()) + " provision " + Quote(plan) +
+                                " --sweeps 1 </dev/null >" + Quote(PathOf("first.out")) + " 2>&1";
+        execl("/bin/sh", "sh", "-c", cmd.c_str(), static_cast<char*>(nullptr));
+        _exit(127);
+    }
+    for (int i = 0; i < 300 && !std::filesystem::exists(plan + ".state"); ++i)
+        std::this_thread::sleep_for(10ms);
+    const std::size_t before = m_sim.Log().size();
+    const std::string process = "(ipbuffer-cli provision, process " + std::to_string(first) + ", ";
+    const struct {
+        std::string args;
+        std::string error;
+    } cases[] = {
+        {Quote(plan), "the plan " + plan + " is in use by another run " + process},
+        {Quote(plan) + " --state " + Quote(PathOf("other.state")),
+         "the plan " + plan + " is in use by another run " + process},
+        {Quote(PathOf("copy.csv")) + " --state " + Quote(plan + ".state"),
+         "the state file " + plan + ".state is in use by another run " + process},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.args);
+        EXPECT_EQ(Cli("provision " + c.args + " --sweeps 1 --wait 0"), 2) << Out();
+        EXPECT_NE(Err().find(c.error), std::string::npos) << Err();
+        EXPECT_NE(Err().find("nothing was sent"), std::string::npos) << Err();
+    }
+    EXPECT_EQ(m_sim.Log().size(), before) << m_sim.Log().substr(before);
+    // A run that may wait long enough goes on once the first has ended, with
+    // what the first one recorded.
+    EXPECT_EQ(Cli("provision " + Quote(plan) + " --sweeps 1 --wait 30"), 0) << Err();
+    EXPECT_NE(Out().find(Mac(1) + " 192.0.2.21      verified earlier"), std::string::npos) << Out();
+    int status = 0;
+    ASSERT_EQ(waitpid(first, &status, 0), first);
+    EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0) << ReadFile(PathOf("first.out"));
+    EXPECT_EQ(AcceptedUploads(m_sim.Log(), "192.0.2.21"), 1u) << m_sim.Log();
 }
 
 } // namespace

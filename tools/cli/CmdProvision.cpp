@@ -8,6 +8,7 @@
 #include "app/Timing.h"
 #include "config/ConfigFile.h"
 #include "fleet/FleetProvision.h"
+#include "fleet/FleetRunLock.h"
 
 #include <atomic>
 #include <cstdio>
@@ -123,6 +124,7 @@ int RunProvision(const std::vector<std::string>& args) {
     FLEET_OPTIONS options;
     std::string error;
     int timeoutS = TIMING_FLEET_PLAN_MS / 1000;
+    int waitS = TIMING_FLEET_LOCK_WAIT_MS / 1000;
     for (std::size_t i = 0; i < args.size(); ++i) {
         const std::string& a = args[i];
         if (CliTakeFleetOption(args, i, common, error)) {
@@ -138,6 +140,9 @@ int RunProvision(const std::vector<std::string>& args) {
             if (i + 1 == args.size() ||
                 !CliParseCount(args[++i], 1, PROVISION_MAX_TIMEOUT_S, timeoutS))
                 return CliUsageError(NAME, "--timeout takes seconds from 1 to 86400");
+        } else if (a == "--wait") {
+            if (i + 1 == args.size() || !CliParseCount(args[++i], 0, 3600, waitS))
+                return CliUsageError(NAME, "--wait takes seconds from 0 to 3600");
         } else if (a == "--sweeps") {
             if (i + 1 == args.size() || !CliParseCount(args[++i], 1, 100, options.nSweeps))
                 return CliUsageError(NAME, "--sweeps takes a number from 1 to 100");
@@ -173,6 +178,12 @@ int RunProvision(const std::vector<std::string>& args) {
     CFleetState state;
     if (statePath.empty())
         statePath = planPath + ".state";
+    // Before the state is read: a run that held it has then written its last.
+    CFleetRunLock lock;
+    if (!options.bDryRun && !lock.Lock(planPath, statePath, waitS * 1000, error)) {
+        CliErr() << "error: " << error << "; nothing was sent\n";
+        return CLI_EXIT_USAGE;
+    }
     if (!state.Load(statePath, error) || (!options.bDryRun && !state.Save(error))) {
         CliErr() << "error: " << error << "; nothing was sent\n";
         return CLI_EXIT_USAGE;
@@ -223,7 +234,8 @@ int RunProvision(const std::vector<std::string>& args) {
 
 IPB_CLI_COMMAND(
     provision, NAME,
-    "provision PLAN.csv [--password-file FILE] [--parallel N] [--state FILE] [--dry-run] [--json]",
+    "provision PLAN.csv [--password-file FILE] [--parallel N] [--state FILE] [--wait SECONDS] "
+    "[--dry-run] [--json]",
     "Configures every device of the plan PLAN.csv and checks what each one took.\n"
     "\n"
     "The plan is a CSV file (RFC 4180) whose header row names its columns: mac\n"
@@ -256,6 +268,10 @@ IPB_CLI_COMMAND(
     "  --timeout SECONDS     the whole plan's bound (default 1800)\n"
     "  --sweeps N            discovery sweeps at most (default 3; the scan ends as soon\n"
     "                        as every planned MAC has answered)\n"
+    "  --wait SECONDS        how long to wait for another run on the same plan or state\n"
+    "                        file to end (default 10); then the run is refused, naming\n"
+    "                        the run that holds it. One run at a time: two would send\n"
+    "                        to and restart every device twice\n"
     "\n"
     "A progress line shows on a terminal; then a summary table (or the JSON report).\n"
     "exit status: 0 when every device verified (dry run: could be shown), 1 when one\n"
