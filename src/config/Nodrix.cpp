@@ -6,6 +6,7 @@
 #include "config/ConfigFile.h"
 #include "config/ConfigStore.h"
 #include "config/ConsoleTransferPoster.h"
+#include "config/SendRules.h"
 #include "discovery/DeviceFormats.h"
 
 #include <algorithm>
@@ -69,7 +70,7 @@ std::string GetTransferUser() {
 // moved over it only when the whole body is there; or written straight to a
 // descriptor the caller opened.
 struct CNodrix::RESPONSE_FILE {
-    static constexpr std::string_view VERSION_HEADER = "VERSION ";
+    static constexpr std::string_view VERSION_HEADER = CONFIGURATION_BODY_START;
 
     std::string strPath; // also the name of a descriptor in texts
     int fd = -1;
@@ -86,7 +87,7 @@ struct CNodrix::RESPONSE_FILE {
         if (bConfigurationOnly && strHead.size() < VERSION_HEADER.size()) {
             const std::size_t take = std::min(size, VERSION_HEADER.size() - strHead.size());
             strHead.append(data, take);
-            if (VERSION_HEADER.substr(0, strHead.size()) != strHead) {
+            if (!CanBeConfigurationStart(strHead)) {
                 bNotConfiguration = true;
                 return false;
             }

@@ -7,6 +7,7 @@
 #include "config/ConfigStore.h"
 #include "config/ConfigText.h"
 #include "config/HttpRequest.h"
+#include "config/SendRules.h"
 #include "config/TransferPosterQt.h"
 #include "devops/DeviceListItem.h"
 #include "devops/DeviceOpsOwner.h"
@@ -369,8 +370,12 @@ int CWinEtherCfgDlg::AssignAddress(uint32_t newAddress, uint32_t newMask, CNodri
     payload.record.netMask = HostToNetworkAddress(newMask);
     payload.password =
         password.empty() ? CLanguage::LoadResString(IDS_RES_FACTORY_PASSWORD) : password;
-    // Out of the port where the device answered (every port when unknown).
-    return m_protocol.SetAddress(payload, pItem->m_pDevice->receivedOn);
+    // Out of the port where the device answered (every port when unknown);
+    // believed only from the device.
+    const DEVICE_RECORD device = *pItem->m_pDevice;
+    return m_protocol.SetAddress(payload, device.receivedOn, [&](uint32_t sender) {
+        return IsAddressConfirmation(device, payload.record.ipAddress, sender);
+    });
 }
 
 unsigned CWinEtherCfgDlg::StartTransferJob(CNodrix* pItem, TransferJobKind kind) {

@@ -126,11 +126,29 @@ uint64_t MacKey(const DEVICE_RECORD& record) {
 
 void CDeviceProtocol::StoreReply(const uint8_t* datagram, const HOST_INTERFACE& receivedOn,
                                  DeviceRecordTable& table, int& count,
-                                 std::unordered_set<uint64_t>& known) {
+                                 std::unordered_set<uint64_t>& known, uint32_t answeredFrom) {
     DEVICE_RECORD record = DecodeDeviceRecord(datagram + DEVICE_MSG_HEADER_SIZE);
     CheckModel(record);
     record.receivedOn = receivedOn;
-    if (count >= DISCOVERY_MAX_RECORDS || known.count(MacKey(record)))
+    record.answeredFrom = answeredFrom;
+    if (known.count(MacKey(record))) {
+        // A repeated answer is the same device (so is one heard on two of the
+        // PC's interfaces, whose sender may differ); another record under its
+        // MAC is a second device. Searched only for a MAC heard before.
+        for (int i = 0; i < count; ++i) {
+            DEVICE_RECORD* stored = table[i].get();
+            if (!stored || stored->physicalAddress != record.physicalAddress)
+                continue;
+            const bool sameRecord = stored->modelCode == record.modelCode &&
+                                    stored->ipAddress == record.ipAddress &&
+                                    stored->netMask == record.netMask;
+            if (!sameRecord && stored->twinAddress == 0)
+                stored->twinAddress = record.ipAddress ? record.ipAddress : answeredFrom;
+            break;
+        }
+        return;
+    }
+    if (count >= DISCOVERY_MAX_RECORDS)
         return;
     try {
         table[count] = std::make_shared<DEVICE_RECORD>(record);
@@ -173,7 +191,7 @@ int CDeviceProtocol::Discover(DeviceRecordTable& table, int& count,
         if (rc != 0)
             continue;
         const int before = count;
-        StoreReply(buffer.data(), arrivedOn, table, count, known);
+        StoreReply(buffer.data(), arrivedOn, table, count, known, m_peerAddress);
         if (found && count > before && found(table, count))
             break;
     }
@@ -184,7 +202,8 @@ int CDeviceProtocol::Discover(DeviceRecordTable& table, int& count,
     return result;
 }
 
-int CDeviceProtocol::SetAddress(const ADDRESS_REQUEST& payload, const HOST_INTERFACE& via) {
+int CDeviceProtocol::SetAddress(const ADDRESS_REQUEST& payload, const HOST_INTERFACE& via,
+                                const std::function<bool(uint32_t sender)>& fromDevice) {
     const auto request = BuildSetAddressRequest(payload);
     if (const int rc =
             SendRequest(DISCOVERY_BROADCAST_ADDRESS, request.data(), request.size(), via);
@@ -215,6 +234,9 @@ int CDeviceProtocol::SetAddress(const ADDRESS_REQUEST& payload, const HOST_INTER
             static_cast<int>(std::min<int64_t>(left, TimingMs(TIMING_SET_ADDRESS_WINDOW_MS))),
             buffer, 0);
         timedOut = m_socket.IsTimedOut();
+        if (rc == 0 && !timedOut && fromDevice && !fromDevice(m_peerAddress))
+            rc = DEVICE_STATUS_INVALID_PHYSICAL_ADDRESS; // not the device's word
+
     } while (rc != 0 && !timedOut);
     if (timedOut && remembered != 0)
         rc = remembered;

@@ -57,13 +57,14 @@ public:
     // The checks of ReceiveReply on a datagram of size bytes: 0 when it is a
     // reply without a device status and with expectedLength payload bytes.
     static int CheckReply(const uint8_t* datagram, std::size_t size, uint32_t expectedLength);
-    // A sweep's step for a reply that passed CheckReply and arrived on
-    // receivedOn: its record, the model checked, goes to table[count] unless
-    // the table is full or the record's physical address is in known (those
-    // of the stored records).
+    // A sweep's step for a reply that passed CheckReply, sent from answeredFrom
+    // and arrived on receivedOn: its record, the model checked, goes to
+    // table[count] unless the table is full or the record's physical address
+    // is in known (those of the stored records). A known address whose reply
+    // brings another record marks the stored record's twinAddress.
     static void StoreReply(const uint8_t* datagram, const HOST_INTERFACE& receivedOn,
                            DeviceRecordTable& table, int& count,
-                           std::unordered_set<uint64_t>& known);
+                           std::unordered_set<uint64_t>& known, uint32_t answeredFrom = 0);
 
     // An unknown model code becomes 0; the record is kept either way.
     static void CheckModel(DEVICE_RECORD& record);
@@ -86,8 +87,12 @@ public:
     // fresh silence window, but the whole exchange ends after
     // TIMING_SET_ADDRESS_EXCHANGE_MS as a silence would. The request goes out on
     // via (the record's receivedOn) when that interface is still there, else
-    // on every interface.
-    int SetAddress(const ADDRESS_REQUEST& payload, const HOST_INTERFACE& via = {});
+    // on every interface. With fromDevice, a confirmation counts only when
+    // fromDevice(its sender, network order) says it is the device's (any
+    // other host may answer status 0 first); others are passed over like the
+    // answers of devices not addressed.
+    int SetAddress(const ADDRESS_REQUEST& payload, const HOST_INTERFACE& via = {},
+                   const std::function<bool(uint32_t sender)>& fromDevice = {});
     // A TCP connection to address (network order), port (host order) set up
     // within the connect test time; refused ends it at once.
     bool TestConnect(uint32_t address, uint16_t port);

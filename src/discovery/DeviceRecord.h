@@ -18,8 +18,9 @@
 //                    the most significant, e.g. to compare or sort.
 //
 // Beside the wire fields, and never on the wire, a record that a sweep stored
-// remembers the PC's interface its reply arrived on (receivedOn); a record the
-// program builds itself has none.
+// remembers the PC's interface its reply arrived on (receivedOn), its reply's
+// sender and a second device that answered with its MAC; a record the program
+// builds itself has none.
 #include "discovery/HostInterfaces.h"
 
 #include <array>
@@ -39,6 +40,12 @@ struct DEVICE_RECORD {
 
     // Not on the wire: where the PC heard the device; unknown when not heard.
     HOST_INTERFACE receivedOn;
+    // Not on the wire: the address its discovery reply came from (0: unknown),
+    // and, when another reply of the same sweep carried this MAC with another
+    // record, that reply's address (its record's, else its sender's): two
+    // devices with one MAC.
+    uint32_t answeredFrom = 0;
+    uint32_t twinAddress = 0;
 
     bool operator==(const DEVICE_RECORD&) const = default;
 };

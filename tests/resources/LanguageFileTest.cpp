@@ -99,6 +99,16 @@ const char* const kAddedKeys[] = {
     IDS_WIZ6_MSG_INDIRIZZO_DI_RETE,
     IDS_WIZ6_MSG_INDIRIZZO_BROADCAST,
     IDS_WIZ6_MSG_INDIRIZZO_IN_USO,
+    IDS_WIZ6_MSG_INDIRIZZO_DEL_PC,
+    IDS_WIZ6_MSG_GATEWAY_FUORI_RETE,
+    IDS_WIZ6_MSG_GATEWAY_UGUALE_INDIRIZZO,
+    IDS_INVIO_MSG_MAC_DOPPIO,
+    IDS_INVIO_MSG_INDIRIZZO_CONDIVISO,
+    IDS_INVIO_MSG_INDIRIZZO_NON_PRESO,
+    IDS_INVIO_MSG_CARATTERE_DI_CONTROLLO,
+    IDS_INVIO_MSG_APOSTROFO,
+    IDS_INVIO_MSG_TROPPO_LUNGO,
+    IDS_INVIO_MSG_RIGA_MANCANTE,
     IDS_WIZ10_LBL_SENZA_IMPOSTAZIONE,
     IDS_WIZ10_PARAMETRO_DNS_PRIMARIO,
     IDS_WIZ10_PARAMETRO_DNS_SECONDARIO,
@@ -192,19 +202,32 @@ TEST(LanguageFile, TemplatesTakeTheirValues) {
         // keys, the console's HTTP status line its status, the network page's
         // refusals the address or mask; the console's progress line takes three
         // numbers.
-        const std::set<std::string> oneValue = {
-            IDS_CWINETHERCFGDLG_MSG_RICERCA_INTERFACCE,
-            IDS_CWINETHERCFGDLG_MSG_RICERCA_SOLO_LINK_LOCAL, IDS_WIZ11_LBL_VERIFICA_DIVERSA,
-            IDS_CLI_MSG_STATO_HTTP, IDS_WIZ6_MSG_MASCHERA_NON_VALIDA,
-            IDS_WIZ6_MSG_INDIRIZZO_RISERVATO, IDS_WIZ10_LBL_SENZA_IMPOSTAZIONE};
+        const std::set<std::string> oneValue = {IDS_CWINETHERCFGDLG_MSG_RICERCA_INTERFACCE,
+                                                IDS_CWINETHERCFGDLG_MSG_RICERCA_SOLO_LINK_LOCAL,
+                                                IDS_WIZ11_LBL_VERIFICA_DIVERSA,
+                                                IDS_CLI_MSG_STATO_HTTP,
+                                                IDS_WIZ6_MSG_MASCHERA_NON_VALIDA,
+                                                IDS_WIZ6_MSG_INDIRIZZO_RISERVATO,
+                                                IDS_WIZ10_LBL_SENZA_IMPOSTAZIONE,
+                                                IDS_WIZ6_MSG_INDIRIZZO_DEL_PC,
+                                                IDS_WIZ6_MSG_GATEWAY_UGUALE_INDIRIZZO,
+                                                IDS_INVIO_MSG_INDIRIZZO_NON_PRESO,
+                                                IDS_INVIO_MSG_TROPPO_LUNGO,
+                                                IDS_INVIO_MSG_RIGA_MANCANTE};
         EXPECT_EQ(Count(Text(section, IDS_CLI_MSG_AVANZAMENTO_RICERCA), "%s"), 3u);
         EXPECT_EQ(Count(Text(section, IDS_CLI_MSG_AVANZAMENTO_RICERCA), "%"), 3u);
         // The address and, as the second value, the mask or the other device.
-        const std::set<std::string> twoValues = {IDS_WIZ6_MSG_INDIRIZZO_DI_RETE,
-                                                 IDS_WIZ6_MSG_INDIRIZZO_BROADCAST,
-                                                 IDS_WIZ6_MSG_INDIRIZZO_IN_USO};
+        const std::set<std::string> twoValues = {
+            IDS_WIZ6_MSG_INDIRIZZO_DI_RETE, IDS_WIZ6_MSG_INDIRIZZO_BROADCAST,
+            IDS_WIZ6_MSG_INDIRIZZO_IN_USO, IDS_INVIO_MSG_CARATTERE_DI_CONTROLLO};
         for (const std::string& key : twoValues)
             EXPECT_EQ(Count(Text(section, key.c_str()), "%"), 2u) << key;
+        // The gateway with address and mask; a MAC or an address with two others.
+        const std::set<std::string> threeValues = {IDS_WIZ6_MSG_GATEWAY_FUORI_RETE,
+                                                   IDS_INVIO_MSG_MAC_DOPPIO,
+                                                   IDS_INVIO_MSG_INDIRIZZO_CONDIVISO};
+        for (const std::string& key : threeValues)
+            EXPECT_EQ(Count(Text(section, key.c_str()), "%s"), 3u) << key;
         for (const std::string& key : oneValue) {
             EXPECT_EQ(Count(Text(section, key.c_str()), "%s"), 1u) << key;
             EXPECT_EQ(Count(Text(section, key.c_str()), "%"), 1u) << key;
@@ -218,7 +241,7 @@ TEST(LanguageFile, TemplatesTakeTheirValues) {
                 key != std::string(IDS_WIZ10_LBL_RIEPILOGO_PAR_SERIALE) &&
                 key != std::string(IDS_CLI_MSG_AVANZAMENTO_RICERCA) &&
                 key != std::string(IDS_INT_LBL_DISPOSITIVO) && !oneValue.count(key) &&
-                !twoValues.count(key)) {
+                !twoValues.count(key) && !threeValues.count(key)) {
                 EXPECT_EQ(Text(section, key).find('%'), std::string::npos) << key;
             }
         }

@@ -2,6 +2,7 @@
 // network page's automatic fill with the address proposal, its manual fill,
 // the address rule and the two checks of its Next; the DNS page.
 #include "QuestionPagesFixture.h"
+#include "SendRuleCases.h"
 
 namespace {
 
@@ -203,69 +204,66 @@ TEST_F(NetworkPagesTest, IncompleteAddressOrMaskStopsNextWithItsMessage) {
 }
 
 // Addresses no device can use are refused with a message that says why;
-// nothing reaches the answers.
+// nothing reaches the answers. The table is the fleet plan's too.
 TEST_F(NetworkPagesTest, AddressesNoDeviceCanUseAreRefusedWithTheReason) {
-    struct CASE {
-        const char* address;
-        const char* mask;
-        const char* key;
-        std::vector<std::string> values;
-        int nFocus;
-    };
-    const CASE cases[] = {
-        {"255.255.255.255",
-         "255.255.255.0",
-         IDS_WIZ6_MSG_INDIRIZZO_RISERVATO,
-         {"255.255.255.255"},
-         IDC_WIZ6_IP_INDIRIZZO},
-        {"127.0.0.5",
-         "255.0.0.0",
-         IDS_WIZ6_MSG_INDIRIZZO_RISERVATO,
-         {"127.0.0.5"},
-         IDC_WIZ6_IP_INDIRIZZO},
-        // (a last number of 0 keeps Next disabled already)
-        {"192.168.1.128",
-         "255.255.255.128",
-         IDS_WIZ6_MSG_INDIRIZZO_DI_RETE,
-         {"192.168.1.128", "255.255.255.128"},
-         IDC_WIZ6_IP_INDIRIZZO},
-        {"192.168.1.255",
-         "255.255.255.0",
-         IDS_WIZ6_MSG_INDIRIZZO_BROADCAST,
-         {"192.168.1.255", "255.255.255.0"},
-         IDC_WIZ6_IP_INDIRIZZO},
-        {"192.168.1.50",
-         "255.0.255.0",
-         IDS_WIZ6_MSG_MASCHERA_NON_VALIDA,
-         {"255.0.255.0"},
-         IDC_WIZ6_IP_SUBNET_MASK},
-        {"192.168.1.50",
-         "255.255.255.255",
-         IDS_WIZ6_MSG_MASCHERA_NON_VALIDA,
-         {"255.255.255.255"},
-         IDC_WIZ6_IP_SUBNET_MASK},
-        // Typed as 300, shown as 255 by the control.
-        {"10.1.2.300", "255.255.255.0", IDS_WIZ6_MSG_NUMERO_OLTRE_255, {}, IDC_WIZ6_IP_INDIRIZZO},
-    };
     ChooseNetworkMode(false);
-    for (const CASE& c : cases) {
-        SCOPED_TRACE(c.address);
+    auto focusOf = [](SendField field) {
+        return field == SEND_FIELD_MASK      ? IDC_WIZ6_IP_SUBNET_MASK
+               : field == SEND_FIELD_GATEWAY ? IDC_WIZ6_IP_GATEWAY
+                                             : IDC_WIZ6_IP_INDIRIZZO;
+    };
+    for (const SEND_RULE_CASE& c : SendRuleCases()) {
+        SCOPED_TRACE(std::string(c.address) + " " + c.mask + " " + c.gateway);
+        if (!c.key)
+            continue; // allowed: below, with the page left
         ui.boxes.clear();
+        Goto(PAGE_STEP6);
         SetIp(PAGE_STEP6, IDC_WIZ6_IP_INDIRIZZO, c.address);
         SetIp(PAGE_STEP6, IDC_WIZ6_IP_SUBNET_MASK, c.mask);
+        if (*c.gateway)
+            SetIp(PAGE_STEP6, IDC_WIZ6_IP_GATEWAY, c.gateway);
+        else
+            Ip(PAGE_STEP6, IDC_WIZ6_IP_GATEWAY)->ClearAddress();
         Next();
         EXPECT_EQ(Active(), PAGE_STEP6);
         ASSERT_EQ(ui.boxes.size(), 1u);
         EXPECT_EQ(ui.boxes[0].strText.toStdString(),
                   FormatTextTemplate(LoadText(c.key).toStdString(), c.values));
         EXPECT_EQ(ui.boxes[0].strCaption, LoadText(IDS_WIZ6_LBL_ATTENZIONE));
-        EXPECT_TRUE(Ip(PAGE_STEP6, c.nFocus)->isAncestorOf(QApplication::focusWidget()));
+        EXPECT_TRUE(Ip(PAGE_STEP6, focusOf(c.field))->isAncestorOf(QApplication::focusWidget()));
         EXPECT_EQ(sheet.m_answers.m_network.m_strIPAddress, "");
     }
+    for (const SEND_RULE_CASE& c : SendRuleCases()) {
+        if (c.key)
+            continue;
+        SCOPED_TRACE(c.address);
+        ui.boxes.clear();
+        Goto(PAGE_STEP6);
+        SetIp(PAGE_STEP6, IDC_WIZ6_IP_INDIRIZZO, c.address);
+        SetIp(PAGE_STEP6, IDC_WIZ6_IP_SUBNET_MASK, c.mask);
+        if (*c.gateway)
+            SetIp(PAGE_STEP6, IDC_WIZ6_IP_GATEWAY, c.gateway);
+        else
+            Ip(PAGE_STEP6, IDC_WIZ6_IP_GATEWAY)->ClearAddress();
+        Next();
+        EXPECT_TRUE(ui.boxes.empty());
+        EXPECT_EQ(Active(), PAGE_STEP6_7);
+        EXPECT_EQ(sheet.m_answers.m_network.m_strIPAddress, c.address);
+    }
+
+    // Typed as 300, shown as 255 by the control.
+    Goto(PAGE_STEP6);
+    ui.boxes.clear();
+    SetIp(PAGE_STEP6, IDC_WIZ6_IP_INDIRIZZO, "10.1.2.300");
+    Next();
+    EXPECT_EQ(Active(), PAGE_STEP6);
+    ASSERT_EQ(ui.boxes.size(), 1u);
+    EXPECT_EQ(ui.boxes[0].strText, LoadText(IDS_WIZ6_MSG_NUMERO_OLTRE_255));
     // Typed again within range, the same field passes.
     ui.boxes.clear();
     SetIp(PAGE_STEP6, IDC_WIZ6_IP_INDIRIZZO, "10.1.2.30");
     SetIp(PAGE_STEP6, IDC_WIZ6_IP_SUBNET_MASK, "255.255.255.0");
+    Ip(PAGE_STEP6, IDC_WIZ6_IP_GATEWAY)->ClearAddress();
     Next();
     EXPECT_TRUE(ui.boxes.empty());
     EXPECT_EQ(Active(), PAGE_STEP6_7);
@@ -300,6 +298,23 @@ TEST_F(NetworkPagesTest, PcWithoutGatewayKeepsTheDevicesOwn) {
     Next();
     ASSERT_EQ(Active(), PAGE_STEP6_7);
     EXPECT_EQ(sheet.m_answers.m_network.m_strGateway, "192.168.1.1");
+}
+
+// The PC's own address is no device's.
+TEST_F(NetworkPagesTest, ThePcsOwnAddressIsRefused) {
+    ChooseNetworkMode(false);
+    std::string pc;
+    Step6()->m_hostNetwork.GetIPAddress(pc);
+    ASSERT_EQ(pc, "192.168.1.10");
+    SetIp(PAGE_STEP6, IDC_WIZ6_IP_INDIRIZZO, "192.168.1.10");
+    SetIp(PAGE_STEP6, IDC_WIZ6_IP_SUBNET_MASK, "255.255.255.0");
+    Ip(PAGE_STEP6, IDC_WIZ6_IP_GATEWAY)->ClearAddress();
+    Next();
+    EXPECT_EQ(Active(), PAGE_STEP6);
+    ASSERT_EQ(ui.boxes.size(), 1u);
+    EXPECT_EQ(ui.boxes[0].strText.toStdString(),
+              FormatTextTemplate(LoadText(IDS_WIZ6_MSG_INDIRIZZO_DEL_PC).toStdString(),
+                                 {"192.168.1.10"}));
 }
 
 TEST_F(NetworkPagesTest, EmptyGatewayIsStoredAsZeros) {

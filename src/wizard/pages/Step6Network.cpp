@@ -4,6 +4,7 @@
 #include "app/Timing.h"
 #include "config/ConfigStore.h"
 #include "config/Nodrix.h"
+#include "config/SendRules.h"
 #include "controls/IPAddressCtrl.h"
 #include "devops/WinEtherCfgDlg.h"
 #include "discovery/DeviceFormats.h"
@@ -24,24 +25,6 @@ namespace {
 
 constexpr int kAddressIds[] = {IDC_WIZ6_IP_INDIRIZZO, IDC_WIZ6_IP_SUBNET_MASK, IDC_WIZ6_IP_GATEWAY,
                                IDC_WIZ6_IP_DNS};
-
-// A mask of ones then zeros, with room for a network and a broadcast
-// address besides the device's (/1 to /30).
-bool IsUsableMask(uint32_t mask) {
-    const uint32_t hosts = ~mask;
-    return (hosts & (hosts + 1)) == 0 && hosts >= 3 && mask != 0;
-}
-
-// 0.x.x.x, loopback, multicast and the reserved addresses up to
-// 255.255.255.255 reach no device.
-bool IsReservedAddress(uint32_t address) {
-    const uint32_t first = address >> 24;
-    return first == 0 || first == 127 || first >= 224;
-}
-
-std::string Dotted(uint32_t address) {
-    return FormatIpAddress(HostToNetworkAddress(address));
-}
 
 } // namespace
 
@@ -236,37 +219,40 @@ QString CWizardIPBufferConfigurazioneReteStep6::WhyUnusable(int* pnFocus) const 
             return LoadText(IDS_WIZ6_MSG_NUMERO_OLTRE_255);
         }
     }
-    uint32_t address = 0, mask = 0;
+    uint32_t address = 0, mask = 0, gateway = 0;
     Address(IDC_WIZ6_IP_INDIRIZZO)->GetAddress(address);
     Address(IDC_WIZ6_IP_SUBNET_MASK)->GetAddress(mask);
-    if (!IsUsableMask(mask)) {
-        *pnFocus = IDC_WIZ6_IP_SUBNET_MASK;
-        return text(IDS_WIZ6_MSG_MASCHERA_NON_VALIDA, {Dotted(mask)});
+    Address(IDC_WIZ6_IP_GATEWAY)->GetAddress(gateway);
+    address = HostToNetworkAddress(address);
+    mask = HostToNetworkAddress(mask);
+    gateway = HostToNetworkAddress(gateway);
+    // The rules every path that writes to a device follows, in their words.
+    SEND_REFUSAL refusal = CheckDeviceNetwork(address, mask, gateway);
+    if (!refusal.IsRefused()) {
+        const CNodrix* chosen = m_pSheet->GetSelectedDevice();
+        DEVICE_RECORD self;
+        if (chosen && chosen->m_pDevice)
+            self = *chosen->m_pDevice;
+        ADDRESS_HOLDERS holders;
+        holders.pcAddresses = GetPcAddresses();
+        std::string pc;
+        HostNetworkForDevice(chosen, m_hostNetwork).GetIPAddress(pc);
+        if (uint32_t own = 0; ParseIpAddress(pc, own) && own != 0)
+            holders.pcAddresses.push_back(own);
+        const auto* list =
+            dynamic_cast<const CDeviceSelectionPage*>(m_pSheet->GetPage(PAGE_STEP2A));
+        if (const CWinEtherCfgDlg* scan = list ? list->GetController() : nullptr)
+            for (int i = 0; i < scan->GetRecordCount(); ++i)
+                if (const DeviceRecordPtr& r = scan->GetRecordTable()[i])
+                    holders.devices.push_back(*r);
+        refusal = CheckAddressFree(address, self, holders);
     }
-    *pnFocus = IDC_WIZ6_IP_INDIRIZZO;
-    if (IsReservedAddress(address))
-        return text(IDS_WIZ6_MSG_INDIRIZZO_RISERVATO, {Dotted(address)});
-    if ((address & ~mask) == 0)
-        return text(IDS_WIZ6_MSG_INDIRIZZO_DI_RETE, {Dotted(address), Dotted(mask)});
-    if ((address & ~mask) == ~mask)
-        return text(IDS_WIZ6_MSG_INDIRIZZO_BROADCAST, {Dotted(address), Dotted(mask)});
-    // Another device of the last scan at that address: the assignment would
-    // make two, and the transfers would reach the other one. The chosen
-    // device keeping its own address is no conflict.
-    const CNodrix* chosen = m_pSheet->GetSelectedDevice();
-    const DEVICE_RECORD* self = chosen ? chosen->m_pDevice.get() : nullptr;
-    const uint32_t wanted = HostToNetworkAddress(address);
-    const auto* list = dynamic_cast<const CDeviceSelectionPage*>(m_pSheet->GetPage(PAGE_STEP2A));
-    const CWinEtherCfgDlg* scan = list ? list->GetController() : nullptr;
-    if (scan && !(self && self->ipAddress == wanted))
-        for (int i = 0; i < scan->GetRecordCount(); ++i) {
-            const DeviceRecordPtr& r = scan->GetRecordTable()[i];
-            if (r && r->ipAddress == wanted &&
-                !(self && r->physicalAddress == self->physicalAddress))
-                return text(IDS_WIZ6_MSG_INDIRIZZO_IN_USO,
-                            {Dotted(address), FormatPhysicalAddress(*r)});
-        }
-    return {};
+    if (!refusal.IsRefused())
+        return {};
+    *pnFocus = refusal.nField == SEND_FIELD_MASK      ? IDC_WIZ6_IP_SUBNET_MASK
+               : refusal.nField == SEND_FIELD_GATEWAY ? IDC_WIZ6_IP_GATEWAY
+                                                      : IDC_WIZ6_IP_INDIRIZZO;
+    return text(refusal.pszKey, refusal.values);
 }
 
 void CWizardIPBufferConfigurazioneReteStep6::OnWizardBack() {
