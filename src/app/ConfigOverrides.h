@@ -25,6 +25,18 @@ std::string GetUserConfigDir();
 
 // The value of key in section of fileName in the last of dirs whose file has
 // it not empty; nullopt when none does (an empty value overrides nothing).
+// foundIn, when given, receives the path of the file that had it.
 std::optional<std::string> FindConfigOverride(const std::vector<std::string>& dirs,
                                               const char* fileName, std::string_view section,
-                                              std::string_view key, std::size_t bufferSize);
+                                              std::string_view key, std::size_t bufferSize,
+                                              std::string* foundIn = nullptr);
+
+// The override files of that name that are there but cannot be used, each as
+// "PATH: why" (a FIFO, a folder, a line holding NUL...).
+std::vector<std::string> ConfigOverrideProblems(const std::vector<std::string>& dirs,
+                                                const char* fileName);
+
+// The desktop's language as an ISO 639 code in lower case ("en", "it"), ""
+// when it names none (the C locale): on Linux the first of LC_ALL,
+// LC_MESSAGES and LANG that is set, on Windows the user's interface language.
+std::string GetDesktopLanguage();

@@ -36,3 +36,24 @@ std::vector<std::string> GetConfigOverrideDirs() {
         dirs.push_back(std::move(user));
     return dirs;
 }
+
+std::string GetDesktopLanguage() {
+    // The POSIX order: LC_ALL wins over LC_MESSAGES, which wins over LANG.
+    const char* value = nullptr;
+    for (const char* name : {"LC_ALL", "LC_MESSAGES", "LANG"})
+        if (const char* v = std::getenv(name); v && *v) {
+            value = v;
+            break;
+        }
+    if (!value)
+        return {};
+    // "it_IT.UTF-8", "en@quot", "de": the letters before territory, codeset
+    // and modifier; "C" and "POSIX" name no language.
+    std::string code;
+    for (const char* p = value; *p >= 'a' && *p <= 'z' && code.size() < 3; ++p)
+        code += *p;
+    const char next = value[code.size()];
+    if (code.size() < 2 || (next != '\0' && next != '_' && next != '.' && next != '@'))
+        return {};
+    return code;
+}

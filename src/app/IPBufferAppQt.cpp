@@ -2,6 +2,7 @@
 
 #include "app/ComponentLibrary.h"
 #include "app/FatalError.h"
+#include "app/IniFile.h"
 #include "app/InstanceLock.h"
 #include "app/Language.h"
 #include "app/Paths.h"
@@ -10,18 +11,8 @@
 #include "wizard/WizardConfigurazioneIPBuffer.h"
 #include "wizard/dialogs/DlgBenvenuto.h"
 
+#include <QStringList>
 #include <QThread>
-#include <filesystem>
-#include <system_error>
-
-namespace {
-
-bool FileExists(const std::string& path) {
-    std::error_code ec;
-    return !path.empty() && std::filesystem::exists(path, ec);
-}
-
-} // namespace
 
 void CIPBufferApp::ShowFatalError(const std::string& message, const std::string& caption) {
     const auto show = [&] {
@@ -62,16 +53,30 @@ bool CIPBufferApp::InitInstance() {
     if (m_hMailslot < 0)
         return true;
 
-    CLanguage language;
-    language.Resolve();
-    const std::string languageFile = language.GetPath();
-    if (!FileExists(languageFile)) {
+    // Read as every text will be: a FIFO or device there is refused at once.
+    CLanguage resolved;
+    resolved.Resolve();
+    const std::string languageFile = resolved.GetPath();
+    const INI_FILE_TEXT language = IniReadFile(languageFile);
+    if (!language.bUsable) {
+        const QString why = language.bExists
+                                ? QStringLiteral(" (%1)").arg(QString::fromStdString(language.strProblem))
+                                : QString();
         ShowMessageBox(nullptr,
                        QStringLiteral("Could not load necessary %1 component, necessary for the "
-                                      "software.")
-                           .arg(QString::fromStdString(languageFile)),
+                                      "software%2.")
+                           .arg(QString::fromStdString(languageFile), why),
                        QStringLiteral("Attention"), MBX_OK | MBX_ICONERROR);
         return true;
+    }
+    // Told once, before the first page: what of the language and settings
+    // files cannot be used, rather than empty texts with no reason.
+    if (const std::vector<std::string> notices = GetStartupNotices(); !notices.empty()) {
+        QStringList lines;
+        for (const std::string& notice : notices)
+            lines << QString::fromStdString(notice);
+        ShowMessageBox(nullptr, lines.join(QLatin1Char('\n')), QStringLiteral("Attention"),
+                       MBX_OK | MBX_ICONWARNING);
     }
 
     if (LoadComponentLibrary() != 0) {

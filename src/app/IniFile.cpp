@@ -1,15 +1,20 @@
 #include "app/IniFile.h"
 
-#include <fstream>
-#include <sstream>
+#include "app/IniFilePlatform.h"
+
+#include <cerrno>
+#include <cstdint>
+#include <system_error>
 
 namespace {
 
+constexpr std::string_view INI_BLANKS = std::string_view(" \t\r", 3);
+
 std::string_view Trim(std::string_view s) {
-    const auto first = s.find_first_not_of(" \t");
+    const auto first = s.find_first_not_of(INI_BLANKS);
     if (first == std::string_view::npos)
         return {};
-    const auto last = s.find_last_not_of(" \t");
+    const auto last = s.find_last_not_of(INI_BLANKS);
     return s.substr(first, last - first + 1);
 }
 
@@ -32,24 +37,141 @@ std::string CutToBuffer(std::string_view value, std::size_t bufferSize) {
     return std::string(value.substr(0, bufferSize - 1));
 }
 
+constexpr std::string_view UTF8_BOM = "\xEF\xBB\xBF";
+
+// The next line of text, which it leaves behind; CR, LF and CR LF end a line.
+std::string_view NextLine(std::string_view& text) {
+    const auto end = text.find_first_of("\r\n");
+    const std::string_view line = text.substr(0, end);
+    if (end == std::string_view::npos)
+        text = {};
+    else
+        text.remove_prefix(end + (text.compare(end, 2, "\r\n") == 0 ? 2 : 1));
+    return line;
+}
+
+// A UTF-16 text after its byte-order mark as UTF-8; false when it is not
+// valid UTF-16 (an odd length, a lone surrogate).
+bool Utf16ToUtf8(std::string_view bytes, bool bigEndian, std::string& out) {
+    if (bytes.size() % 2 != 0)
+        return false;
+    out.clear();
+    out.reserve(bytes.size());
+    const auto unit = [&](std::size_t i) {
+        const auto a = static_cast<unsigned char>(bytes[i]);
+        const auto b = static_cast<unsigned char>(bytes[i + 1]);
+        return static_cast<uint32_t>(bigEndian ? (a << 8) | b : (b << 8) | a);
+    };
+    for (std::size_t i = 0; i < bytes.size(); i += 2) {
+        uint32_t c = unit(i);
+        if (c >= 0xDC00 && c <= 0xDFFF)
+            return false;
+        if (c >= 0xD800 && c <= 0xDBFF) {
+            if (i + 2 >= bytes.size())
+                return false;
+            const uint32_t low = unit(i + 2);
+            if (low < 0xDC00 || low > 0xDFFF)
+                return false;
+            c = 0x10000 + ((c - 0xD800) << 10) + (low - 0xDC00);
+            i += 2;
+        }
+        if (c < 0x80) {
+            out += static_cast<char>(c);
+        } else if (c < 0x800) {
+            out += static_cast<char>(0xC0 | (c >> 6));
+            out += static_cast<char>(0x80 | (c & 0x3F));
+        } else if (c < 0x10000) {
+            out += static_cast<char>(0xE0 | (c >> 12));
+            out += static_cast<char>(0x80 | ((c >> 6) & 0x3F));
+            out += static_cast<char>(0x80 | (c & 0x3F));
+        } else {
+            out += static_cast<char>(0xF0 | (c >> 18));
+            out += static_cast<char>(0x80 | ((c >> 12) & 0x3F));
+            out += static_cast<char>(0x80 | ((c >> 6) & 0x3F));
+            out += static_cast<char>(0x80 | (c & 0x3F));
+        }
+    }
+    return true;
+}
+
+std::string FileProblemText(int err) {
+    switch (err) {
+    case EINVAL:
+        return "it is not a regular file";
+    case EISDIR:
+        return "it is a folder";
+    case EFBIG:
+        return "it is larger than " + std::to_string(INI_FILE_MAX_BYTES / (1024 * 1024)) + " MiB";
+    default:
+        return std::error_code(err, std::generic_category()).message();
+    }
+}
+
 } // namespace
+
+INI_FILE_TEXT IniDecodeText(std::string bytes) {
+    INI_FILE_TEXT file;
+    file.bExists = true;
+    const std::string_view view = bytes;
+    const bool little = view.substr(0, 2) == "\xFF\xFE";
+    if (little || view.substr(0, 2) == "\xFE\xFF") {
+        if (!Utf16ToUtf8(view.substr(2), !little, file.strText)) {
+            file.strText.clear();
+            file.strProblem = "it is marked as UTF-16 but is not valid UTF-16";
+            return file;
+        }
+    } else {
+        file.strText = std::move(bytes);
+    }
+    file.bUsable = true;
+    std::string_view rest = file.strText;
+    for (unsigned line = 1; !rest.empty(); ++line) {
+        // A CR LF pair counts as one line end.
+        if (NextLine(rest).find('\0') != std::string_view::npos) {
+            file.strProblem = "line " + std::to_string(line) + " holds a NUL byte and is not used";
+            break;
+        }
+    }
+    return file;
+}
+
+INI_FILE_TEXT IniReadFile(const std::string& path) {
+    std::string bytes;
+    int err = ENOENT;
+    if (path.empty() || !ReadBoundedRegularFile(path, INI_FILE_MAX_BYTES, bytes, err)) {
+        INI_FILE_TEXT file;
+        file.bExists = err != ENOENT;
+        if (file.bExists)
+            file.strProblem = FileProblemText(err);
+        return file;
+    }
+    return IniDecodeText(std::move(bytes));
+}
+
+bool IniHasSection(std::string_view text, std::string_view section) {
+    if (text.substr(0, UTF8_BOM.size()) == UTF8_BOM)
+        text.remove_prefix(UTF8_BOM.size());
+    while (!text.empty()) {
+        const std::string_view line = Trim(NextLine(text));
+        if (line.empty() || line.front() != '[' || line.find('\0') != std::string_view::npos)
+            continue;
+        const auto close = line.rfind(']');
+        if (close != std::string_view::npos && EqualsNoCase(Trim(line.substr(1, close - 1)), section))
+            return true;
+    }
+    return false;
+}
 
 std::optional<std::string> IniFindStringInText(std::string_view text, std::string_view section,
                                                std::string_view key, std::size_t bufferSize) {
-    constexpr std::string_view utf8Bom = "\xEF\xBB\xBF";
-    if (text.substr(0, utf8Bom.size()) == utf8Bom)
-        text.remove_prefix(utf8Bom.size());
+    if (text.substr(0, UTF8_BOM.size()) == UTF8_BOM)
+        text.remove_prefix(UTF8_BOM.size());
 
     bool inSection = false;
     bool sectionSeen = false;
     while (!text.empty()) {
-        const auto end = text.find('\n');
-        std::string_view line = text.substr(0, end);
-        text = end == std::string_view::npos ? std::string_view{} : text.substr(end + 1);
-        if (!line.empty() && line.back() == '\r')
-            line.remove_suffix(1);
-        line = Trim(line);
-        if (line.empty() || line.front() == ';')
+        std::string_view line = Trim(NextLine(text));
+        if (line.empty() || line.front() == ';' || line.find('\0') != std::string_view::npos)
             continue;
         if (line.front() == '[') {
             const auto close = line.rfind(']');
@@ -75,14 +197,10 @@ std::optional<std::string> IniFindStringInText(std::string_view text, std::strin
 }
 
 std::optional<std::string> ReadWholeFile(const std::string& path) {
-    std::ifstream in(path, std::ios::binary);
-    if (!in)
+    INI_FILE_TEXT file = IniReadFile(path);
+    if (!file.bUsable)
         return std::nullopt;
-    std::ostringstream content;
-    content << in.rdbuf();
-    if (in.bad())
-        return std::nullopt;
-    return std::move(content).str();
+    return std::move(file.strText);
 }
 
 std::optional<std::string> IniFindString(const std::string& path, std::string_view section,

@@ -6,7 +6,6 @@
 #include "app/Settings.h"
 
 #include <algorithm>
-#include <filesystem>
 
 namespace {
 
@@ -29,7 +28,31 @@ std::string LowerAscii(std::string s) {
     return s;
 }
 
+// ISO 639-1 and 639-2 codes of the languages a file may carry, with the
+// section name the files use (the 639-2 code).
+struct LANGUAGE_CODE {
+    const char* iso1;
+    const char* iso2b; // the bibliographic form, where it differs
+    const char* section;
+};
+constexpr LANGUAGE_CODE LANGUAGE_CODES[] = {
+    {"en", "eng", "ENG"}, {"it", "ita", "ITA"}, {"de", "ger", "DEU"}, {"fr", "fre", "FRA"},
+    {"es", "spa", "SPA"}, {"pt", "por", "POR"}, {"nl", "dut", "NLD"},
+};
+
+std::string Quoted(const std::string& text) {
+    return "\"" + text + "\"";
+}
+
 } // namespace
+
+std::string LanguageSectionFor(const std::string& isoCode) {
+    const std::string lower = LowerAscii(isoCode);
+    for (const auto& code : LANGUAGE_CODES)
+        if (lower == code.iso1 || lower == code.iso2b || lower == LowerAscii(code.section))
+            return code.section;
+    return {};
+}
 
 std::string LanguageFilePathFor(const std::string& executablePath) {
     if (executablePath.empty())
@@ -45,37 +68,77 @@ std::string LanguageFilePathFor(const std::string& executablePath) {
 
 CLanguage::CLanguage() : m_strSection(LANG_DEFAULT_SECTION) {}
 
-CLanguage::CLanguage(std::string languageFile, std::vector<std::string> overrideDirs)
+CLanguage::CLanguage(std::string languageFile, std::vector<std::string> overrideDirs,
+                     std::string desktopLanguage)
     : m_strSection(LANG_DEFAULT_SECTION), m_strFixedPath(std::move(languageFile)),
-      m_vecOverrideDirs(std::move(overrideDirs)) {}
+      m_vecOverrideDirs(std::move(overrideDirs)), m_optDesktopLanguage(std::move(desktopLanguage)) {}
 
 void CLanguage::Resolve() {
     const bool besideProgram = m_strFixedPath.empty();
     m_strPath = besideProgram ? FindInstalledFile(LanguageFilePathFor(GetExecutablePath()),
                                                   CONFIG_LANGUAGE_FILE)
                               : m_strFixedPath;
-    m_strSection = IniGetString(m_strPath, LANG_SETTINGS_SECTION, LANG_SETTINGS_KEY,
-                                LANG_DEFAULT_SECTION, LANG_SECTION_BUFFER);
-    if (auto chosen = FindConfigOverride(
-            besideProgram ? GetConfigOverrideDirs() : m_vecOverrideDirs, CONFIG_LANGUAGE_FILE,
-            LANG_SETTINGS_SECTION, LANG_SETTINGS_KEY, LANG_SECTION_BUFFER))
-        m_strSection = std::move(*chosen);
+    m_vecNotices.clear();
+    const INI_FILE_TEXT file = IniReadFile(m_strPath);
+    // A file that cannot be used at all ends the program at its first text.
+    if (file.bUsable && !file.strProblem.empty())
+        m_vecNotices.push_back(m_strPath + ": " + file.strProblem);
+    const std::string packaged = IniGetStringFromText(
+        file.strText, LANG_SETTINGS_SECTION, LANG_SETTINGS_KEY, LANG_DEFAULT_SECTION,
+        LANG_SECTION_BUFFER);
+    m_strSection = packaged;
+
+    const std::vector<std::string>& dirs =
+        besideProgram ? GetConfigOverrideDirs() : m_vecOverrideDirs;
+    for (std::string& problem : ConfigOverrideProblems(dirs, CONFIG_LANGUAGE_FILE))
+        m_vecNotices.push_back(std::move(problem));
+    std::string chosenIn;
+    if (auto chosen = FindConfigOverride(dirs, CONFIG_LANGUAGE_FILE, LANG_SETTINGS_SECTION,
+                                         LANG_SETTINGS_KEY, LANG_SECTION_BUFFER, &chosenIn)) {
+        if (!file.bUsable || IniHasSection(file.strText, *chosen))
+            m_strSection = std::move(*chosen);
+        else
+            m_vecNotices.push_back("The language " + Quoted(*chosen) + " chosen in " + chosenIn +
+                                   " is not in " + m_strPath + ": the texts are in " +
+                                   Quoted(packaged) + ".");
+    } else {
+        const std::string desktop =
+            LanguageSectionFor(m_optDesktopLanguage.value_or(GetDesktopLanguage()));
+        if (!desktop.empty() && IniHasSection(file.strText, desktop))
+            m_strSection = desktop;
+    }
+    if (file.bUsable && !IniHasSection(file.strText, m_strSection))
+        m_vecNotices.push_back("The language " + Quoted(m_strSection) + " is not in " + m_strPath +
+                               ": the program has no texts to show.");
 }
 
 std::string CLanguage::GetString(const std::string& key) {
     if (m_strPath.empty() || m_strSection.empty())
         Resolve();
-    std::error_code ec;
-    if (!m_strPath.empty() && m_bFatalIfMissing && !std::filesystem::exists(m_strPath, ec))
-        ExitWithFatalError("Could not load necessary " + m_strPath +
-                               " component, necessary for the software. The application will "
-                               "be closed.",
-                           "Error");
-    if (m_strPath.empty() || m_strSection.empty())
+    if (m_strPath.empty())
         return {};
-    std::string text = IniGetString(m_strPath, m_strSection, key, "", LANG_TEXT_BUFFER);
+    const INI_FILE_TEXT file = IniReadFile(m_strPath);
+    if (!file.bUsable && m_bFatalIfMissing)
+        ExitWithFatalError("Could not load necessary " + m_strPath +
+                               " component, necessary for the software" +
+                               (file.bExists ? " (" + file.strProblem + ")" : std::string()) +
+                               ". The application will be closed.",
+                           "Error");
+    if (m_strSection.empty())
+        return {};
+    std::string text = IniGetStringFromText(file.strText, m_strSection, key, "", LANG_TEXT_BUFFER);
     ReplaceAll(text, "\\n", "\n");
     return text;
+}
+
+std::vector<std::string> GetStartupNotices() {
+    CLanguage language;
+    language.m_bFatalIfMissing = false;
+    language.Resolve();
+    std::vector<std::string> notices = language.GetNotices();
+    for (std::string& problem : GetSettingsProblems())
+        notices.push_back(std::move(problem));
+    return notices;
 }
 
 std::string CLanguage::LoadResString(unsigned id) {

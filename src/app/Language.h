@@ -1,20 +1,26 @@
 #pragma once
 #include "app/FatalError.h"
 
+#include <optional>
 #include <string>
 #include <vector>
 
 // Texts of the user interface, looked up by IDS_* key in the language file
 // that lies beside the executable. Made where a text is needed and discarded:
 // nothing is cached between objects, so every lookup reads the file.
-// The file's language choice ([Generale] Lingua) is the default; the same key
-// in ipbuffer.lang of the override folders (ConfigOverrides.h) replaces it.
+// The language: the same key in ipbuffer.lang of the override folders
+// (ConfigOverrides.h) when one names it; else the desktop's language when the
+// file has it; else the file's own choice ([Generale] Lingua). An override
+// naming a language the file lacks falls back to the file's own choice.
 class CLanguage {
 public:
     CLanguage();
     // Reads the given language file instead of the one beside the executable,
-    // with the language choice overridden from overrideDirs only.
-    explicit CLanguage(std::string languageFile, std::vector<std::string> overrideDirs = {});
+    // with the language choice overridden from overrideDirs only and
+    // desktopLanguage (an ISO 639 code, GetDesktopLanguage) in place of the
+    // desktop's.
+    explicit CLanguage(std::string languageFile, std::vector<std::string> overrideDirs = {},
+                       std::string desktopLanguage = {});
 
     // The text of key in the current language section; "" when absent.
     // A missing language file ends the program (see SetFatalErrorHandler).
@@ -28,6 +34,10 @@ public:
 
     const std::string& GetPath() const { return m_strPath; }
     const std::string& GetSection() const { return m_strSection; }
+    // What Resolve found that the user should be told (fixed English, as the
+    // start-up failures): a file or line that cannot be used, a chosen
+    // language the file lacks.
+    const std::vector<std::string>& GetNotices() const { return m_vecNotices; }
 
     bool m_bFatalIfMissing = true;
 
@@ -36,7 +46,18 @@ private:
     std::string m_strPath;
     std::string m_strFixedPath;                 // set by the explicit-file constructor only
     std::vector<std::string> m_vecOverrideDirs; // with m_strFixedPath
+    std::optional<std::string> m_optDesktopLanguage; // nullopt: the desktop's own
+    std::vector<std::string> m_vecNotices;
 };
+
+// The section of a language file for an ISO 639 code ("en" and "eng" give
+// "ENG"); "" for a code it does not know.
+std::string LanguageSectionFor(const std::string& isoCode);
+
+// Everything the program should tell once when it starts, before its first
+// text: the notices of the language (CLanguage::GetNotices) and the settings
+// or override files that cannot be used.
+std::vector<std::string> GetStartupNotices();
 
 // Ids of the numeric string table.
 inline constexpr unsigned IDS_RES_EXPLORER_TITLE = 208;   // title of the controller's window

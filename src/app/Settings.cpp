@@ -23,16 +23,29 @@ std::string GetSettingsFilePath() {
     return FindInstalledFile(GetExecutableDir() + "/" + SETTINGS_FILE_NAME, SETTINGS_FILE_NAME);
 }
 
+std::vector<std::string> GetSettingsProblems() {
+    std::vector<std::string> problems;
+    const std::string packaged = GetSettingsFilePath();
+    // One that cannot be used at all ends the program at its first setting.
+    if (const INI_FILE_TEXT file = IniReadFile(packaged); file.bUsable && !file.strProblem.empty())
+        problems.push_back(packaged + ": " + file.strProblem);
+    for (std::string& problem : ConfigOverrideProblems(GetConfigOverrideDirs(), SETTINGS_FILE_NAME))
+        problems.push_back(std::move(problem));
+    return problems;
+}
+
 std::string ReadRequiredSetting(const std::string& settingsPath, const char* key,
                                 const std::vector<std::string>& overrideDirs) {
-    const auto text = settingsPath.empty() ? std::nullopt : ReadWholeFile(settingsPath);
-    if (!text)
+    const INI_FILE_TEXT file = IniReadFile(settingsPath);
+    if (!file.bUsable)
         ExitWithFatalError(
             "Could not load necessary " +
                 (settingsPath.empty() ? std::string(SETTINGS_FILE_NAME) : settingsPath) +
-                " component, necessary for the software. The application will "
-                "be closed.",
+                " component, necessary for the software" +
+                (file.bExists ? " (" + file.strProblem + ")" : std::string()) +
+                ". The application will be closed.",
             "Error");
+    const std::string* text = &file.strText;
     auto value = FindConfigOverride(overrideDirs, SETTINGS_FILE_NAME, SETTINGS_SECTION, key,
                                     INI_TEXT_BUFFER);
     if (!value)

@@ -18,6 +18,10 @@ std::string GetDefaultContact();  // DefaultContact
 std::string GetDefaultSender();   // DefaultSender
 std::string GetSnmpCommunity();   // SnmpCommunity
 
+// The settings files (beside the program and in the override folders) that
+// are there but cannot be used, each as "PATH: why".
+std::vector<std::string> GetSettingsProblems();
+
 // The settings file beside the running executable, else the installed one
 // (FindInstalledFile).
 std::string GetSettingsFilePath();

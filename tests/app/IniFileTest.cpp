@@ -54,6 +54,14 @@ const IniCase kCases[] = {
     {"value that just fits", "[S]\nK=" + std::string(49, 'c') + "\n", "S", "K", 50,
      std::string(49, 'c')},
     {"buffer of 1 gives empty", "[S]\nK=v\n", "S", "K", 1, ""},
+    // Line ends as people's editors leave them.
+    {"line-end conversion done twice", "[Generale]\r\r\nLingua=ENG\r\r\n", "Generale", "Lingua",
+     50, "ENG"},
+    {"CR alone ends a line", "[S]\rK=v\rL=w\r", "S", "L", 2048, "w"},
+    {"CR inside a value ends the line", "[S]\nK=a\rb=c\n", "S", "K", 2048, "a"},
+    {"a line holding NUL is not used", std::string("[S]\nK=a\0b\nK=c\n", 15), "S", "K", 2048, "c"},
+    {"a section line holding NUL is not one", std::string("[S]\n[T\0]\nK=v\n", 14), "S", "K", 2048,
+     "v"},
 };
 
 void PrintTo(const IniCase& c, std::ostream* out) {
@@ -92,6 +100,73 @@ TEST(IniFile, ReadsFilesAndTreatsAMissingFileAsEmpty) {
     EXPECT_EQ(IniFindString(missing, "Generale", "Lingua", 50), std::nullopt);
     EXPECT_EQ(IniGetString(missing, "Generale", "Lingua", "ITA", 50), "ITA");
     EXPECT_EQ(IniGetString(dir.Path(), "Generale", "Lingua", "ITA", 50), "ITA");
+}
+
+// What a Windows editor's "Unicode" choice writes: UTF-16 with its mark.
+std::string Utf16(const std::u16string& text, bool bigEndian) {
+    std::string bytes = bigEndian ? "\xFE\xFF" : "\xFF\xFE";
+    for (char16_t c : text) {
+        const char hi = static_cast<char>(c >> 8), lo = static_cast<char>(c & 0xFF);
+        bytes += bigEndian ? std::string{hi, lo} : std::string{lo, hi};
+    }
+    return bytes;
+}
+
+TEST(IniFile, DecodesUtf16WithItsMark) {
+    const std::u16string text = u"[Generale]\r\nLingua=ENG\r\n[ENG]\r\nIDS_A=Caf\u00E9 \u20AC \U0001F600\r\n";
+    for (bool bigEndian : {false, true}) {
+        const INI_FILE_TEXT file = IniDecodeText(Utf16(text, bigEndian));
+        EXPECT_TRUE(file.bUsable);
+        EXPECT_EQ(file.strProblem, "");
+        EXPECT_EQ(IniFindStringInText(file.strText, "Generale", "Lingua"), "ENG");
+        EXPECT_EQ(IniFindStringInText(file.strText, "ENG", "IDS_A"),
+                  "Caf\xC3\xA9 \xE2\x82\xAC \xF0\x9F\x98\x80");
+    }
+}
+
+TEST(IniFile, RefusesWhatItCannotUseAndSaysWhere) {
+    const struct {
+        std::string bytes;
+        bool usable;
+        const char* problem;
+    } cases[] = {
+        {"[S]\r\nK=v\r\n", true, ""},
+        {std::string("[S]\r\nK=v\r\nL=a\0\r\nM=\0\r\n", 21), true,
+         "line 3 holds a NUL byte and is not used"},
+        {"\xFF\xFE[\0S\0]", false, "it is marked as UTF-16 but is not valid UTF-16"}, // odd length
+        {std::string("\xFF\xFE\x00\xDC", 4), false,
+         "it is marked as UTF-16 but is not valid UTF-16"}, // a lone low surrogate
+        {std::string("\xFE\xFF\xD8\x00\x00\x41", 6), false,
+         "it is marked as UTF-16 but is not valid UTF-16"}, // a high one without its pair
+        // Saved as UTF-16 without the mark: NUL in every other byte.
+        {std::string("[\0S\0]\0", 6), true, "line 1 holds a NUL byte and is not used"},
+    };
+    for (const auto& c : cases) {
+        const INI_FILE_TEXT file = IniDecodeText(c.bytes);
+        EXPECT_TRUE(file.bExists);
+        EXPECT_EQ(file.bUsable, c.usable) << testing::PrintToString(c.bytes);
+        EXPECT_EQ(file.strProblem, c.problem) << testing::PrintToString(c.bytes);
+    }
+}
+
+TEST(IniFile, FileReadsAreBounded) {
+    TempFolder dir;
+    const INI_FILE_TEXT fits = IniReadFile(dir.Write("fits.ini", std::string(INI_FILE_MAX_BYTES, ';')));
+    EXPECT_TRUE(fits.bUsable);
+    EXPECT_EQ(fits.strText.size(), INI_FILE_MAX_BYTES);
+    const INI_FILE_TEXT large =
+        IniReadFile(dir.Write("large.ini", std::string(INI_FILE_MAX_BYTES + 1, ';')));
+    EXPECT_TRUE(large.bExists);
+    EXPECT_FALSE(large.bUsable);
+    EXPECT_EQ(large.strText, "");
+    EXPECT_EQ(large.strProblem, "it is larger than 1 MiB");
+
+    const INI_FILE_TEXT folder = IniReadFile(dir.Path());
+    EXPECT_FALSE(folder.bUsable);
+    EXPECT_EQ(folder.strProblem, "it is a folder");
+    const INI_FILE_TEXT missing = IniReadFile(dir.Path() + "/missing.ini");
+    EXPECT_FALSE(missing.bExists);
+    EXPECT_EQ(missing.strProblem, "");
 }
 
 } // namespace

@@ -1,4 +1,5 @@
 #include "app/Language.h"
+#include "app/IniFile.h"
 #include "TempFolder.h"
 #include "app/Paths.h"
 #include "app/Settings.h"
@@ -62,6 +63,68 @@ TEST_F(LanguageFile, LinguaPointingNowhereGivesEmptyTexts) {
     EXPECT_EQ(lang.GetString("IDS_A"), "");
 }
 
+// Where no override names a language, the desktop's is used when the file
+// has it; an override still wins; a choice the file lacks falls back to the
+// file's own and is told.
+TEST_F(LanguageFile, DesktopLanguageOverridesAndFallBack) {
+    const std::string path = Write("[Generale]\nLingua=ITA\n[ITA]\nIDS_A=Avanti\n[ENG]\nIDS_A=Next\n");
+    TempFolder site;
+    TempFolder blank;
+    blank.Write("ipbuffer.lang", "[Generale]\nLingua=\n");
+    const std::vector<std::string> blankOnly{blank.Path()};
+    const std::vector<std::string> siteDirs{site.Path()};
+    const std::string lacking = "The language \"DEU\" chosen in " + site.Path() +
+                                "/ipbuffer.lang is not in " + path + ": the texts are in \"ITA\".";
+    const struct {
+        const char* siteChoice; // nullptr: no site file
+        const char* desktop;
+        const char* text;
+        const char* notice;
+    } cases[] = {
+        {nullptr, "", "Avanti", nullptr},      // no desktop language: the file's own
+        {nullptr, "en", "Next", nullptr},      // the desktop's
+        {nullptr, "eng", "Next", nullptr},     // in its three-letter form
+        {nullptr, "it", "Avanti", nullptr},
+        {nullptr, "de", "Avanti", nullptr},    // the file lacks it: the file's own
+        {nullptr, "xx", "Avanti", nullptr},
+        {"ITA", "en", "Avanti", nullptr},      // an override wins over the desktop
+        {"eng", "it", "Next", nullptr},        // section names ignore case
+        {"DEU", "en", "Avanti", lacking.c_str()}, // lacking: the file's own, told
+    };
+    for (const auto& c : cases) {
+        std::vector<std::string> dirs = blankOnly;
+        if (c.siteChoice) {
+            site.Write("ipbuffer.lang", std::string("[Generale]\r\nLingua=") + c.siteChoice + "\r\r\n");
+            dirs = siteDirs;
+        }
+        CLanguage lang(path, dirs, c.desktop);
+        EXPECT_EQ(lang.GetString("IDS_A"), c.text) << c.desktop << " " << (c.siteChoice ? c.siteChoice : "-");
+        EXPECT_EQ(lang.GetNotices(),
+                  c.notice ? std::vector<std::string>{c.notice} : std::vector<std::string>{});
+    }
+}
+
+TEST_F(LanguageFile, FileAndLineItCannotUseAreTold) {
+    // The packaged choice pointing nowhere, and a line with NUL.
+    const std::string path =
+        Write(std::string("[Generale]\nLingua=DEU\n[ITA]\nIDS_A=Av\0anti\nIDS_B=Indietro\n", 51));
+    CLanguage lang(path);
+    EXPECT_EQ(lang.GetString("IDS_A"), "");
+    EXPECT_EQ(lang.GetNotices(),
+              (std::vector<std::string>{path + ": line 4 holds a NUL byte and is not used",
+                                        "The language \"DEU\" is not in " + path +
+                                            ": the program has no texts to show."}));
+}
+
+TEST_F(LanguageFile, Utf16FileGivesItsTexts) {
+    std::string bytes = "\xFF\xFE";
+    for (char c : std::string("[Generale]\r\nLingua=ENG\r\n[ENG]\r\nIDS_A=Next\r\n"))
+        bytes += std::string{c, '\0'};
+    CLanguage lang(Write(bytes));
+    EXPECT_EQ(lang.GetString("IDS_A"), "Next");
+    EXPECT_EQ(lang.GetNotices(), std::vector<std::string>{});
+}
+
 TEST_F(LanguageFile, BackslashNBecomesLineFeed) {
     CLanguage lang(Write("[ITA]\nIDS_A=  \"riga 1\\nriga 2\\n\"  \nIDS_B=C:\\\\nuovo \\t\n"));
     EXPECT_EQ(lang.GetString("IDS_A"), "riga 1\nriga 2\n");
@@ -94,6 +157,15 @@ TEST_F(LanguageFile, MissingFileEndsTheProcess) {
                 RegexQuote("Error: Could not load necessary " + path +
                            " component, necessary for the software. The application will be "
                            "closed.\n"));
+}
+
+TEST_F(LanguageFile, UnusableFileEndsTheProcessSayingWhy) {
+    GTEST_FLAG_SET(death_test_style, "fast"); // the child sees this test's files
+    const std::string path = Write(std::string(INI_FILE_MAX_BYTES + 1, ';'));
+    EXPECT_EXIT(CLanguage(path).GetString("IDS_A"), testing::ExitedWithCode(1),
+                RegexQuote("Error: Could not load necessary " + path +
+                           " component, necessary for the software (it is larger than 1 MiB). The "
+                           "application will be closed.\n"));
 }
 
 TEST_F(LanguageFile, MissingFileIsNotFatalWhenSwitchedOff) {

@@ -6,6 +6,7 @@
 #include <cstdlib>
 #include <filesystem>
 #include <gtest/gtest.h>
+#include <sys/stat.h>
 #include <thread>
 #include <vector>
 
@@ -142,6 +143,60 @@ TEST_F(StartupProcessTest, MissingLanguageFileShowsTheFixedMessageAndEnds) {
                                  " component, necessary for the software.\n";
     EXPECT_NE(r.strErr.find(expected), std::string::npos) << r.strErr;
     EXPECT_EQ(r.strErr.find("Nodrix.dll"), std::string::npos) << r.strErr;
+}
+
+// A FIFO (nobody writes to it) or a link to a device as the language file:
+// refused at once with the reason, never waited on.
+TEST_F(StartupProcessTest, LanguageFileThatIsNoRegularFileIsRefusedAtOnce) {
+    const fs::path exe = Prepare(false, true, kBin / "libnodrix.so");
+    const fs::path lang = folder.Dir() / "ipbuffer-wizard.lang";
+    for (bool bFifo : {true, false}) {
+        fs::remove(lang);
+        if (bFifo)
+            ASSERT_EQ(mkfifo(lang.c_str(), 0600), 0);
+        else
+            fs::create_symlink("/dev/zero", lang);
+        const PROCESS_RESULT r = RunWizardProcess(exe.string(), EXIT_DEADLINE_MS);
+        ASSERT_TRUE(r.bExited) << r.strErr;
+        EXPECT_EQ(r.nStatus, 0);
+        EXPECT_NE(r.strErr.find("Attention: Could not load necessary " + lang.string() +
+                                " component, necessary for the software (it is not a regular "
+                                "file).\n"),
+                  std::string::npos)
+            << r.strErr;
+    }
+}
+
+// The user's override names a language the file lacks: the packaged
+// language, told once before the welcome.
+TEST_F(StartupProcessTest, OverrideNamingAMissingLanguageFallsBackAndSaysSo) {
+    const fs::path exe = Prepare(true, true, kBin / "libnodrix.so");
+    const fs::path config = folder.Dir() / "config";
+    fs::create_directories(config / "ipbuffer");
+    {
+        std::FILE* f = std::fopen((config / "ipbuffer" / "ipbuffer.lang").c_str(), "wb");
+        ASSERT_NE(f, nullptr);
+        std::fputs("[Generale]\r\nLingua=DEU\r\r\n", f);
+        std::fclose(f);
+    }
+    const char* old = std::getenv("XDG_CONFIG_HOME");
+    const std::string saved = old ? old : "";
+    setenv("XDG_CONFIG_HOME", config.c_str(), 1);
+    CWizardProcess wizard(exe.string());
+    if (old)
+        setenv("XDG_CONFIG_HOME", saved.c_str(), 1);
+    else
+        unsetenv("XDG_CONFIG_HOME");
+    StartFirst(wizard);
+    wizard.Stop();
+    const PROCESS_RESULT r = wizard.Wait(EXIT_DEADLINE_MS);
+    const std::string told = "Attention: The language \"DEU\" chosen in " +
+                             (config / "ipbuffer" / "ipbuffer.lang").string() + " is not in " +
+                             (folder.Dir() / "ipbuffer-wizard.lang").string() +
+                             ": the texts are in \"ITA\".\n";
+    const auto first = r.strErr.find(told);
+    EXPECT_NE(first, std::string::npos) << r.strErr;
+    EXPECT_EQ(r.strErr.find(told, first + 1), std::string::npos) << r.strErr;
 }
 
 TEST_F(StartupProcessTest, MissingComponentLibraryShowsTheFixedMessageAndEnds) {
