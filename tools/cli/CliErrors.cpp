@@ -21,7 +21,7 @@ std::string CliResultText(int code, const std::string& text) {
                        "network refused it");
     const std::string table = GetErrorText(code);
     if (!text.empty() && text != table)
-        return text;
+        return CliTransferText(code, text);
     if (std::string words = CliErrorTableText(code); !words.empty())
         return words;
     // The table knows a few statuses; others come out as a bare number.
@@ -32,7 +32,10 @@ std::string CliResultText(int code, const std::string& text) {
 }
 
 int CliError(int code, const std::string& text) {
-    CliErr() << "error " << code << ": " << CliResultText(code, text) << "\n";
+    // The words first: the first text of a run may bring notices, each a
+    // line of its own.
+    const std::string words = CliResultText(code, text);
+    CliErr() << "error " << code << ": " << words << "\n";
     return 1;
 }
 

@@ -1,9 +1,14 @@
 #include "CliLanguage.h"
 
+#include "CliStream.h"
+
 #include "app/ErrorText.h"
 #include "app/Language.h"
 #include "app/TextTemplate.h"
+#include "config/HttpRequest.h"
 #include "resources/LanguageKeys.h"
+
+#include <mutex>
 
 namespace {
 
@@ -30,13 +35,44 @@ constexpr CLI_TABLE_TEXT CLI_TABLE_TEXTS[] = {
     {5000, IDS_CLI_MSG_ERRORE_PASSWORD},
 };
 
+// The transfer's own words (config/HttpRequest.h), which lead its texts.
+constexpr CLI_TABLE_TEXT CLI_HTTP_TEXTS[] = {
+    {HTTP_ERR_NAME_NOT_RESOLVED, IDS_CLI_MSG_HTTP_NOME},
+    {HTTP_ERR_CANNOT_CONNECT, IDS_CLI_MSG_HTTP_CONNESSIONE},
+    {HTTP_ERR_TIMEOUT, IDS_CLI_MSG_HTTP_TIMEOUT},
+    {HTTP_ERR_CANCELLED, IDS_CLI_MSG_HTTP_ANNULLATO},
+    {HTTP_ERR_CONNECTION_ABORTED, IDS_CLI_MSG_HTTP_INTERROTTA},
+    {HTTP_ERR_INVALID_RESPONSE, IDS_CLI_MSG_HTTP_RISPOSTA},
+    {HTTP_ERR_INVALID_URL, IDS_CLI_MSG_HTTP_INDIRIZZO},
+    {HTTP_ERR_INTERNAL, IDS_CLI_MSG_HTTP_FALLITO},
+};
+
+std::once_flag g_noticesTold;
+
 } // namespace
 
 std::string CliText(const char* key, const char* english, const std::vector<std::string>& values) {
+    CliTellStartupNotices();
     CLanguage language;
     language.m_bFatalIfMissing = false;
     std::string text = language.GetString(key);
     return FormatTextTemplate(text.empty() ? english : text, values);
+}
+
+void CliTellStartupNotices() {
+    std::call_once(g_noticesTold, [] {
+        for (const std::string& notice : GetStartupNotices())
+            CliErr() << "ipbuffer-cli: " << notice << "\n";
+    });
+}
+
+std::string CliTransferText(int code, const std::string& text) {
+    for (const auto& entry : CLI_HTTP_TEXTS) {
+        const std::string english = HttpErrorText(entry.code);
+        if (entry.code == code && text.compare(0, english.size(), english) == 0)
+            return CliText(entry.key, english.c_str()) + text.substr(english.size());
+    }
+    return text;
 }
 
 std::string CliErrorTableText(int code) {

@@ -7,9 +7,17 @@
 // (app/ConfigOverrides.h). Without the file, or without the key, the English
 // text given.
 
+// What of the language and settings files the program cannot use, told on
+// standard error once a run, before its first text (CliText does it).
+void CliTellStartupNotices();
+
 // The text of key with its "%s" filled from values.
 std::string CliText(const char* key, const char* english,
                     const std::vector<std::string>& values = {});
+
+// A transfer's text in that language: the client's words for code that lead
+// it (config/HttpRequest.h) translated, the details after them as they are.
+std::string CliTransferText(int code, const std::string& text);
 
 // The words for a code of the device error table (app/ErrorText.h) in that
 // language; "" for a code the table does not know.

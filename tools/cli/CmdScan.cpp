@@ -10,6 +10,7 @@
 #include "discovery/DeviceProtocol.h"
 #include "resources/LanguageKeys.h"
 
+#include <algorithm>
 #include <cstdio>
 #include <span>
 
@@ -93,6 +94,7 @@ void PrintTable(const std::vector<ScanLine>& lines, bool all, bool withInterface
 // Where the search went, as the wizard's no-device warning says it, in the
 // language of the language file beside the program (nothing without one).
 void PrintNoDeviceReason(const CDeviceProtocol& protocol) {
+    CliTellStartupNotices();
     CLanguage language;
     language.m_bFatalIfMissing = false;
     if (const std::string line = protocol.GetNoDeviceReason(language); !line.empty())
@@ -132,6 +134,8 @@ int RunScan(const std::vector<std::string>& args) {
         if (progress)
             CliErr() << "\r\033[K";
     };
+    // A failure that every sweep meets is told once.
+    std::vector<int> told;
     // Each sweep starts from an empty table: the list is the last sweep's.
     for (int s = 0; s < sweeps; ++s) {
         if (progress)
@@ -142,9 +146,10 @@ int RunScan(const std::vector<std::string>& args) {
                                  std::to_string(s == 0 ? 0 : count)})
                      << "\033[K";
         rc = protocol.Discover(*table, count);
-        if (rc != 0) {
+        if (rc != 0 && std::find(told.begin(), told.end(), rc) == told.end()) {
             clearProgress();
             CliError(rc);
+            told.push_back(rc);
         }
         if (rc == DISCOVERY_RC_NO_SOCKET)
             break; // no network: further sweeps cannot do better
@@ -185,9 +190,10 @@ IPB_CLI_COMMAND(scan, "scan", "scan [--sweeps N] [--all] [--json]",
                 "(model 53) in ascending address order, an address that more than one device\n"
                 "reported marked \" (duplicate IP)\". When the search went out on more than\n"
                 "one interface, a first column names the interface each device answered on.\n"
-                "Each failed sweep is reported on standard error as \"error CODE: TEXT\";\n"
-                "when nothing is listed, a line there also says which interfaces were searched\n"
-                "(or that none was up, or that one has only a link-local address).\n"
+                "A failed sweep is reported on standard error as \"error CODE: TEXT\" (a failure\n"
+                "that every sweep meets, once); when nothing is listed, a line there also says\n"
+                "which interfaces were searched (or that none was up, or that one has only a\n"
+                "link-local address).\n"
                 "\n"
                 "options:\n"
                 "  --sweeps N  number of sweeps (default 3, as the wizard)\n"
