@@ -10,6 +10,8 @@
 #         anything else fails the pass.
 # usage: scripts/sanitize.sh [asan] [tsan]   (both by default)
 set -euo pipefail
+# The programs follow the desktop's language; the tests expect the packaged one.
+export LC_ALL=C.UTF-8
 top=$(cd "$(dirname "$0")/.." && pwd)
 passes=("$@")
 ((${#passes[@]})) || passes=(asan tsan)

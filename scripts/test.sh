@@ -6,4 +6,7 @@ build=${IPB_BUILD_DIR:-$top/build}
 "$top/scripts/build.sh"
 jobs=$(nproc 2>/dev/null || echo 2)
 cd "$build"
+# The programs follow the desktop's language; the tests expect the packaged
+# one unless they choose another themselves.
+export LC_ALL=C.UTF-8
 QT_QPA_PLATFORM=offscreen ctest --output-on-failure -j "$jobs" --timeout 600

@@ -746,7 +746,8 @@ TEST_F(CliTransferLan, GetAndPutConfig) {
     EXPECT_EQ(Cli("put-config 192.0.2.20 " + PathOf("good.txt") + " --password-stdin", "pw1\\n"), 0)
         << Err();
     EXPECT_EQ(Cli("get-config 192.0.2.99"), 1);
-    EXPECT_EQ(Err().rfind("error 12029: ", 0), 0u) << Err();
+    // The client's words in the run's language too, its details after them.
+    EXPECT_EQ(Err().rfind("error 12029: Impossibile connettersi al dispositivo (", 0), 0u) << Err();
     // Nothing of the runs' own folders is left behind.
     for (const auto& entry : std::filesystem::directory_iterator(PathOf("")))
         EXPECT_NE(entry.path().filename().string().rfind("cli-", 0), 0u) << entry.path();

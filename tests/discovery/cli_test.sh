@@ -58,6 +58,25 @@ wait $english
         'The search request was sent on: v0 (192.0.2.1).')" ] ||
     fail "empty scan in English: stderr $(cat "$work/err-eng")"
 [ -s "$work/out" ] && fail "empty scan printed a list"
+# A failure that every sweep meets is told once; the desktop's language is
+# followed where no override names one (Linux only: LC_ALL is no Windows
+# setting); an override naming a language the file lacks falls back to the
+# packaged one and says so once.
+if [ -z "${IPB_TEST_NO_USER_CONFIG:-}" ]; then
+    LC_ALL=en_US.UTF-8 "$bin/ipbuffer-cli" scan --sweeps 2 >/dev/null 2>"$work/err-desk"
+    [ "$(cat "$work/err-desk")" = "$(printf '%s\n' 'error 5: Receive timeout' \
+        'The search request was sent on: v0 (192.0.2.1).')" ] ||
+        fail "two empty sweeps on an English desktop: stderr $(cat "$work/err-desk")"
+    mkdir -p "$work/deu/ipbuffer"
+    printf '[Generale]\r\nLingua=DEU\r\r\n' >"$work/deu/ipbuffer/ipbuffer.lang"
+    XDG_CONFIG_HOME=$work/deu LC_ALL=en_US.UTF-8 "$bin/ipbuffer-cli" get-config 192.0.2.250 \
+        >/dev/null 2>"$work/err-deu"
+    head -n 1 "$work/err-deu" | grep -qx "ipbuffer-cli: The language \"DEU\" chosen in $work/deu/ipbuffer/ipbuffer.lang is not in .*: the texts are in \"ITA\"\." ||
+        fail "override naming a missing language: stderr $(cat "$work/err-deu")"
+    [ "$(grep -c 'DEU' "$work/err-deu")" = 1 ] || fail "told more than once: $(cat "$work/err-deu")"
+    sed -n 2p "$work/err-deu" | grep -q '^error 12029: Impossibile connettersi al dispositivo' ||
+        fail "override naming a missing language: not the packaged Italian: $(cat "$work/err-deu")"
+fi
 # Progress on standard error only when it is a terminal, and never with
 # --json, which prints an empty list (exit 3 still). IPB_TEST_NO_TERMINAL:
 # the program under test cannot be given one (a Windows program under Wine).

@@ -39,7 +39,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, std::size_t size) {
     const auto found = IniFindStringInText(text, section, key, buffer);
     if (found) {
         FUZZ_CHECK(found->size() + 1 <= std::max<std::size_t>(buffer, 1));
-        FUZZ_CHECK(found->find('\n') == std::string::npos);
+        FUZZ_CHECK(found->find_first_of(std::string("\n\r\0", 3)) == std::string::npos);
     }
     FUZZ_CHECK(IniGetStringFromText(text, section, key, "fallback", buffer) ==
                (found ? *found : std::string("fallback").substr(0, buffer ? buffer - 1 : 0)));
@@ -53,15 +53,23 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, std::size_t size) {
         FUZZ_CHECK(IniFindStringInText(text + "\n[" + own + "]\n ipbkey = \" v a l \"\n", own,
                                        "IPBKEY") == " v a l ");
 
-    // The same through a file, and as the language lookup reads it.
+    // The same through a file (a UTF-16 one decoded first), and as the
+    // language lookup reads it.
     const std::string file = FuzzScratchDir() + "/texts.lang";
     FuzzWriteFile(file, text);
-    FUZZ_CHECK(IniFindString(file, section, key, buffer) == found);
+    const INI_FILE_TEXT decoded = IniDecodeText(text);
+    FUZZ_CHECK(decoded.bUsable || decoded.strText.empty());
+    FUZZ_CHECK(IniFindString(file, section, key, buffer) ==
+               (decoded.bUsable ? IniFindStringInText(decoded.strText, section, key, buffer)
+                                : std::nullopt));
     CLanguage language(file);
-    const std::string chosen = IniGetStringFromText(text, "Generale", "Lingua", "ITA", 50);
+    language.m_bFatalIfMissing = false;
+    const std::string chosen =
+        IniGetStringFromText(decoded.strText, "Generale", "Lingua", "ITA", 50);
     const std::string expected =
-        chosen.empty() ? std::string()
-                       : Replaced(IniGetStringFromText(text, chosen, key, "", 2048), "\\n", "\n");
+        chosen.empty()
+            ? std::string()
+            : Replaced(IniGetStringFromText(decoded.strText, chosen, key, "", 2048), "\\n", "\n");
     const std::string got = language.GetString(key);
     FUZZ_CHECK(got == expected && got.size() <= 2047);
     return 0;
