@@ -7,7 +7,7 @@ set -euo pipefail
 top=$(cd "$(dirname "$0")/.." && pwd)
 build=${IPB_WIN_BUILD_DIR:-$top/build-win}
 
-packages=(g++-mingw-w64-x86-64-posix wine64 googletest cmake make iproute2 util-linux)
+packages=(g++-mingw-w64-x86-64-posix wine64 googletest cmake make iproute2 util-linux locales)
 source "$top/scripts/apt-install.sh"
 install_missing setup-windows "${packages[@]}"
 [[ "${1:-}" == --packages-only ]] && exit 0
