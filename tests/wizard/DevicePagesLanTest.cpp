@@ -229,6 +229,25 @@ TEST_F(DevicePagesList, SearchButtonScansAgainWithNewRows) {
     EXPECT_EQ(m_pSheet->GetWizardButtons(), PSWIZB_BACK | PSWIZB_NEXT);
 }
 
+// "Search again" keeps the chosen device chosen, in its new row; Next then
+// takes that device.
+TEST_F(DevicePagesList, SearchAgainKeepsTheChosenDevice) {
+    StartSim(Device(1, "192.0.2.31") + Device(2, "192.0.2.30") + Device(3, "0.0.0.0"));
+    OpenList();
+    ASSERT_EQ(List()->topLevelItemCount(), 3);
+    ClickRow(Row("192.0.2.31"));
+    QTest::mouseClick(Step2a()->GetDlgItemAs<QPushButton>(IDC_WIZ2_CMD_CERCA), Qt::LeftButton);
+    ASSERT_EQ(List()->topLevelItemCount(), 3);
+    const int nRow = Row("192.0.2.31");
+    ASSERT_GE(nRow, 0);
+    EXPECT_TRUE(List()->topLevelItem(nRow)->isSelected());
+    EXPECT_EQ(Step2a()->m_nSelIndex, nRow);
+    EXPECT_EQ(Cell(nRow, IDS_WIZ2_INTESTAZIONE_MAC_ADDRESS), "02:00:00:00:00:01");
+    EXPECT_EQ(Step2a()->GetController()->GetSelectedItem()->m_pDevice->ipAddress,
+              MakeNetworkAddress(192, 0, 2, 31));
+    EXPECT_EQ(m_pSheet->GetWizardButtons(), PSWIZB_BACK | PSWIZB_NEXT);
+}
+
 TEST_F(DevicePagesList, ColumnsFitSortAndCopy) {
     StartSim(Device(1, "192.0.2.31") + Device(2, "192.0.2.30") + Device(3, "192.0.2.9") +
              Device(4, "192.0.2.30") + Device(5, "0.0.0.0"));

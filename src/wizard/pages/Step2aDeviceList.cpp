@@ -24,6 +24,7 @@
 #include <QTreeWidget>
 
 #include <algorithm>
+#include <optional>
 
 namespace {
 
@@ -280,10 +281,24 @@ void CWizardIPBufferStepSelezionaDispositivoStep2a::OnSearch() {
     EnableDlgItem(m_pSheet, IDCANCEL, false);
     m_pController->AttachOwner(this, false);
     m_pController->SetWaitVisible(true);
+    // The device chosen before stays chosen when it answers again, wherever
+    // the new rows put it: Next must not take another one.
+    const std::shared_ptr<CNodrix> chosen = CDeviceListItem::SelectedItemOf(m_pList);
+    std::optional<std::array<uint8_t, DEVICE_PHYSICAL_ADDRESS_SIZE>> mac;
+    if (chosen && chosen->m_pDevice)
+        mac = chosen->m_pDevice->physicalAddress;
     m_pList->clear();
-    // The scan's end selects this row, the first.
+    // Else the scan's end selects this row, the first.
     m_nSelIndex = 0;
     m_pController->ScanDevices();
+    for (int r = 0; mac && r < m_pList->topLevelItemCount(); ++r) {
+        const std::shared_ptr<CNodrix> item = CDeviceListItem::ItemOf(m_pList->topLevelItem(r));
+        if (item && item->m_pDevice && item->m_pDevice->physicalAddress == *mac) {
+            m_nSelIndex = r;
+            SelectRow(r);
+            break;
+        }
+    }
 }
 
 bool CWizardIPBufferStepSelezionaDispositivoStep2a::eventFilter(QObject* watched, QEvent* event) {
