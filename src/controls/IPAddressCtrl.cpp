@@ -28,7 +28,9 @@ bool IsAsciiDigit(QChar c) {
 CIPAddressCtrl::CIPAddressCtrl(QWidget* parent) : QWidget(parent) {
     // One tab stop for the whole control, as Windows has it: the first field
     // takes the Tab focus, the others only clicks and the control's own moves.
-    setFocusPolicy(Qt::NoFocus);
+    // The control itself takes no Tab but does take a label's mnemonic,
+    // which hands the focus on to the first field.
+    setFocusPolicy(Qt::ClickFocus);
     setAttribute(Qt::WA_InputMethodEnabled, false);
     auto* layout = new QHBoxLayout(this);
     const int frame = style()->pixelMetric(QStyle::PM_DefaultFrameWidth, nullptr, this);

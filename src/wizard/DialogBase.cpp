@@ -4,13 +4,44 @@
 #include "wizard/UiHooks.h"
 
 #include <QCloseEvent>
+#include <QCoreApplication>
 #include <QKeyEvent>
+
+namespace {
+
+// Alt and a letter that no mnemonic of the window answers to reaches the
+// focused control as a plain key, and an edit would type the letter: in a
+// dialog it does nothing, as on Windows. (A mnemonic that answers takes the
+// key as a shortcut before any control sees it.)
+class CStrayMnemonicFilter : public QObject {
+public:
+    explicit CStrayMnemonicFilter(QWidget* pWindow) : QObject(pWindow), m_pWindow(pWindow) {}
+
+protected:
+    bool eventFilter(QObject* watched, QEvent* event) override {
+        if (event->type() != QEvent::KeyPress || !watched->isWidgetType() ||
+            static_cast<QWidget*>(watched)->window() != m_pWindow)
+            return false;
+        const auto* key = static_cast<QKeyEvent*>(event);
+        const Qt::KeyboardModifiers mods =
+            key->modifiers() & (Qt::AltModifier | Qt::ControlModifier | Qt::MetaModifier);
+        return mods == Qt::AltModifier && !key->text().isEmpty() &&
+               key->text().at(0).isLetterOrNumber();
+    }
+
+private:
+    QWidget* m_pWindow;
+};
+
+} // namespace
 
 CDialogBase::CDialogBase(int nTemplateId, QWidget* pParent)
     : QDialog(pParent, Qt::Dialog | Qt::CustomizeWindowHint | Qt::WindowTitleHint |
                            Qt::WindowSystemMenuHint | Qt::WindowCloseButtonHint) {
     if (nTemplateId)
         m_du = BuildFromTemplate(this, nTemplateId);
+    if (QCoreApplication* app = QCoreApplication::instance())
+        app->installEventFilter(new CStrayMnemonicFilter(this));
 }
 
 int CDialogBase::DoModal() {

@@ -50,6 +50,7 @@
 #include <QProgressBar>
 #include <QPushButton>
 #include <QRadioButton>
+#include <QRegularExpression>
 #include <QScrollBar>
 #include <QStyle>
 #include <QStyleOptionButton>
@@ -445,6 +446,13 @@ private:
                              .arg(value, accName, iface->text(QAccessible::Description)));
                 continue;
             }
+            // A mnemonic's mark is for the eye; a screen reader would spell it.
+            static const QRegularExpression mark(QStringLiteral("(^|[^&])&[^&\\s]"));
+            for (const QString& read :
+                 {accName, iface ? iface->text(QAccessible::Description) : QString()})
+                if (read.contains(mark))
+                    Fail(name, ctl,
+                         QStringLiteral("is read with a mnemonic's mark: \"%1\"").arg(read));
             const bool bEnabled = ctl->isEnabledTo(&w);
             if ((ctl->focusPolicy() & Qt::TabFocus) && bEnabled && accName.trimmed().isEmpty())
                 Fail(name, ctl, QStringLiteral("takes the focus but has no accessible name"));

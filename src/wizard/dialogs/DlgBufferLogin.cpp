@@ -94,6 +94,7 @@ void CDlgBufferLogin::OnOk() {
                            LoadText(IDS_DLG_BUFFERLOGIN_TITOLO_MESSAGGIO),
                            MBX_OK | MBX_ICONWARNING);
             m_pEdit->setFocus();
+            m_pEdit->selectAll();
             return;
         }
         // Typed twice: a mistyped password would lock the user out.

@@ -55,8 +55,9 @@ void CWizardIPBufferSelezioneCollegamentoStep1::LoadTexts() {
     SetHeaderTexts(IDS_WIZ1_INTESTAZIONE_TITOLO, IDS_WIZ1_INTESTAZIONE_DESCRIZIONE);
     for (const CHOICE& c : kChoices) {
         SetItemText(c.nRadio, c.key);
-        // A picture is named by the choice it shows.
-        GetDlgItem(c.nPicture)->setAccessibleName(GetDlgItemText(this, c.nRadio));
+        // A picture is named by the choice it shows, as the choice is read.
+        GetDlgItem(c.nPicture)
+            ->setAccessibleName(TextWithoutMnemonic(GetDlgItemText(this, c.nRadio)));
     }
 }
 

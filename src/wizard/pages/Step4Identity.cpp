@@ -104,12 +104,14 @@ void CWizardIPBufferGestioneDelDispositiviStep4::OnWizardNext() {
         ShowMessageBox(this, LoadText(IDS_WIZ4_NOME_NON_VALIDO),
                        LoadText(IDS_WIZ4_TITOLO_MESSAGE_BOX), MBX_OK | MBX_ICONWARNING);
         name->setFocus();
+        name->selectAll();
         return;
     }
     if (strLocation.find('\'') != std::string::npos) {
         ShowMessageBox(this, LoadText(IDS_WIZ4_UBICAZIONE_NON_VALIDA),
                        LoadText(IDS_WIZ4_TITOLO_MESSAGE_BOX), MBX_OK | MBX_ICONWARNING);
         location->setFocus();
+        location->selectAll();
         return;
     }
     m_pSheet->m_answers.m_identity = {strName, strLocation, m_strPassword, m_bPasswordChanged};
