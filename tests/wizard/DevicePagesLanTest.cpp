@@ -506,13 +506,14 @@ TEST_F(DevicePagesNext, AnsweringDeviceShowsItsIdentityAndMarksOnlyForANewRow) {
     EXPECT_EQ(BannerDevice(), RowDevice(1));
     EXPECT_NE(RowDevice(1), RowDevice(nFront));
 
-    // A row of a new scan is a new device, even for the same MAC.
+    // A row of a new scan is a new device, even for the same MAC (which the
+    // new scan keeps chosen).
     Click(ID_WIZBACK);
     QTest::mouseClick(Step2a()->GetDlgItemAs<QPushButton>(IDC_WIZ2_CMD_CERCA), Qt::LeftButton);
     Edit(PAGE_STEP4, IDC_WIZ4_EDT_NOME)->setText("Edited");
     Click(ID_WIZNEXT);
     ASSERT_TRUE(WaitForPage(PAGE_STEP4));
-    EXPECT_EQ(Edit(PAGE_STEP4, IDC_WIZ4_EDT_NOME)->text(), "Front desk");
+    EXPECT_EQ(Edit(PAGE_STEP4, IDC_WIZ4_EDT_NOME)->text(), "Back office");
 }
 
 TEST_F(DevicePagesNext, EndingTheWizardWhileADownloadRunsIsSafe) {

@@ -218,7 +218,7 @@ TEST_F(SheetTest, Step1ShowsItsTextsAndPictures) {
     EXPECT_EQ(step1->GetDlgItem(IDC_WIZ1_PIC_DIRETTO)->size(), QSize(156, 71));
     EXPECT_EQ(step1->GetDlgItem(IDC_WIZ1_PIC_NON_LAN)->size(), QSize(156, 83));
     EXPECT_EQ(step1->GetDlgItem(IDC_WIZ1_PIC_LAN)->accessibleName(),
-              GetDlgItemText(step1, IDC_WIZ1_OPT_LAN));
+              TextWithoutMnemonic(GetDlgItemText(step1, IDC_WIZ1_OPT_LAN)));
 }
 
 // The picture without a bitmap shares the LAN picture's place and paints its
