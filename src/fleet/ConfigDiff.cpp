@@ -2,6 +2,7 @@
 
 #include "config/ConfigText.h"
 
+#include <cstdio>
 #include <unordered_map>
 
 bool IsSecretConfigKey(std::string_view key) {
@@ -57,21 +58,47 @@ std::vector<CONFIG_DIFF_ENTRY> DiffConfigTexts(std::string_view a, std::string_v
     return out;
 }
 
+std::string EscapeControlCharacters(std::string_view text) {
+    std::string out;
+    out.reserve(text.size());
+    auto hex = [&out](unsigned char c) {
+        char code[5];
+        std::snprintf(code, sizeof code, "\\x%02X", c);
+        out += code;
+    };
+    for (std::size_t i = 0; i < text.size(); ++i) {
+        const auto c = static_cast<unsigned char>(text[i]);
+        if (c < 0x20 || c == 0x7F) {
+            hex(c);
+        } else if (c == 0xC2 && i + 1 < text.size() &&
+                   static_cast<unsigned char>(text[i + 1]) >= 0x80 &&
+                   static_cast<unsigned char>(text[i + 1]) <= 0x9F) {
+            hex(static_cast<unsigned char>(text[++i]));
+        } else {
+            out += char(c);
+        }
+    }
+    return out;
+}
+
 std::string FormatConfigDiff(const std::vector<CONFIG_DIFF_ENTRY>& entries,
                              const std::string& indent) {
     std::string text;
     for (const auto& e : entries) {
         text += indent;
+        const std::string key = EscapeControlCharacters(e.strKey);
+        const std::string before = EscapeControlCharacters(e.strOld);
+        const std::string after = EscapeControlCharacters(e.strNew);
         switch (e.nKind) {
         case DIFF_ADDED:
-            text += "+ " + e.strKey + (e.bSecret ? ": set" : " = '" + e.strNew + "'");
+            text += "+ " + key + (e.bSecret ? ": set" : " = '" + after + "'");
             break;
         case DIFF_REMOVED:
-            text += "- " + e.strKey + (e.bSecret ? ": removed" : " = '" + e.strOld + "'");
+            text += "- " + key + (e.bSecret ? ": removed" : " = '" + before + "'");
             break;
         case DIFF_CHANGED:
-            text += "~ " + e.strKey +
-                    (e.bSecret ? ": changed" : ": '" + e.strOld + "' -> '" + e.strNew + "'");
+            text +=
+                "~ " + key + (e.bSecret ? ": changed" : ": '" + before + "' -> '" + after + "'");
             break;
         }
         text += "\n";

@@ -24,7 +24,13 @@ bool IsSecretConfigKey(std::string_view key);
 // between the common keys (before b's new keys at the same place).
 std::vector<CONFIG_DIFF_ENTRY> DiffConfigTexts(std::string_view a, std::string_view b);
 
-// One line per entry: "+ KEY = 'value'", "- KEY = 'value'",
+// text as a terminal is to show it: control characters (C0, DEL and, in
+// UTF-8, C1) as \xNN, so that a value from a plan or a device can neither
+// move the cursor nor start an escape sequence.
+std::string EscapeControlCharacters(std::string_view text);
+
+// One line per entry (keys and values through EscapeControlCharacters): "+ KEY = 'value'", "- KEY =
+// 'value'",
 // "~ KEY: 'old' -> 'new'", a password key as "~ KEY: changed" (or "+ KEY: set",
 // "- KEY: removed").
 std::string FormatConfigDiff(const std::vector<CONFIG_DIFF_ENTRY>& entries,

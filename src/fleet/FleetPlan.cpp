@@ -4,6 +4,7 @@
 #include "host/MailValidation.h"
 
 #include <algorithm>
+#include <cctype>
 #include <map>
 
 namespace {
@@ -219,9 +220,18 @@ bool ParseFleetPlan(std::string_view text, std::vector<PLAN_ROW>& rows, std::str
         const std::string name = Lower(records[0].fields[c]);
         const auto it = std::find(std::begin(COLUMN_NAMES), std::end(COLUMN_NAMES), name);
         if (it == std::end(COLUMN_NAMES)) {
+            // Named only when it looks like a column's name: the file may be
+            // another one (the password file given as the plan).
+            const std::string& cell = records[0].fields[c];
+            const bool nameLike =
+                cell.size() <= 32 && std::all_of(cell.begin(), cell.end(), [](char ch) {
+                    return std::isalnum(static_cast<unsigned char>(ch)) || ch == '_';
+                });
             error = "header (line " + std::to_string(records[0].nLine) + "), column " +
-                    std::to_string(c + 1) + ": unknown column '" + records[0].fields[c] +
-                    "' (known: mac, ip, mask, gateway, dns1, dns2, name, location, speed, "
+                    std::to_string(c + 1) + ": " +
+                    (nameLike ? "unknown column '" + cell + "'"
+                              : std::string("not a column name; is this a plan?")) +
+                    " (known: mac, ip, mask, gateway, dns1, dns2, name, location, speed, "
                     "databits, parity, stopbits, flow, alarms, mail_to, mail_server, model)";
             return false;
         }

@@ -272,10 +272,16 @@ void CFleetProvision::RunDevice(std::size_t index, const SCANNED& scanned) {
         report.bAssigned = true;
     }
 
-    // A device without its address yet, in a dry run, is shown against the
+    // A dry run reads a device that is to move where it is now; one without
+    // an address, or that does not answer there, is shown against the
     // configuration it would start from, as the wizard does for it.
-    const bool unreachable = assign && m_options.bDryRun;
-    if (!unreachable && !WaitUntilReachable(target, port, TIMING_FLEET_REACH_MS, true)) {
+    const uint32_t readAt = assign && m_options.bDryRun ? found.ipAddress : target;
+    const bool unreachable = assign && m_options.bDryRun &&
+                             (readAt == 0 || !CDeviceProtocol().TestConnect(readAt, port));
+    if (unreachable && readAt != 0)
+        report.strNote += "; it does not answer at " + report.strFoundIp +
+                          ", so it is shown against the configuration it would start from";
+    if (!unreachable && !WaitUntilReachable(readAt, port, TIMING_FLEET_REACH_MS, true)) {
         Fail(report, FLEET_STEP_REACH, HTTP_ERR_CANNOT_CONNECT,
              "does not answer at " + report.strIp);
         return;
@@ -283,7 +289,7 @@ void CFleetProvision::RunDevice(std::size_t index, const SCANNED& scanned) {
 
     auto item = std::make_shared<CNodrix>();
     auto record = std::make_shared<DEVICE_RECORD>(found);
-    record->ipAddress = target;
+    record->ipAddress = readAt;
     record->netMask = mask;
     item->m_pDevice = record;
     item->m_strUser = GetTransferUser();

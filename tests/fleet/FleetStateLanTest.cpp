@@ -1,6 +1,8 @@
-// What a provision run believes of earlier runs, against the simulator in the
-// test LAN: a resumed run carries out every changed row and a new password,
-// and a state file that cannot be written fails the run.
+// What the fleet commands believe and say, against the simulator in the test
+// LAN: a resumed run carries out every changed row and a new password; a
+// state file that cannot be written fails the run; one run at a time; a dry
+// run reads the device where it is; errors in words, values from devices
+// escaped.
 #include "FleetLanFixture.h"
 
 #include "config/ConfigText.h"
@@ -140,6 +142,103 @@ TEST_F(FleetLan, RunLockOneRunAtATimePerPlanAndStateFile) {
     ASSERT_EQ(waitpid(first, &status, 0), first);
     EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0) << ReadFile(PathOf("first.out"));
     EXPECT_EQ(AcceptedUploads(m_sim.Log(), "192.0.2.21"), 1u) << m_sim.Log();
+}
+
+TEST_F(FleetLan, MovingDeviceDryRunReadsItWhereItIs) {
+    WriteFile(m_sim.Folder() + "/own.cfg",
+              Lines({"VERSION 1", "'|mngt|password' = ''", "'|mngt|sysname' = 'Own Name'",
+                     "'|net|ether|eth0|ip' = '192.0.2.21'",
+                     "'|net|ether|eth0|netmask' = '255.255.255.0'"}));
+    // The second device's address is routed nowhere: it cannot be read.
+    StartSim(Device(1, "192.0.2.21", "config = own.cfg\n") + Device(2, "203.0.113.5"));
+    WriteFile(PathOf("plan.csv"),
+              "mac,ip,name\n" + Mac(1) + ",192.0.2.60,New\n" + Mac(2) + ",192.0.2.61,Other\n");
+    EXPECT_EQ(Cli("provision --dry-run --sweeps 1 " + Quote(PathOf("plan.csv"))), 0) << Err();
+    EXPECT_NE(Out().find(Mac(1) + " (row 1) at 192.0.2.60\n"
+                                  "  would be given the address 192.0.2.60 by its MAC address\n"
+                                  "  ~ |mngt|sysname: 'Own Name' -> 'New'\n"
+                                  "  ~ |net|ether|eth0|ip: '192.0.2.21' -> '192.0.2.60'\n"),
+              std::string::npos)
+        << Out();
+    EXPECT_NE(Out().find(Mac(2) + " (row 2) at 192.0.2.61\n"
+                                  "  would be given the address 192.0.2.61 by its MAC address; it "
+                                  "does not answer at 203.0.113.5, so it is shown against the "
+                                  "configuration it would start from\n"),
+              std::string::npos)
+        << Out();
+    EXPECT_EQ(m_sim.Log().find(" POST "), std::string::npos) << m_sim.Log();
+    EXPECT_EQ(m_sim.Log().find("op=2"), std::string::npos) << m_sim.Log(); // no set-address
+}
+
+TEST_F(FleetLan, MessagesSayWhatHappenedAndShowNoRawControlCharacters) {
+    WriteFile(m_sim.Folder() + "/odd.cfg",
+              Lines({"VERSION 1", "'|mngt|password' = ''", "'|mngt|sysname' = 'Odd\x1b[2Jname'",
+                     "'|mngt|location' = 'a\x7f\xc2\x9b"
+                     "b'",
+                     "'|net|ether|eth0|ip' = '192.0.2.23'"}));
+    StartSim(Device(1, "192.0.2.21", "password = Other-pw\n") +
+             Device(2, "192.0.2.22", "http_status = 302\nhttp_faults = get\n") +
+             Device(3, "192.0.2.23", "config = odd.cfg\n"));
+    WriteFile(PathOf("plan.csv"),
+              "mac,name,location\n" + Mac(1) + ",A,\n" + Mac(2) + ",B,\n" + Mac(3) + ",C,Hall\n");
+    // In the language of the program's language file (Italian by default)...
+    EXPECT_EQ(Cli("provision --sweeps 1 --dry-run " + Quote(PathOf("plan.csv"))), 1) << Err();
+    EXPECT_NE(Out().find("  cannot be shown (download): il dispositivo ha rifiutato la password"),
+              std::string::npos)
+        << Out();
+    // ...or, as here from now on, the one the user chose.
+    std::filesystem::create_directories(PathOf("config/ipbuffer"));
+    WriteFile(PathOf("config/ipbuffer/ipbuffer.lang"), "[Generale]\nLingua=ENG\n");
+    struct ENGLISH {
+        explicit ENGLISH(const std::string& folder) {
+            setenv("XDG_CONFIG_HOME", folder.c_str(), 1);
+        }
+        ~ENGLISH() { unsetenv("XDG_CONFIG_HOME"); }
+    } english(PathOf("config"));
+    EXPECT_EQ(Cli("provision --sweeps 1 --dry-run " + Quote(PathOf("plan.csv"))), 1) << Err();
+    const std::string out = Out();
+    EXPECT_NE(out.find("  cannot be shown (download): the device refused the password"),
+              std::string::npos)
+        << out;
+    EXPECT_NE(out.find("  cannot be shown (download): the device answered with a redirect (HTTP "
+                       "status 302), which is not followed\n"),
+              std::string::npos)
+        << out;
+    EXPECT_NE(out.find("  ~ |mngt|sysname: 'Odd\\x1B[2Jname' -> 'C'\n"
+                       "  ~ |mngt|location: 'a\\x7F\\x9Bb' -> 'Hall'\n"),
+              std::string::npos)
+        << out;
+    EXPECT_EQ(out.find_first_of("\x1b\x7f"), std::string::npos) << out;
+    EXPECT_EQ(out.find("Unknown Error"), std::string::npos) << out;
+    EXPECT_EQ(Cli("provision --sweeps 1 --json " + Quote(PathOf("plan.csv"))), 1) << Err();
+    EXPECT_NE(DeviceLine(Out(), Mac(1)).find("\"error\":\"the device refused the password"),
+              std::string::npos)
+        << Out();
+    EXPECT_EQ(Out().find("Unknown Error"), std::string::npos) << Out();
+    EXPECT_EQ(Cli("backup " + Quote(PathOf("backup")) + " --sweeps 1"), 1) << Err();
+    EXPECT_NE(Out().find("the device refused the password"), std::string::npos) << Out();
+    EXPECT_NE(Out().find("the device answered with a redirect (HTTP status 302)"),
+              std::string::npos)
+        << Out();
+    EXPECT_EQ(Out().find("Unknown Error"), std::string::npos) << Out();
+
+    // Plans that are no plans: too large, and the password file given by
+    // mistake, whose secrets are never echoed.
+    const std::size_t before = m_sim.Log().size();
+    WriteFile(PathOf("huge.csv"), "mac,name\n" + std::string(4 * 1024 * 1024, '#'));
+    EXPECT_EQ(Cli("provision " + Quote(PathOf("huge.csv"))), 2);
+    EXPECT_NE(Err().find("huge.csv: larger than 4 MiB; nothing was sent"), std::string::npos)
+        << Err();
+    for (const char* secrets :
+         {"02:00:00:00:00:01 Own-pw1 New-pw2\n", "# site 7\n02-00-00-00-00-01 Own-pw1\n",
+          "02-00-00-00-00-01\tOwn-pw1\n"}) {
+        SCOPED_TRACE(secrets);
+        WritePrivate("passwords", secrets);
+        EXPECT_EQ(Cli("provision " + Quote(PathOf("passwords"))), 2);
+        EXPECT_NE(Err().find("not a column name; is this a plan?"), std::string::npos) << Err();
+        EXPECT_EQ(Err().find("pw"), std::string::npos) << Err();
+    }
+    EXPECT_EQ(m_sim.Log().size(), before) << m_sim.Log().substr(before);
 }
 
 } // namespace

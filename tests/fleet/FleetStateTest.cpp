@@ -2,6 +2,7 @@
 // lines read back, and the files that are refused or cannot be written.
 #include "ConfigTestFolder.h"
 
+#include "fleet/ConfigDiff.h"
 #include "fleet/FleetPlan.h"
 #include "fleet/FleetState.h"
 #include "fleet/Sha256.h"
@@ -141,6 +142,23 @@ TEST_F(FleetStateFile, LinksAreRefusedAndAFileThatCannotBeWrittenSaysSo) {
     EXPECT_EQ(state.GetWriteError(), "");
     EXPECT_FALSE(state.MarkVerified("00:0A:1B:2C:3D:4E", 1, "192.0.2.7"));
     EXPECT_EQ(state.GetWriteError(), missing + ": cannot be written: No such file or directory");
+}
+
+TEST(FleetShownText, ControlCharactersAreEscapedAndTextIsKept) {
+    const struct {
+        std::string text;
+        std::string shown;
+    } cases[] = {
+        {"plain, \"quoted\" \\ text", "plain, \"quoted\" \\ text"},
+        {std::string("nul\0tab\tlf\ncr\r", 14), "nul\\x00tab\\x09lf\\x0Acr\\x0D"},
+        {"\x1b[31mred\x7f", "\\x1B[31mred\\x7F"},
+        {"C1 \xc2\x9b"
+         "2J, not C1 \xc2\xa0 \xc3\xa9",
+         "C1 \\x9B2J, not C1 \xc2\xa0 \xc3\xa9"},
+        {"cut \xc2", "cut \xc2"},
+    };
+    for (const auto& c : cases)
+        EXPECT_EQ(EscapeControlCharacters(c.text), c.shown);
 }
 
 } // namespace

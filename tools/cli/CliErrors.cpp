@@ -15,6 +15,13 @@ std::string CliResultText(int code, const std::string& text) {
     if (IsAccessRefused(code))
         return CliText(IDS_CLI_MSG_PASSWORD_RIFIUTATA,
                        "the device refused the password (user \"root\")");
+    // Whatever the transfer wrote for it: a redirect is never followed (the
+    // answer would come from another host).
+    if (code >= 300 && code <= 399)
+        return CliText(IDS_CLI_MSG_REINDIRIZZAMENTO,
+                       "the device answered with a redirect (HTTP status %s), which is not "
+                       "followed",
+                       {std::to_string(code)});
     if (code == DISCOVERY_RC_NO_SOCKET)
         return CliText(IDS_CLI_MSG_RICHIESTA_NON_INVIATA,
                        "the request could not be sent: no network interface is up, or the "

@@ -8,6 +8,7 @@
 #include "config/ConfigFile.h"
 #include "config/Nodrix.h"
 #include "discovery/DeviceFormats.h"
+#include "fleet/ConfigDiff.h"
 #include "fleet/FleetFiles.h"
 #include "fleet/FleetScan.h"
 
@@ -61,7 +62,7 @@ void Download(BACKUP_ENTRY& e, const std::string& folder, const CFleetPasswords&
     e.nCode = item->TransferOutsideQueue(JOB_DOWNLOAD);
     e.strTime = FormatUtcNow();
     if (e.nCode != 0)
-        e.strError = item->GetError().empty() ? GetErrorText(e.nCode) : item->GetError();
+        e.strError = item->GetError();
 }
 
 int RunBackup(const std::vector<std::string>& args) {
@@ -120,6 +121,9 @@ int RunBackup(const std::vector<std::string>& args) {
         });
     for (auto& t : threads)
         t.join();
+    for (auto& e : entries)
+        if (e.nCode != 0)
+            e.strError = CliResultText(e.nCode, e.strError);
 
     std::string manifest = "mac,ip,model,model_name,time,file,result\r\n";
     bool ok = true;
@@ -151,9 +155,11 @@ int RunBackup(const std::vector<std::string>& args) {
     } else {
         std::printf("%-17s %-15s %5s  %s\n", "MAC", "Address", "Model", "Result");
         for (const auto& e : entries)
-            std::printf("%-17s %-15s %5u  %s\n", e.strMac.c_str(),
-                        FormatIpAddress(e.record->ipAddress).c_str(), unsigned(e.record->modelCode),
-                        e.nCode == 0 ? (folder + "/" + e.strFile).c_str() : e.strError.c_str());
+            std::printf(
+                "%-17s %-15s %5u  %s\n", e.strMac.c_str(),
+                FormatIpAddress(e.record->ipAddress).c_str(), unsigned(e.record->modelCode),
+                EscapeControlCharacters(e.nCode == 0 ? folder + "/" + e.strFile : e.strError)
+                    .c_str());
     }
     return ok ? 0 : 1;
 }

@@ -28,6 +28,11 @@ const char* KindName(ConfigDiffKind kind) {
     return kind == DIFF_ADDED ? "added" : kind == DIFF_REMOVED ? "removed" : "changed";
 }
 
+// What went wrong, in the console's words: HTTP statuses by their meaning.
+std::string ErrorWords(const FLEET_DEVICE_REPORT& r) {
+    return r.nFailedStep == FLEET_STEP_NONE ? r.strError : CliResultText(r.nCode, r.strError);
+}
+
 std::string Result(const FLEET_DEVICE_REPORT& r, bool dry) {
     if (r.bResumed)
         return "verified earlier";
@@ -64,7 +69,7 @@ void PrintJson(const std::string& plan, bool dry, bool interrupted,
                  << (r.nFailedStep == FLEET_STEP_NONE
                          ? std::string("null")
                          : CliJsonString(GetFleetStepName(r.nFailedStep)))
-                 << ",\"code\":" << r.nCode << ",\"error\":" << CliJsonString(r.strError)
+                 << ",\"code\":" << r.nCode << ",\"error\":" << CliJsonString(ErrorWords(r))
                  << ",\"differing\":[";
         for (std::size_t k = 0; k < r.differing.size(); ++k)
             CliOut() << (k ? "," : "") << CliJsonString(r.differing[k]);
@@ -98,10 +103,10 @@ void PrintSummary(bool dry, const std::vector<FLEET_DEVICE_REPORT>& reports) {
             std::printf("%s (row %d)%s%s\n", r.strMac.c_str(), r.nRow,
                         r.strIp.empty() ? "" : " at ", r.strIp.c_str());
             if (!r.strNote.empty())
-                std::printf("  %s\n", r.strNote.c_str());
+                std::printf("  %s\n", EscapeControlCharacters(r.strNote).c_str());
             if (r.nFailedStep != FLEET_STEP_NONE)
                 std::printf("  cannot be shown (%s): %s\n", GetFleetStepName(r.nFailedStep),
-                            r.strError.c_str());
+                            EscapeControlCharacters(ErrorWords(r)).c_str());
             else if (r.bResumed)
                 std::printf("  verified by an earlier run: nothing to send\n");
             else if (r.changes.empty())
@@ -115,7 +120,7 @@ void PrintSummary(bool dry, const std::vector<FLEET_DEVICE_REPORT>& reports) {
     for (const auto& r : reports)
         std::printf("%-4d %-17s %-15s %-18s %s\n", r.nRow, r.strMac.c_str(),
                     r.strIp.empty() ? "-" : r.strIp.c_str(), Result(r, dry).c_str(),
-                    r.strError.c_str());
+                    EscapeControlCharacters(ErrorWords(r)).c_str());
 }
 
 int RunProvision(const std::vector<std::string>& args) {
