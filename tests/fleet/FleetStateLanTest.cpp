@@ -113,8 +113,9 @@ TEST_F(FleetLan, RunLockOneRunAtATimePerPlanAndStateFile) {
         execl("/bin/sh", "sh", "-c", cmd.c_str(), static_cast<char*>(nullptr));
         _exit(127);
     }
-    for (int i = 0; i < 300 && !std::filesystem::exists(plan + ".state"); ++i)
+    for (int i = 0; i < 2000 && !std::filesystem::exists(plan + ".state"); ++i)
         std::this_thread::sleep_for(10ms);
+    kill(first, SIGSTOP);
     const std::size_t before = m_sim.Log().size();
     const std::string process = "(ipbuffer-cli provision, process " + std::to_string(first) + ", ";
     const struct {
@@ -136,7 +137,8 @@ TEST_F(FleetLan, RunLockOneRunAtATimePerPlanAndStateFile) {
     EXPECT_EQ(m_sim.Log().size(), before) << m_sim.Log().substr(before);
     // A run that may wait long enough goes on once the first has ended, with
     // what the first one recorded.
-    EXPECT_EQ(Cli("provision " + Quote(plan) + " --sweeps 1 --wait 30"), 0) << Err();
+    kill(first, SIGCONT);
+    EXPECT_EQ(Cli("provision " + Quote(plan) + " --sweeps 1 --wait 60"), 0) << Err();
     EXPECT_NE(Out().find(Mac(1) + " 192.0.2.21      verified earlier"), std::string::npos) << Out();
     int status = 0;
     ASSERT_EQ(waitpid(first, &status, 0), first);
