@@ -9,7 +9,7 @@ packages=(
     qt6-base-dev libgl-dev
     libcurl4-openssl-dev
     iproute2 util-linux procps strace curl
-    dpkg-dev file
+    dpkg-dev debhelper file
     lintian appstream desktop-file-utils man-db debootstrap
     clang libclang-rt-14-dev lld
     fonts-dejavu-core fonts-dejavu-extra

@@ -1,18 +1,18 @@
 #!/bin/sh
-# usage: DebInstallTest.sh DEB_DIR VERSION gui|nogui
+# usage: DebInstallTest.sh DEB_DIR SOURCE_DIR
 # Installs the packages that DebPackageTest.sh built in DEB_DIR with apt into
 # a fresh Debian root of this machine's release (debootstrap minbase, from
-# the Debian archive) and starts every program there: the simulator and the
-# console program inside the test LAN, the wizard without a display and on
-# the offscreen platform. Needs root; exits 77 (skipped) without it.
+# the Debian archive) and runs their autopkgtest there
+# (SOURCE_DIR/debian/tests/smoke: every program starts; the simulator and the
+# console program meet inside the test LAN, the wizard runs without a display
+# and on the offscreen platform). Needs root; exits 77 (skipped) without it.
 #
 # The minbase root is made once a week and kept as a tarball, with the
 # packages apt fetched, in $IPB_PACKAGE_TEST_CACHE (default
 # /var/cache/ipbuffer-package-test); each run unpacks a new root from it.
 set -eu
 debs=$1
-version=$2
-kind=$3
+source_dir=$2
 fail() {
     echo "package: $*" >&2
     exit 1
@@ -23,6 +23,19 @@ skip() {
 }
 
 [ "$(id -u)" -eq 0 ] || skip "installing into a fresh root needs root"
+# The fresh root gets a /proc of its own in private mount and process
+# namespaces. unshare makes the mounts it copies private, which it cannot do
+# where / is not a mount point; there (a plain chroot) the kernel refuses a
+# user namespace too, whose mounts would not reach the outside either, and a
+# /proc mounted without either would appear in the mount namespace outside.
+if ! mountpoint -q /; then
+    skip "/ is not a mount point (a plain chroot): the fresh root's /proc needs a private" \
+        "mount namespace, which unshare cannot give here (it cannot change the root's mount" \
+        "propagation), nor can a user namespace be made inside a chroot"
+fi
+if ! unshare --mount --pid --fork true 2>/dev/null; then
+    skip "no private mount and process namespaces here: $(unshare --mount --pid --fork true 2>&1)"
+fi
 for tool in debootstrap unshare chroot tar; do
     command -v "$tool" >/dev/null 2>&1 || skip "$tool is missing (./scripts/setup.sh)"
 done
@@ -61,10 +74,10 @@ mkdir "$root"
 tar -C "$root" -xf "$base"
 cp /etc/resolv.conf "$root/etc/resolv.conf"
 mkdir -p "$root/debs"
-for p in ipbuffer-cli ipbuffer-sim; do
+for p in ipbuffer-cli ipbuffer-sim ipbuffer-wizard; do
     cp "$debs"/${p}_*.deb "$root/debs/"
 done
-[ "$kind" = gui ] && cp "$debs"/ipbuffer-wizard_*.deb "$root/debs/"
+cp "$source_dir/debian/tests/smoke" "$root/smoke"
 # The packages fetched before, so that apt downloads each only once a week.
 mkdir -p "$root/var/cache/apt/archives"
 find "$cache/debs" -name '*.deb' -exec cp -l {} "$root/var/cache/apt/archives/" \; 2>/dev/null ||
@@ -73,8 +86,6 @@ find "$cache/debs" -name '*.deb' -exec cp -l {} "$root/var/cache/apt/archives/" 
 # What runs inside the root, as root, with a clean environment: no display.
 cat >"$root/check.sh" <<'EOF'
 set -eu
-version=$1
-kind=$2
 fail() {
     echo "package (in the root): $*" >&2
     exit 1
@@ -92,66 +103,9 @@ apt-get install -y -qq --no-install-recommends -o Acquire::Retries=3 \
     { cat /tmp/apt.log; fail "apt-get install of the packages failed"; }
 echo "package: installed $(ls /debs | tr '\n' ' ')with $(grep -c '^Setting up' /tmp/apt.log)" \
     "packages in $(($(date +%s) - start)) s"
-
-out=$(ipbuffer-cli --version)
-[ "$out" = "ipbuffer-cli $version" ] || fail "ipbuffer-cli --version printed '$out'"
-ipbuffer-cli --help | grep -q '^usage: ipbuffer-cli' || fail "ipbuffer-cli --help"
-out=$(ipbuffer-sim --version)
-[ "$out" = "ipbuffer-sim $version" ] || fail "ipbuffer-sim --version printed '$out'"
-ipbuffer-testlan --help | grep -q '^usage: ipbuffer-testlan' || fail "ipbuffer-testlan --help"
-printf "VERSION 1\r\n'|mngt|sysname' = 'Old'\r\n" >/tmp/config.txt
-ipbuffer-cli edit /tmp/config.txt --name Packaged || fail "ipbuffer-cli edit failed"
-grep -q Packaged /tmp/config.txt || fail "ipbuffer-cli edit changed nothing"
-dpkg-query -W -f='${Conffiles}\n' ipbuffer-cli | grep -q '/etc/ipbuffer/ipbuffer.lang' ||
-    fail "/etc/ipbuffer/ipbuffer.lang is not a conffile"
-
-# The simulator and the console program meet in the test LAN.
-ipbuffer-testlan sh -c '
-    mkfifo /tmp/ready
-    ipbuffer-sim --devices 2 --quiet --ready-fd 3 3>/tmp/ready & sim=$!
-    read line </tmp/ready
-    ipbuffer-cli scan --sweeps 1 >/tmp/scan.txt; rc=$?
-    kill $sim; wait $sim 2>/dev/null
-    exit $rc' || fail "ipbuffer-cli scan in the test LAN failed"
-[ "$(grep -c '192\.0\.2\.1[01] ' /tmp/scan.txt)" = 2 ] ||
-    fail "the scan did not list the two simulated devices: $(cat /tmp/scan.txt)"
-
-# The language: the packaged choice (Italian), the machine's in
-# /etc/ipbuffer over it, the user's over both. A search that finds nothing
-# says where it went, in that language; the last two at once, each in a test
-# LAN of its own.
-ipbuffer-testlan ipbuffer-cli scan --sweeps 1 >/dev/null 2>/tmp/reason-packaged.txt || true
-cp /etc/ipbuffer/ipbuffer.lang /tmp/template.lang
-printf '[Generale]\nLingua=ENG\n' >/etc/ipbuffer/ipbuffer.lang
-mkdir -p /tmp/user/ipbuffer
-printf '[Generale]\nLingua=ITA\n' >/tmp/user/ipbuffer/ipbuffer.lang
-ipbuffer-testlan ipbuffer-cli scan --sweeps 1 >/dev/null 2>/tmp/reason-machine.txt &
-machine=$!
-XDG_CONFIG_HOME=/tmp/user ipbuffer-testlan ipbuffer-cli scan --sweeps 1 >/dev/null \
-    2>/tmp/reason-user.txt || true
-wait $machine || true
-cp /tmp/template.lang /etc/ipbuffer/ipbuffer.lang
-grep -q 'La richiesta di ricerca' /tmp/reason-packaged.txt ||
-    fail "the packaged language is not Italian: $(cat /tmp/reason-packaged.txt)"
-grep -q 'The search request' /tmp/reason-machine.txt ||
-    fail "/etc/ipbuffer/ipbuffer.lang did not choose English: $(cat /tmp/reason-machine.txt)"
-grep -q 'La richiesta di ricerca' /tmp/reason-user.txt ||
-    fail "the user's ipbuffer.lang did not choose Italian: $(cat /tmp/reason-user.txt)"
-
-if [ "$kind" = gui ]; then
-    out=$(ipbuffer-wizard --version) || fail "ipbuffer-wizard --version failed without a display"
-    [ "$out" = "ipbuffer-wizard $version" ] || fail "ipbuffer-wizard --version printed '$out'"
-    ipbuffer-wizard --help | grep -q '^usage: ipbuffer-wizard' || fail "ipbuffer-wizard --help"
-    # It starts and stays at its welcome dialog; a start-up failure ends it
-    # or says so on standard error.
-    QT_QPA_PLATFORM=offscreen ipbuffer-wizard >/tmp/wizard.log 2>&1 & wizard=$!
-    sleep 3
-    kill -0 $wizard 2>/dev/null || fail "the wizard ended at once: $(cat /tmp/wizard.log)"
-    kill $wizard
-    ! grep -q 'Attention\|Error\|Could not' /tmp/wizard.log ||
-        fail "the wizard reported: $(cat /tmp/wizard.log)"
-fi
-echo "package: every program started in the fresh root"
+# The autopkgtest as its runner starts it: a word on standard error fails it.
+sh /smoke 2>/tmp/smoke.err || fail "the autopkgtest failed: $(cat /tmp/smoke.err)"
+[ ! -s /tmp/smoke.err ] || fail "the autopkgtest wrote to standard error: $(cat /tmp/smoke.err)"
 EOF
 
 # Private mount and process namespaces: the root's /proc and every program
@@ -159,8 +113,8 @@ EOF
 rc=0
 env -i PATH=/usr/sbin:/usr/bin:/sbin:/bin HOME=/root LANG=C.UTF-8 \
     unshare --mount --pid --fork sh -c '
-        mount -t proc proc "$1/proc" && exec chroot "$1" sh /check.sh "$2" "$3"' \
-    sh "$root" "$version" "$kind" || rc=$?
+        mount -t proc proc "$1/proc" && exec chroot "$1" sh /check.sh' \
+    sh "$root" || rc=$?
 # Keep what apt fetched for the next run.
 for f in "$root"/var/cache/apt/archives/*.deb; do
     [ -e "$f" ] || continue
