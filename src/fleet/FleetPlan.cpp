@@ -1,5 +1,6 @@
 #include "fleet/FleetPlan.h"
 
+#include "config/SendRules.h"
 #include "discovery/DeviceFormats.h"
 #include "host/MailValidation.h"
 
@@ -17,6 +18,9 @@ constexpr const char* COLUMN_NAMES[PLAN_COLUMN_COUNT] = {
 // Longest text cell: far beyond any name a device keeps, short of a line
 // that would fill its file.
 constexpr std::size_t PLAN_MAX_TEXT = 255;
+// Any cell: the bound of the text cells, which every other column's values
+// stay far below.
+constexpr std::size_t PLAN_MAX_CELL = PLAN_MAX_TEXT;
 
 constexpr const char* SPEEDS[] = {"110",   "300",   "600",    "1200",   "2400",
                                   "4800",  "9600",  "14400",  "19200",  "38400",
@@ -40,12 +44,6 @@ std::string Lower(std::string s) {
         if (c >= 'A' && c <= 'Z')
             c = char(c - 'A' + 'a');
     return s;
-}
-
-// A mask of ones followed by zeros, at least one of each... or all ones.
-bool IsContiguousMask(uint32_t networkOrder) {
-    const uint32_t m = NetworkToHostAddress(networkOrder);
-    return m != 0 && (~m & (~m + 1)) == 0;
 }
 
 // Why value cannot stand in column, "" when it can; value is put in canonical
@@ -74,11 +72,12 @@ std::string CheckCell(int column, std::string& value) {
     case PLAN_DNS2:
         if (!ParseIpAddress(value, address))
             return "'" + value + "' is not a dotted IPv4 address";
-        if (column == PLAN_IP && (address == 0 || address == 0xFFFFFFFFu))
-            return "'" + value + "' cannot be a device's address";
-        if (column == PLAN_MASK && !IsContiguousMask(address))
-            return "'" + value + "' is not a net mask";
         value = FormatIpAddress(address);
+        // The wizard's network page's rules, in its words.
+        if (column == PLAN_IP)
+            return GetRefusalText(CheckDeviceAddress(address));
+        if (column == PLAN_MASK)
+            return GetRefusalText(CheckDeviceMask(address));
         return {};
     case PLAN_SPEED:
         for (const char* s : SPEEDS)
@@ -108,14 +107,7 @@ std::string CheckCell(int column, std::string& value) {
             return "'" + value + "' is not a model code (0 to 65535)";
         return {};
     default:
-        // The file format has no escape for these.
-        if (value.find('\'') != std::string::npos)
-            return "a value may not contain an apostrophe (')";
-        if (value.find_first_of("\r\n") != std::string::npos)
-            return "a value may not contain a line break";
-        if (value.size() > PLAN_MAX_TEXT)
-            return "longer than " + std::to_string(PLAN_MAX_TEXT) + " characters";
-        return {};
+        return GetRefusalText(CheckFileValue(value, PLAN_MAX_TEXT));
     }
 }
 
@@ -276,6 +268,12 @@ bool ParseFleetPlan(std::string_view text, std::vector<PLAN_ROW>& rows, std::str
                 }
                 continue;
             }
+            // No cell may change the file's structure, whatever its column.
+            if (const std::string why = GetRefusalText(CheckFileValue(value, PLAN_MAX_CELL));
+                !why.empty()) {
+                error = Where(row, column) + why;
+                return false;
+            }
             if (const std::string why = CheckCell(column, value); !why.empty()) {
                 error = Where(row, column) + why;
                 return false;
@@ -283,6 +281,13 @@ bool ParseFleetPlan(std::string_view text, std::vector<PLAN_ROW>& rows, std::str
             row.values[column] = std::move(value);
         }
         ParsePhysicalAddress(row.MacText(), row.mac);
+        if (const SEND_REFUSAL why = CheckPlannedNetwork(row); why.IsRefused()) {
+            error = Where(row, why.nField == SEND_FIELD_MASK      ? PLAN_MASK
+                               : why.nField == SEND_FIELD_GATEWAY ? PLAN_GATEWAY
+                                                                  : PLAN_IP) +
+                    GetRefusalText(why);
+            return false;
+        }
         if (row.Get(PLAN_ALARMS) == "off" && (row.Has(PLAN_MAIL_TO) || row.Has(PLAN_MAIL_SERVER))) {
             error = Where(row, row.Has(PLAN_MAIL_TO) ? PLAN_MAIL_TO : PLAN_MAIL_SERVER) +
                     "alarms are off, so no mail settings";
@@ -307,6 +312,38 @@ bool ParseFleetPlan(std::string_view text, std::vector<PLAN_ROW>& rows, std::str
         return false;
     }
     rows = std::move(read);
+    return true;
+}
+
+SEND_REFUSAL CheckPlannedNetwork(const PLAN_ROW& row, uint32_t deviceMask) {
+    if (!row.Has(PLAN_IP))
+        return {};
+    uint32_t address = 0, mask = deviceMask, gateway = 0;
+    ParseIpAddress(row.Get(PLAN_IP), address);
+    if (row.Has(PLAN_MASK))
+        ParseIpAddress(row.Get(PLAN_MASK), mask);
+    if (mask == 0)
+        return {}; // the device's own mask, known once it is found
+    if (row.Has(PLAN_GATEWAY))
+        ParseIpAddress(row.Get(PLAN_GATEWAY), gateway);
+    return CheckDeviceNetwork(address, mask, gateway);
+}
+
+bool CheckPlanAgainstPc(const std::vector<PLAN_ROW>& rows, const std::vector<uint32_t>& pc,
+                        std::string& error) {
+    ADDRESS_HOLDERS holders;
+    holders.pcAddresses = pc;
+    for (const PLAN_ROW& row : rows) {
+        uint32_t address = 0;
+        if (!row.Has(PLAN_IP) || !ParseIpAddress(row.Get(PLAN_IP), address))
+            continue;
+        DEVICE_RECORD self;
+        self.physicalAddress = row.mac;
+        if (const SEND_REFUSAL why = CheckAddressFree(address, self, holders); why.IsRefused()) {
+            error = Where(row, PLAN_IP) + GetRefusalText(why);
+            return false;
+        }
+    }
     return true;
 }
 

@@ -2,6 +2,7 @@
 // The plan of a fleet: a CSV file (RFC 4180) with a header row, one device a
 // row, found by its MAC address. A cell left empty keeps the device's own
 // value. The whole plan is checked before anything is sent.
+#include "config/SendRules.h"
 #include "discovery/DeviceRecord.h"
 
 #include <array>
@@ -68,6 +69,15 @@ bool ParseCsv(std::string_view text, std::vector<CSV_RECORD>& records, std::stri
 // well-formed values; no MAC and no target address twice. False with the first
 // refusal in error ("row 3 (line 4), column ip: ..."); rows is then empty.
 bool ParseFleetPlan(std::string_view text, std::vector<PLAN_ROW>& rows, std::string& error);
+
+// The row's address, mask and gateway by the wizard's network page's rules:
+// its mask, else deviceMask (the device's, once it is found; 0: not yet known,
+// and then only the address and mask alone were checked).
+SEND_REFUSAL CheckPlannedNetwork(const PLAN_ROW& row, uint32_t deviceMask = 0);
+// No row plans one of the PC's own addresses (pc, network order); false with
+// the row and its words in error.
+bool CheckPlanAgainstPc(const std::vector<PLAN_ROW>& rows, const std::vector<uint32_t>& pc,
+                        std::string& error);
 
 // A fingerprint of the row's values: a state file names the row it verified.
 uint64_t PlanRowFingerprint(const PLAN_ROW& row);

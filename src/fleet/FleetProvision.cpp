@@ -7,6 +7,7 @@
 #include "config/ConfigStore.h"
 #include "config/ConfigText.h"
 #include "config/Nodrix.h"
+#include "config/SendRules.h"
 #include "discovery/DeviceFormats.h"
 #include "discovery/DeviceProtocol.h"
 #include "fleet/FleetScan.h"
@@ -73,6 +74,10 @@ private:
 
 struct CFleetProvision::SCANNED {
     std::map<std::string, DeviceRecordPtr> devices;
+    // The PC's addresses, and every device seen where it is to be: a planned
+    // one at its planned address, any other (or a row that keeps its
+    // address) where it answered.
+    ADDRESS_HOLDERS holders;
 };
 
 CFleetProvision::CFleetProvision(std::vector<PLAN_ROW> rows, const CFleetPasswords& passwords,
@@ -161,8 +166,22 @@ void CFleetProvision::Run() {
         return;
 
     SCANNED scanned;
-    const int rc =
-        ScanFleet(wanted, std::max(1, m_options.nSweeps), scanned.devices, m_options.pCancel);
+    // A planned address is given only when no device is seen there: the
+    // whole first window listens for the devices outside the plan.
+    const bool claims =
+        std::any_of(m_rows.begin(), m_rows.end(), [](const PLAN_ROW& r) { return r.Has(PLAN_IP); });
+    const int rc = ScanFleet(wanted, std::max(1, m_options.nSweeps), scanned.devices,
+                             m_options.pCancel, claims);
+    scanned.holders.pcAddresses = GetPcAddresses();
+    std::map<std::string, const PLAN_ROW*> planned;
+    for (const PLAN_ROW& row : m_rows)
+        planned.emplace(row.MacText(), &row);
+    for (const auto& [mac, record] : scanned.devices) {
+        DEVICE_RECORD at = *record;
+        if (const auto p = planned.find(mac); p != planned.end() && p->second->Has(PLAN_IP))
+            ParseIpAddress(p->second->Get(PLAN_IP), at.ipAddress);
+        scanned.holders.devices.push_back(at);
+    }
     std::vector<std::size_t> todo;
     for (std::size_t i = 0; i < m_rows.size(); ++i) {
         FLEET_DEVICE_REPORT& report = m_reports[i];
@@ -227,6 +246,16 @@ void CFleetProvision::RunDevice(std::size_t index, const SCANNED& scanned) {
                  row.Get(PLAN_MODEL));
         return;
     }
+    // Two devices that answer with one MAC: neither is touched.
+    if (const SEND_REFUSAL twin = CheckOneDevicePerMac(found); twin.IsRefused()) {
+        Fail(report, FLEET_STEP_SCAN, 0, GetRefusalText(twin));
+        return;
+    }
+    // Two devices that answer with one MAC: neither is touched.
+    if (const SEND_REFUSAL twin = CheckOneDevicePerMac(found); twin.IsRefused()) {
+        Fail(report, FLEET_STEP_SCAN, 0, GetRefusalText(twin));
+        return;
+    }
     const FLEET_SECRET* secret = m_passwords.Find(row.MacText());
     const std::string access = m_passwords.AccessPassword(row.MacText());
     const std::optional<std::string> newPassword =
@@ -241,6 +270,22 @@ void CFleetProvision::RunDevice(std::size_t index, const SCANNED& scanned) {
     report.strIp = FormatIpAddress(target);
     if (target == 0) {
         Fail(report, FLEET_STEP_ASSIGN, 0, "the device has no address and the plan gives none");
+        return;
+    }
+    // What the device is to have, by the rules of the wizard's network page,
+    // before anything is sent: usable, neither the PC's nor another device's.
+    if (row.Has(PLAN_IP) || row.Has(PLAN_MASK) || row.Has(PLAN_GATEWAY)) {
+        uint32_t gateway = 0;
+        if (row.Has(PLAN_GATEWAY))
+            ParseIpAddress(row.Get(PLAN_GATEWAY), gateway);
+        if (const SEND_REFUSAL why = CheckDeviceNetwork(target, mask, gateway); why.IsRefused()) {
+            Fail(report, FLEET_STEP_ASSIGN, 0, GetRefusalText(why));
+            return;
+        }
+    }
+    if (const SEND_REFUSAL why = CheckAddressFree(target, found, scanned.holders);
+        why.IsRefused()) {
+        Fail(report, FLEET_STEP_ASSIGN, 0, row.MacText() + ": " + GetRefusalText(why));
         return;
     }
     const uint16_t port = GetReachabilityPort(found.modelCode);
@@ -263,7 +308,21 @@ void CFleetProvision::RunDevice(std::size_t index, const SCANNED& scanned) {
                 Fail(report, FLEET_STEP_ASSIGN, HTTP_ERR_CANCELLED, "stopped before it began");
                 return;
             }
-            code = CDeviceProtocol().SetAddress(request, found.receivedOn);
+            // Believed only from the device, and only once a search finds it
+            // there: nothing goes to whatever else answers at the address.
+            code = CDeviceProtocol().SetAddress(request, found.receivedOn, [&](uint32_t sender) {
+                return IsAddressConfirmation(found, target, sender);
+            });
+            if (code == 0) {
+                DEVICE_RECORD seen;
+                const bool there = FindDeviceAt(found.physicalAddress, target,
+                                                std::max(1, m_options.nSweeps), seen);
+                if (const SEND_REFUSAL why = CheckSeenAtNewAddress(there ? &seen : nullptr, target);
+                    why.IsRefused()) {
+                    Fail(report, FLEET_STEP_ASSIGN, DISCOVERY_RC_TIMEOUT, GetRefusalText(why));
+                    return;
+                }
+            }
         }
         if (code != 0) {
             Fail(report, FLEET_STEP_ASSIGN, code, "");
@@ -318,6 +377,7 @@ void CFleetProvision::RunDevice(std::size_t index, const SCANNED& scanned) {
             return;
         }
         item->m_strDownloadFile = before;
+        item->m_bConfigurationOnly = true;
         if (const int32_t code = transfer(JOB_DOWNLOAD); code != 0) {
             Fail(report, FLEET_STEP_DOWNLOAD, code, item->GetError());
             return;
@@ -325,19 +385,34 @@ void CFleetProvision::RunDevice(std::size_t index, const SCANNED& scanned) {
     }
 
     CConfigStore store(planned);
-    if (!store.LoadWithoutReplacing(before) || !HasVersionHeader(store.GetText())) {
+    if (!store.LoadWithoutReplacing(before) || !IsConfigurationBody(store.GetText())) {
         Fail(report, FLEET_STEP_DOWNLOAD, 0, "the device's file is not a configuration");
         return;
     }
     beforeText = store.GetText();
     // A planned value without a line is never silently dropped: nothing is
     // sent to such a device.
-    if (const auto missing = ApplyPlanRow(row, newPassword, store); !missing.empty()) {
-        std::string keys;
-        for (const auto& k : missing)
-            keys += (keys.empty() ? "" : ", ") + k;
-        Fail(report, FLEET_STEP_APPLY, 0, "the device's file has no line for " + keys);
+    if (const SEND_REFUSAL why = CheckLinesFound(ApplyPlanRow(row, newPassword, access, store));
+        why.IsRefused()) {
+        Fail(report, FLEET_STEP_APPLY, 0, GetRefusalText(why));
         return;
+    }
+    // The file's own gateway and mask with a planned address, as the wizard's
+    // network page shows them: a default route the device cannot reach.
+    if (row.Has(PLAN_IP) || row.Has(PLAN_MASK) || row.Has(PLAN_GATEWAY)) {
+        const ConfigMap values = ParseConfigText(store.GetText());
+        auto address = [&values](int key) {
+            uint32_t a = 0;
+            const auto it = values.find(GetConfigKeyName(key));
+            if (it != values.end())
+                ParseIpAddress(it->second, a);
+            return a;
+        };
+        const uint32_t a = address(CFG_IP), m = address(CFG_NETMASK), g = address(CFG_GATEWAY);
+        if (const SEND_REFUSAL why = CheckDeviceNetwork(a, m, g); why.IsRefused()) {
+            Fail(report, FLEET_STEP_APPLY, 0, GetRefusalText(why));
+            return;
+        }
     }
     if (!store.Save()) {
         Fail(report, FLEET_STEP_APPLY, 0, "cannot write " + planned);
@@ -381,6 +456,7 @@ void CFleetProvision::RunDevice(std::size_t index, const SCANNED& scanned) {
     const std::string password = value(expected, CFG_PASSWORD);
     item->m_strPassword = password.empty() ? GetFactoryPassword() : password;
     item->m_strDownloadFile = after;
+    item->m_bConfigurationOnly = true;
     if (const int32_t code = transfer(JOB_DOWNLOAD); code != 0) {
         Fail(report, FLEET_STEP_VERIFY, code, item->GetError());
         return;

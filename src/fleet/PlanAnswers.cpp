@@ -3,6 +3,7 @@
 #include "app/Settings.h"
 #include "config/ConfigKey.h"
 #include "config/ConfigStore.h"
+#include "config/SendRules.h"
 #include "config/SerialLine.h"
 #include "config/WizardAnswers.h"
 
@@ -18,14 +19,15 @@ constexpr int COLUMN_KEYS[PLAN_COLUMN_COUNT] = {
 
 std::vector<std::string> ApplyPlanRow(const PLAN_ROW& row,
                                       const std::optional<std::string>& newPassword,
-                                      CConfigStore& store) {
+                                      const std::string& reachedWith, CConfigStore& store) {
     auto value = [&](int column) {
         return row.Has(column) ? row.Get(column) : store.GetValue(COLUMN_KEYS[column]);
     };
     // The wizard's answers: the device's values, the row's over them.
     CWizardAnswers answers;
     answers.m_identity = {value(PLAN_NAME), value(PLAN_LOCATION),
-                          newPassword ? *newPassword : store.GetValue(CFG_PASSWORD)};
+                          GetPasswordToKeep(reachedWith, store.GetValue(CFG_PASSWORD), newPassword),
+                          newPassword.has_value()};
     WIZARD_NETWORK& net = answers.m_network;
     net.m_strIPAddress = value(PLAN_IP);
     net.m_strSubnetMask = value(PLAN_MASK);

@@ -12,10 +12,12 @@ class CConfigStore;
 
 // Applies row (and newPassword, when the password file gives one) to the
 // loaded store with the wizard's own ApplyWizardAnswers; the caller saves it.
-// The file keys of planned values that found no line, and so were not set.
+// Without a new password the device keeps the one it was reached with
+// (reachedWith), as the wizard's device does. The file keys of planned values
+// that found no line, and so were not set.
 std::vector<std::string> ApplyPlanRow(const PLAN_ROW& row,
                                       const std::optional<std::string>& newPassword,
-                                      CConfigStore& store);
+                                      const std::string& reachedWith, CConfigStore& store);
 
 // The file keys that row (and a new password) set: what is compared on the
 // device after its restart.

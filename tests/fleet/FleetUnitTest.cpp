@@ -3,6 +3,11 @@
 #include "ConfigLines.h"
 #include "ConfigTestFolder.h"
 
+#include "SendRuleCases.h"
+
+#include "app/Language.h"
+#include "app/Settings.h"
+#include "app/TextTemplate.h"
 #include "config/ConfigStore.h"
 #include "config/ConfigText.h"
 #include "fleet/ConfigDiff.h"
@@ -17,6 +22,13 @@
 #include <sys/stat.h>
 
 namespace {
+
+using namespace std::string_literals;
+
+std::string Words(const char* key, const std::vector<std::string>& values) {
+    CLanguage language;
+    return FormatTextTemplate(language.GetString(key), values);
+}
 
 std::vector<PLAN_ROW> Plan(const std::string& text) {
     std::vector<PLAN_ROW> rows;
@@ -73,9 +85,22 @@ TEST(FleetPlan, RefusalsNameTheRowAndColumn) {
         {header + ok + ",192.0.2.11,B\n", "row 2 (line 3), column mac: every row needs"},
         {header + ok + "00:0A:1B:2C:3D:4F,192.0.2.11\n", "row 2 (line 3): 2 cells where"},
         {header + "00:0A:1B:2C:3D:4F,192.0.2.11,O'Brien\n",
-         "row 1 (line 2), column name: a value may not contain an apostrophe"},
+         "row 1 (line 2), column name: " + Words(IDS_INVIO_MSG_APOSTROFO, {})},
         {"mac,mask\n00:0A:1B:2C:3D:4F,255.0.255.0\n",
-         "row 1 (line 2), column mask: '255.0.255.0' is not a net mask"},
+         "row 1 (line 2), column mask: " +
+             Words(IDS_WIZ6_MSG_MASCHERA_NON_VALIDA, {"255.0.255.0"})},
+        // No cell may change the file's structure: a NUL would end its text.
+        {"mac,name,location\n00:0A:1B:2C:3D:4F,A,\"Ha\0autoselect\"\n"s,
+         "row 1 (line 2), column location: " +
+             Words(IDS_INVIO_MSG_CARATTERE_DI_CONTROLLO, {"\\x00", "3"})},
+        {"mac,name\n00:0A:1B:2C:3D:4F,\"Lab\x1b[31m\"\n",
+         "row 1 (line 2), column name: " +
+             Words(IDS_INVIO_MSG_CARATTERE_DI_CONTROLLO, {"\\x1B", "4"})},
+        {"mac,mail_server\n00:0A:1B:2C:3D:4F,\"mail\0.example\"\n"s,
+         "row 1 (line 2), column mail_server: " +
+             Words(IDS_INVIO_MSG_CARATTERE_DI_CONTROLLO, {"\\x00", "5"})},
+        {"mac,name\n00:0A:1B:2C:3D:4F," + std::string(256, 'n') + "\n",
+         "row 1 (line 2), column name: " + Words(IDS_INVIO_MSG_TROPPO_LUNGO, {"255"})},
         {"mac,speed\n00:0A:1B:2C:3D:4F,12345\n", "row 1 (line 2), column speed:"},
         {"mac,alarms,mail_to\n00:0A:1B:2C:3D:4F,off,a@b.com\n",
          "row 1 (line 2), column mail_to: alarms are off"},
@@ -83,7 +108,8 @@ TEST(FleetPlan, RefusalsNameTheRowAndColumn) {
          "row 1 (line 2), column mail_to: 'not-an-address'"},
         // A quoted line break is read, and refused where the file has no room for it.
         {"mac,location\n00:0A:1B:2C:3D:4F,\"two\nlines\"\n",
-         "row 1 (line 2), column location: a value may not contain a line break"},
+         "row 1 (line 2), column location: " +
+             Words(IDS_INVIO_MSG_CARATTERE_DI_CONTROLLO, {"\\x0A", "4"})},
         {header + "00:0A:1B:2C:3D:4F,\"192.0.2.1\"x,B\n", "line 2: text after a quoted cell"},
         {header + "00:0A:1B:2C:3D:4F,192.0.2.1,\"B\n", "line 2: a quoted cell never closes"},
         {header + "00:0A:1B:2C:3D:4F,192.0.2.1,B\"x\n", "line 2: a quote inside a cell"},
@@ -98,6 +124,34 @@ TEST(FleetPlan, RefusalsNameTheRowAndColumn) {
         EXPECT_EQ(error.rfind(c.error, 0), 0u) << error;
         EXPECT_TRUE(rows.empty());
     }
+}
+
+// The wizard's network page's table: the same refusal, in the same words,
+// names the row and the column to correct.
+TEST(FleetPlan, AddressesNoDeviceCanUseAreRefusedAsTheWizardRefusesThem) {
+    for (const SEND_RULE_CASE& c : SendRuleCases()) {
+        SCOPED_TRACE(std::string(c.address) + " " + c.mask + " " + c.gateway);
+        const std::string text = "mac,ip,mask,gateway\n00:0A:1B:2C:3D:4F," +
+                                 std::string(c.address) + "," + c.mask + "," + c.gateway + "\n";
+        std::vector<PLAN_ROW> rows;
+        std::string error;
+        ASSERT_EQ(ParseFleetPlan(text, rows, error), c.key == nullptr) << error;
+        if (!c.key)
+            continue;
+        const char* column = c.field == SEND_FIELD_MASK      ? "mask"
+                             : c.field == SEND_FIELD_GATEWAY ? "gateway"
+                                                             : "ip";
+        EXPECT_EQ(error,
+                  "row 1 (line 2), column " + std::string(column) + ": " + Words(c.key, c.values));
+    }
+    // The PC's own address, before anything is sent.
+    const auto rows = Plan("mac,ip\n00:0A:1B:2C:3D:4F,192.0.2.7\n00:0A:1B:2C:3D:50,192.0.2.1\n");
+    std::string error;
+    EXPECT_TRUE(CheckPlanAgainstPc(rows, {MakeNetworkAddress(10, 0, 0, 1)}, error));
+    EXPECT_FALSE(CheckPlanAgainstPc(
+        rows, {MakeNetworkAddress(10, 0, 0, 1), MakeNetworkAddress(192, 0, 2, 1)}, error));
+    EXPECT_EQ(error,
+              "row 2 (line 3), column ip: " + Words(IDS_WIZ6_MSG_INDIRIZZO_DEL_PC, {"192.0.2.1"}));
 }
 
 TEST(FleetPlan, FingerprintFollowsTheValues) {
@@ -258,21 +312,34 @@ TEST_F(FleetFiles, RowAppliedKeepsTheDevicesValuesWhereCellsAreEmpty) {
     struct CASE {
         const char* plan;
         bool newPassword;
+        std::string reachedWith;
         std::vector<const char*> changed; // the diff's lines
         std::vector<const char*> keys;
+        const char* stored; // the password line's value
     } cases[] = {
         {"mac,ip,name,speed,location\n00:0A:1B:2C:3D:4E,192.0.2.77,New Name,19200,\n",
          false,
+         GetFactoryPassword(),
          {"~ |mngt|sysname: 'Old Name' -> 'New Name'",
           "~ |net|ether|eth0|ip: '192.0.2.10' -> '192.0.2.77'", "~ |net|mail|host: '' -> 'NewName'",
           "~ |serial|com1|speed: '9600' -> '19200'"},
-         {"|net|ether|eth0|ip", "|mngt|sysname", "|serial|com1|speed"}},
+         {"|net|ether|eth0|ip", "|mngt|sysname", "|serial|com1|speed"},
+         ""},
         {"mac,alarms\n00:0A:1B:2C:3D:4E,off\n",
          true,
+         "Own-pw1",
          {"~ |mngt|password: changed", "~ |net|mail|server: 'old.example' -> ''",
           "~ |net|mail|host: '' -> 'OldName'", "~ |net|mail|from: 'a@old.com' -> ''",
           "~ |net|mail|to: 'b@old.com' -> ''"},
-         {"|net|mail|from", "|net|mail|to", "|net|mail|server", "|mngt|password"}},
+         {"|net|mail|from", "|net|mail|to", "|net|mail|server", "|mngt|password"},
+         "Secret9"},
+        // Reached with its own password, which the file served empty: it keeps it.
+        {"mac,name\n00:0A:1B:2C:3D:4E,Old Name\n",
+         false,
+         "Own-pw1",
+         {"~ |mngt|password: changed", "~ |net|mail|host: '' -> 'OldName'"},
+         {"|mngt|sysname"},
+         "Own-pw1"},
     };
     for (const CASE& c : cases) {
         SCOPED_TRACE(c.plan);
@@ -281,7 +348,7 @@ TEST_F(FleetFiles, RowAppliedKeepsTheDevicesValuesWhereCellsAreEmpty) {
         CConfigStore store(PathOf("planned.txt"));
         ASSERT_TRUE(store.LoadWithoutReplacing(PathOf("device.txt")));
         ApplyPlanRow(rows[0], c.newPassword ? std::optional<std::string>("Secret9") : std::nullopt,
-                     store);
+                     c.reachedWith, store);
         ASSERT_TRUE(store.Save());
         const std::string planned = ReadFile(PathOf("planned.txt"));
         std::string expected;
@@ -290,9 +357,7 @@ TEST_F(FleetFiles, RowAppliedKeepsTheDevicesValuesWhereCellsAreEmpty) {
         EXPECT_EQ(FormatConfigDiff(DiffConfigTexts(kDevice, planned)), expected);
         const auto keys = GetPlanRowKeys(rows[0], c.newPassword);
         EXPECT_EQ(keys, std::vector<std::string>(c.keys.begin(), c.keys.end()));
-        if (c.newPassword) {
-            EXPECT_EQ(ParseConfigText(planned).at("|mngt|password"), "Secret9");
-        }
+        EXPECT_EQ(ParseConfigText(planned).at("|mngt|password"), c.stored);
     }
 }
 

@@ -7,6 +7,7 @@
 #include "app/ErrorText.h"
 #include "config/ConfigFile.h"
 #include "config/Nodrix.h"
+#include "config/SendRules.h"
 #include "discovery/DeviceFormats.h"
 #include "fleet/ConfigDiff.h"
 #include "fleet/FleetFiles.h"
@@ -22,6 +23,8 @@ namespace {
 constexpr const char* NAME = "backup";
 constexpr int BACKUP_EXIT_NO_DEVICE = 3;
 constexpr const char* MANIFEST_NAME = "manifest.csv";
+// A device not asked at all: which device would answer is not certain.
+constexpr int32_t BACKUP_CODE_REFUSED = -1;
 
 struct BACKUP_ENTRY {
     DeviceRecordPtr record;
@@ -42,7 +45,18 @@ std::string CsvCell(const std::string& v) {
     return out + "\"";
 }
 
-void Download(BACKUP_ENTRY& e, const std::string& folder, const CFleetPasswords& passwords) {
+void Download(BACKUP_ENTRY& e, const std::string& folder, const CFleetPasswords& passwords,
+              const std::vector<DEVICE_RECORD>& scanned) {
+    // By MAC, never by address alone: what answers at a shared address, or
+    // for a shared MAC, may be the other device's file.
+    SEND_REFUSAL why = CheckOneDevicePerMac(*e.record);
+    if (!why.IsRefused())
+        why = CheckOneDevicePerAddress(*e.record, scanned);
+    if (why.IsRefused()) {
+        e.nCode = BACKUP_CODE_REFUSED;
+        e.strError = GetRefusalText(why);
+        return;
+    }
     if (e.record->ipAddress == 0) {
         e.nCode = HTTP_ERR_CANNOT_CONNECT;
         e.strError = "the device has no address";
@@ -59,6 +73,8 @@ void Download(BACKUP_ENTRY& e, const std::string& folder, const CFleetPasswords&
     item->m_strUser = GetTransferUser();
     item->m_strPassword = passwords.AccessPassword(e.strMac);
     item->m_strDownloadFile = path;
+    // An answer that is no configuration never replaces an older backup.
+    item->m_bConfigurationOnly = true;
     e.nCode = item->TransferOutsideQueue(JOB_DOWNLOAD);
     e.strTime = FormatUtcNow();
     if (e.nCode != 0)
@@ -104,6 +120,9 @@ int RunBackup(const std::vector<std::string>& args) {
         return BACKUP_EXIT_NO_DEVICE;
     }
     std::vector<BACKUP_ENTRY> entries;
+    std::vector<DEVICE_RECORD> scanned;
+    for (const auto& [mac, record] : found)
+        scanned.push_back(*record);
     for (const auto& [mac, record] : found) {
         BACKUP_ENTRY e;
         e.record = record;
@@ -117,7 +136,7 @@ int RunBackup(const std::vector<std::string>& args) {
     for (int t = 0; t < common.nParallel && std::size_t(t) < entries.size(); ++t)
         threads.emplace_back([&] {
             for (std::size_t k = next++; k < entries.size(); k = next++)
-                Download(entries[k], folder, passwords);
+                Download(entries[k], folder, passwords, scanned);
         });
     for (auto& t : threads)
         t.join();

@@ -171,7 +171,7 @@ int RunProvision(const std::vector<std::string>& args) {
         return CLI_EXIT_USAGE;
     }
     std::vector<PLAN_ROW> rows;
-    if (!ParseFleetPlan(text, rows, error)) {
+    if (!ParseFleetPlan(text, rows, error) || !CheckPlanAgainstPc(rows, GetPcAddresses(), error)) {
         CliErr() << "error: " << planPath << ": " << error << "; nothing was sent\n";
         return CLI_EXIT_USAGE;
     }

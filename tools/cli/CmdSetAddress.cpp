@@ -1,11 +1,16 @@
 // ipbuffer-cli set-address: gives a device a new address by its MAC address.
 #include "CliCommand.h"
+#include "CliStream.h"
 
 #include "app/ErrorText.h"
 #include "app/SecretHold.h"
 #include "app/Settings.h"
+#include "config/SendRules.h"
 #include "discovery/DeviceFormats.h"
 #include "discovery/DeviceProtocol.h"
+#include "fleet/FleetScan.h"
+
+#include <map>
 
 namespace {
 
@@ -57,11 +62,42 @@ int RunSetAddress(const std::vector<std::string>& args) {
         !FindHostInterface(SelectDiscoveryInterfaces(ListHostIPv4Addresses()), via.strName))
         return CliUsageError("set-address", "no interface '" + via.strName +
                                                 "' is up with an IPv4 address and broadcast");
+    // The rules of the wizard's network page, in its words.
+    if (const SEND_REFUSAL why =
+            CheckDeviceNetwork(request.record.ipAddress, request.record.netMask, 0);
+        why.IsRefused())
+        return CliUsageError("set-address", GetRefusalText(why));
     const CSecretHold noDumps; // while the password is held
     request.password = passwordFromStdin ? CliReadPasswordStdin() : GetFactoryPassword();
 
+    // One whole sweep first: whose the address is, and where the device
+    // answers from, the only sender whose confirmation counts besides the
+    // new address.
+    std::map<std::string, DeviceRecordPtr> found;
+    ScanFleet({}, 1, found, nullptr, true);
+    DEVICE_RECORD device;
+    device.physicalAddress = request.record.physicalAddress;
+    ADDRESS_HOLDERS holders;
+    holders.pcAddresses = GetPcAddresses();
+    for (const auto& [mac, record] : found) {
+        holders.devices.push_back(*record);
+        if (record->physicalAddress == device.physicalAddress)
+            device = *record;
+    }
+    SEND_REFUSAL why = CheckOneDevicePerMac(device);
+    if (!why.IsRefused())
+        why = CheckAddressFree(request.record.ipAddress, device, holders);
+    if (why.IsRefused()) {
+        WipeSecret(request.password);
+        CliErr() << "error: " << GetRefusalText(why) << "\n";
+        return 1;
+    }
+
     CDeviceProtocol protocol;
-    const int rc = protocol.SetAddress(request, via);
+    const uint32_t target = request.record.ipAddress;
+    const int rc = protocol.SetAddress(request, via, [&](uint32_t sender) {
+        return IsAddressConfirmation(device, target, sender);
+    });
     WipeSecret(request.password);
     return rc == 0 ? 0 : CliError(rc);
 }
@@ -72,12 +108,16 @@ IPB_CLI_COMMAND(set_address, "set-address",
                 "set-address MAC IP MASK [--password-stdin] [--interface NAME]",
                 "Gives the device with the Ethernet address MAC (e.g. 00:0A:1B:2C:3D:4E) the\n"
                 "IPv4 address IP and net mask MASK, as the wizard does for a device without a\n"
-                "usable address: one request broadcast to UDP port 8375 (on every IPv4\n"
-                "interface of the PC that is up), then up to 4 s of silence for the answer,\n"
-                "30 s in all however many other answers come.\n"
+                "usable address: one search of the LAN (4.4 s), then one request broadcast to\n"
+                "UDP port 8375 (on every IPv4 interface of the PC that is up), then up to 4 s\n"
+                "of silence for the answer, 30 s in all however many other answers come.\n"
                 "The device obeys only with its root password. MAC must be a device's own\n"
-                "(not a broadcast or multicast address), IP neither 0.0.0.0 nor\n"
-                "255.255.255.255, MASK ones from the left then zeros.\n"
+                "(not a broadcast or multicast address); IP and MASK follow the wizard's\n"
+                "rules (not reserved, not the network's or its broadcast address, MASK ones\n"
+                "from the left then zeros, /1 to /30). An address of this PC or of another\n"
+                "device the search found is refused, and so is a MAC that two devices answer\n"
+                "with. Only the device's own confirmation counts: from where it answered the\n"
+                "search, or from its new address.\n"
                 "Prints nothing on success; otherwise \"error CODE: TEXT\" on standard error\n"
                 "(5000: wrong password, 5: no answer).\n"
                 "\n"
