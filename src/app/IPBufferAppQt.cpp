@@ -89,11 +89,12 @@ bool CIPBufferApp::InitInstance() {
     if (welcome.DoModal() == 1) {
         CWizardConfigurazioneIPBuffer sheet(QString(), nullptr, PAGE_STEP1);
         sheet.RunWizard();
+        m_nExitCode = sheet.m_nExitCode;
     }
     return false;
 }
 
 int CIPBufferApp::ExitInstance() {
     FreeComponentLibrary();
-    return 0;
+    return m_nExitCode;
 }

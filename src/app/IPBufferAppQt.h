@@ -23,5 +23,6 @@ public:
     static void ShowFatalError(const std::string& message, const std::string& caption);
 
 private:
+    int m_nExitCode = 0;  // the sheet's, once it has ended
     int m_hMailslot = -1; // the single-instance object, held for the process's life
 };

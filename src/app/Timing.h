@@ -32,8 +32,8 @@ inline constexpr int TIMING_FILE_LOCK_WAIT_MS = 10000; // for another program's 
 // Apply page
 inline constexpr int TIMING_APPLY_START_MS = 500;          // from arrival to the first action
 inline constexpr int TIMING_APPLY_TICK_MS = 1000;          // one step of the 144-step clock
-inline constexpr int TIMING_APPLY_RESTART_WAIT_MS = 80000; // a device restarting at its new address
-inline constexpr int TIMING_APPLY_FETCH_MS = 10000;        // the fetch from the new address
+// The longest wait for a device to answer at the address it was just given.
+inline constexpr int TIMING_APPLY_RESTART_WAIT_MS = 80000;
 // An accepted upload until the device is asked whether it is back (it may
 // still answer for a moment before it restarts), then asked this often.
 inline constexpr int TIMING_APPLY_SETTLE_MS = 2000;

@@ -466,6 +466,24 @@ int CWinEtherCfgDlg::UploadConfiguration(CNodrix* pItem, const std::string& path
     return 1;
 }
 
+std::optional<DEVICE_RECORD> CWinEtherCfgDlg::LocateDevice(const DEVICE_RECORD& device) {
+    const COperationScope operation(m_nOperations);
+    auto table = std::make_unique<DeviceRecordTable>();
+    int nCount = 0;
+    const auto find = [&device](const DeviceRecordTable& t, int n) -> const DEVICE_RECORD* {
+        for (int i = 0; i < n; ++i)
+            if (t[i] && t[i]->physicalAddress == device.physicalAddress)
+                return t[i].get();
+        return nullptr;
+    };
+    m_protocol.Discover(*table, nCount, [&find](const DeviceRecordTable& t, int n) {
+        return find(t, n) != nullptr;
+    });
+    if (const DEVICE_RECORD* found = find(*table, nCount))
+        return *found;
+    return std::nullopt;
+}
+
 bool CWinEtherCfgDlg::IsOnHostSubnet(const std::string& ipText) const {
     return ::IsOnHostSubnet(ipText);
 }

@@ -24,6 +24,7 @@
 
 #include <cstdint>
 #include <memory>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -77,6 +78,9 @@ public:
     bool RetrieveByAddress(uint32_t address, const std::string& password = std::string());
     int UploadConfiguration(CNodrix* pItem, const std::string& path);
     bool IsOnHostSubnet(const std::string& ipText) const;
+    // One discovery sweep, ended as soon as the device with this physical
+    // address answers: its record, or none. The scan's table stays as it is.
+    std::optional<DEVICE_RECORD> LocateDevice(const DEVICE_RECORD& device);
     // The device-list page's Next: true when the wizard goes on at once with
     // the default configuration; false while the download runs or after the
     // device did not answer.

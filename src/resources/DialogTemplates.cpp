@@ -102,27 +102,36 @@ const CONTROL_TEMPLATE kPasswordEntry[] = {
     {IDCANCEL, K::PushButton, 144, 38, 50, 14, 0, 0, "Cancel"},
 };
 
-// Step11: the two steps with their status and icons, the clock's bar; the
-// closing line and its icon take the bar's place at the end. Each status is
-// the value of its step's caption.
+// Step11: the steps with their status and icons (giving the address only for
+// a device without one), what the page is waiting for, the clock's bar; the
+// read-back's line takes the bar's place at the end, the closing line or the
+// search for a silent device come under it. Each status is the value of its
+// step's caption.
 const CONTROL_TEMPLATE kStep11[] = {
-    {IDC_WIZ11_LBL_AGGIORNAMENTO, K::Static, 21, 42, 280, 20, 0, 0, "Updating"},
+    {IDC_WIZ11_LBL_AGGIORNAMENTO, K::Static, 21, 40, 280, 12, 0, 0, "Updating"},
+    {IDC_WIZ11_ICO_ASSEGNA_OK, K::Icon, 21, 53, 11, 10, 0, IDI_DONE, "Address given"},
+    {IDC_WIZ11_ICO_ASSEGNA_KO, K::Icon, 21, 53, 11, 10, 0, IDI_FAILED, "Address not given"},
+    {IDC_WIZ11_LBL_ASSEGNA, K::Static, 36, 54, 160, 10, 0, 0, "Addressing",
+     IDC_WIZ11_LBL_STATO_ASSEGNA},
+    {IDC_WIZ11_LBL_STATO_ASSEGNA, K::Static, 200, 54, 100, 10, 0, 0, "Addressing status"},
     {IDC_WIZ11_ICO_INVIO_OK, K::Icon, 21, 68, 11, 10, 0, IDI_DONE, "Sent"},
     {IDC_WIZ11_ICO_INVIO_KO, K::Icon, 21, 68, 11, 10, 0, IDI_FAILED, "Sending failed"},
     {IDC_WIZ11_LBL_INVIO, K::Static, 36, 69, 160, 10, 0, 0, "Sending", IDC_WIZ11_LBL_STATO_INVIO},
     {IDC_WIZ11_LBL_STATO_INVIO, K::Static, 200, 69, 100, 10, 0, 0, "Sending status"},
-    {IDC_WIZ11_ICO_RIAVVIO_OK, K::Icon, 21, 84, 11, 10, 0, IDI_DONE, "Restarted"},
-    {IDC_WIZ11_ICO_RIAVVIO_KO, K::Icon, 21, 84, 11, 10, 0, IDI_FAILED, "Restart failed"},
-    {IDC_WIZ11_LBL_RIAVVIO, K::Static, 36, 85, 160, 10, 0, 0, "Restarting",
+    {IDC_WIZ11_ICO_RIAVVIO_OK, K::Icon, 21, 82, 11, 10, 0, IDI_DONE, "Restarted"},
+    {IDC_WIZ11_ICO_RIAVVIO_KO, K::Icon, 21, 82, 11, 10, 0, IDI_FAILED, "Restart failed"},
+    {IDC_WIZ11_LBL_RIAVVIO, K::Static, 36, 83, 160, 10, 0, 0, "Restarting",
      IDC_WIZ11_LBL_STATO_RIAVVIO},
-    {IDC_WIZ11_LBL_STATO_RIAVVIO, K::Static, 200, 85, 100, 10, 0, 0, "Restart status"},
-    {IDC_WIZ11_LBL_AVANZAMENTO, K::Static, 21, 108, 280, 10, 0, 0, "Progress", IDC_WIZ11_PROGRESSO},
-    {IDC_WIZ11_PROGRESSO, K::Progress, 21, 120, 280, 12, 0, 0, "Progress"},
+    {IDC_WIZ11_LBL_STATO_RIAVVIO, K::Static, 200, 83, 100, 10, 0, 0, "Restart status"},
+    {IDC_WIZ11_LBL_ATTIVITA, K::Static, 21, 95, 280, 16, 0, 0, "Activity"},
+    {IDC_WIZ11_LBL_AVANZAMENTO, K::Static, 21, 112, 280, 8, 0, 0, "Progress", IDC_WIZ11_PROGRESSO},
+    {IDC_WIZ11_PROGRESSO, K::Progress, 21, 121, 280, 11, 0, 0, "Progress"},
+    // Where the bar was, once the procedure has ended.
+    {IDC_WIZ11_LBL_VERIFICA, K::Static, 21, 112, 280, 28, 0, 0, "Verification"},
     {IDC_WIZ11_ICO_FINE_OK, K::Icon, 21, 142, 11, 10, 0, IDI_DONE, "Done"},
     {IDC_WIZ11_ICO_FINE_KO, K::Icon, 21, 142, 11, 10, 0, IDI_FAILED, "Failed"},
     {IDC_WIZ11_LBL_TERMINATA, K::Static, 36, 143, 265, 20, 0, 0, "Finished"},
-    // Where the bar was, once the procedure has ended.
-    {IDC_WIZ11_LBL_VERIFICA, K::Static, 21, 120, 280, 20, 0, 0, "Verification"},
+    {IDC_WIZ11_CMD_CERCA, K::PushButton, 21, 142, 140, 14, CTL_HIDDEN, 0, "Look again"},
 };
 
 // Step5: automatic or manual network parameters; the explanation belongs to

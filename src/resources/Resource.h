@@ -118,6 +118,14 @@ inline constexpr int IDC_WIZ11_ICO_FINE_OK = 1157;
 inline constexpr int IDC_WIZ11_ICO_FINE_KO = 1158;
 // Beyond template 205: the line that tells what the device kept.
 inline constexpr int IDC_WIZ11_LBL_VERIFICA = 1163;
+// The address assignment's step, what the page waits for, and the search for
+// a device that did not answer.
+inline constexpr int IDC_WIZ11_LBL_ASSEGNA = 1190;
+inline constexpr int IDC_WIZ11_LBL_STATO_ASSEGNA = 1191;
+inline constexpr int IDC_WIZ11_ICO_ASSEGNA_OK = 1192;
+inline constexpr int IDC_WIZ11_ICO_ASSEGNA_KO = 1193;
+inline constexpr int IDC_WIZ11_LBL_ATTIVITA = 1194;
+inline constexpr int IDC_WIZ11_CMD_CERCA = 1195;
 // Step5, automatic or manual network parameters (197).
 inline constexpr int IDC_WIZ5_OPT_RILEVA_AUTOMATICAMENTE = 1075;
 inline constexpr int IDC_WIZ5_OPT_RILEVA_MANUALMENTE = 1076;

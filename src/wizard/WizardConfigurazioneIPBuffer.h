@@ -108,6 +108,9 @@ public:
     bool m_bDefaultConfig = false;
     QIcon m_hIcon;
     bool m_bBusy = false;
+    // The program's exit status once the sheet has ended: not 0 when the
+    // device could not be updated and the user left.
+    int m_nExitCode = 0;
 
 private:
     template <class T> T* Page(int nIndex) const { return dynamic_cast<T*>(GetPage(nIndex)); }

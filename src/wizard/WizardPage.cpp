@@ -89,6 +89,11 @@ void CWizardPage::SetHeaderTexts(const char* titleKey, const char* descriptionKe
     header->SetDeviceText(bChosen ? DeviceText(*device->m_pDevice) : QString());
 }
 
+void CWizardPage::SetBannerDevice(const DEVICE_RECORD& record) {
+    if (CDlgIntestazione* header = m_pSheet->m_pHeader)
+        header->SetDeviceText(DeviceText(record));
+}
+
 void CWizardPage::GoToPage(int nIndex) {
     m_pSheet->SetActivePage(nIndex);
     if (CWizardPage* target = m_pSheet->GetPage(nIndex))

@@ -6,6 +6,7 @@
 #include <QWidget>
 
 class CWizardConfigurazioneIPBuffer;
+struct DEVICE_RECORD;
 class QLineEdit;
 
 class CWizardPage : public QWidget {
@@ -46,6 +47,8 @@ protected:
     bool ReinitIfMarked();
     // Sheet title and banner texts, as every page's LoadTexts starts.
     void SetHeaderTexts(const char* titleKey, const char* descriptionKey);
+    // The banner names the device where it is now (a new address).
+    void SetBannerDevice(const DEVICE_RECORD& record);
     // Navigation: make the page active, then its EnterPage.
     void GoToPage(int nIndex);
     // An edit limited to nTypedMax typed characters that shows text whole: a

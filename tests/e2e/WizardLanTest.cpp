@@ -20,22 +20,30 @@
 #include "resources/Resource.h"
 #include "wizard/Texts.h"
 #include "wizard/WizardConfigurazioneIPBuffer.h"
+#include "wizard/dialogs/DlgBufferLogin.h"
 #include "wizard/dialogs/DlgInserimentoPassword.h"
+#include "wizard/dialogs/DlgIntestazione.h"
 #include "wizard/pages/Step10Summary.h"
 #include "wizard/pages/Step11Apply.h"
 #include "wizard/pages/Step2aDeviceList.h"
 #include "wizard/pages/Step6Network.h"
 
 #include <QComboBox>
+#include <QElapsedTimer>
 #include <QLineEdit>
 #include <QProgressBar>
+#include <QPushButton>
 #include <QRadioButton>
 #include <QTest>
+#include <QTimer>
 #include <QTreeWidget>
 #include <gtest/gtest.h>
 
+#include <arpa/inet.h>
 #include <cstdio>
+#include <fstream>
 #include <map>
+#include <sstream>
 #include <utility>
 #include <vector>
 
@@ -63,7 +71,32 @@ struct ANSWERS {
     // The serial line set to values that all differ from the device's:
     // 19200 bit/s, 7 data bits, even parity, 2 stop bits, no flow control.
     bool bOtherSerial = false;
+    // A new password set on Step4 ("" keeps the device's).
+    std::string newPassword;
+    // Alarms detected from the PC's mail accounts: the server and sender the
+    // test's fixture and settings give.
+    std::string detectedServer, detectedSender;
 };
+
+// The PC of the test LAN: its address, and a default route without a gateway.
+constexpr char kPcAddress[] = "192.0.2.1";
+// What the device stores for a PC without a gateway: no default route.
+constexpr char kNoGatewayStored[] = "";
+
+// The PC's first name server, read here from the resolver file as the test
+// LAN sees it; "0.0.0.0" when it names none.
+std::string PcNameServer() {
+    std::ifstream file("/etc/resolv.conf");
+    for (std::string line; std::getline(file, line);) {
+        std::istringstream words(line);
+        std::string keyword, server;
+        in_addr a{};
+        if (words >> keyword >> server && keyword == "nameserver" &&
+            inet_pton(AF_INET, server.c_str(), &a) == 1)
+            return server;
+    }
+    return "0.0.0.0";
+}
 
 // The answers with a device address typed on the network page (mask /24),
 // everything else as the pages propose.
@@ -74,6 +107,43 @@ ANSWERS ManualNetwork(const std::string& ip) {
     a.mask = "255.255.255.0";
     return a;
 }
+
+// Every text a control of a page showed, in order, each change once: sampled
+// by a timer, which also runs in the nested loops of the page's network waits.
+class CTextTrail {
+public:
+    CTextTrail(const QWidget* pPage, int nId) : m_pPage(pPage), m_nId(nId) {
+        QObject::connect(&m_timer, &QTimer::timeout, [this] { Sample(); });
+        m_timer.start(1);
+    }
+    void Sample() {
+        const QString text = GetDlgItemText(m_pPage, m_nId);
+        if (m_texts.empty() || m_texts.back() != text)
+            m_texts.push_back(text);
+    }
+    // Whether the texts came in this order (others may come between).
+    bool Shows(const std::vector<QString>& expected) const {
+        auto it = m_texts.begin();
+        for (const QString& text : expected) {
+            it = std::find(it, m_texts.end(), text);
+            if (it == m_texts.end())
+                return false;
+        }
+        return true;
+    }
+    std::string Dump() const {
+        std::string out;
+        for (const QString& text : m_texts)
+            out += "  [" + text.toStdString() + "]\n";
+        return out;
+    }
+    std::vector<QString> m_texts;
+
+private:
+    const QWidget* m_pPage;
+    int m_nId;
+    QTimer m_timer;
+};
 
 class WizardLan : public CDeviceLanTest {
 protected:
@@ -215,11 +285,40 @@ protected:
         Click(ID_WIZNEXT);
     }
 
+    // Step4's change of password: yes to the warning, the new one twice.
+    void ChangePassword(const std::string& password) {
+        const int nOldAnswer = m_ui.nBoxAnswer;
+        m_ui.nBoxAnswer = IDYES;
+        m_ui.modalAnswer = [&](QDialog& d) {
+            auto& dlg = static_cast<CDlgBufferLogin&>(d);
+            dlg.setResult(-1);
+            dlg.show();
+            QTest::mouseClick(dlg.GetDlgItemAs<QRadioButton>(IDC_LOGIN_OPT_ABILITA),
+                              Qt::LeftButton);
+            dlg.GetDlgItemAs<QLineEdit>(IDC_LOGIN_EDT_PASSWORD)
+                ->setText(QString::fromStdString(password));
+            dlg.GetDlgItemAs<QLineEdit>(IDC_LOGIN_EDT_CONFERMA_PASSWORD)
+                ->setText(QString::fromStdString(password));
+            QTest::mouseClick(dlg.GetDlgItemAs<QPushButton>(IDOK), Qt::LeftButton);
+            dlg.hide();
+            return dlg.result();
+        };
+        QTest::mouseClick(Page(PAGE_STEP4)->GetDlgItemAs<QPushButton>(IDC_WIZ4_CMD_MODIFICA),
+                          Qt::LeftButton);
+        m_ui.modalAnswer = nullptr;
+        m_ui.nBoxAnswer = nOldAnswer;
+        m_ui.boxes.clear();
+        ASSERT_EQ(Page(PAGE_STEP4)->GetDlgItemAs<QLineEdit>(IDC_WIZ4_EDT_PASSWORD)->text(),
+                  QString(int(password.size()), '*'));
+    }
+
     // Step4 to the summary, as the answers say.
     void Answer(const ANSWERS& a) {
         ASSERT_TRUE(WaitForPage(PAGE_STEP4));
         TypeInto(PAGE_STEP4, IDC_WIZ4_EDT_NOME, a.name);
         TypeInto(PAGE_STEP4, IDC_WIZ4_EDT_UBICAZIONE, a.location);
+        if (!a.newPassword.empty())
+            ChangePassword(a.newPassword);
         Click(ID_WIZNEXT);
         if (m_pSheet->GetConnectionKind() == CONN_LAN) {
             ASSERT_EQ(m_pSheet->GetActiveIndex(), PAGE_STEP5);
@@ -302,21 +401,26 @@ protected:
         return QTest::qWaitFor([&] { return Visible(ID_WIZFINISH) && Enabled(ID_WIZFINISH); },
                                APPLY_WAIT_MS);
     }
-    void ExpectShownDone() {
+    bool Shows(int nId) const {
+        return Page(PAGE_STEP11)->GetDlgItem(nId)->isVisibleTo(Page(PAGE_STEP11));
+    }
+    // Both steps done; verified: the closing line "complete", else the
+    // warning line given and no closing line, never the two together.
+    void ExpectShownDone(const QString& warning = QString()) {
         EXPECT_EQ(Text(PAGE_STEP11, IDC_WIZ11_LBL_STATO_INVIO),
                   LoadText(IDS_WIZ11_LBL_STATO_COMPLETATO));
         EXPECT_EQ(Text(PAGE_STEP11, IDC_WIZ11_LBL_STATO_RIAVVIO),
                   LoadText(IDS_WIZ11_LBL_STATO_COMPLETATO));
-        EXPECT_TRUE(
-            Page(PAGE_STEP11)->GetDlgItem(IDC_WIZ11_LBL_TERMINATA)->isVisibleTo(Page(PAGE_STEP11)));
-        EXPECT_TRUE(
-            Page(PAGE_STEP11)->GetDlgItem(IDC_WIZ11_ICO_FINE_OK)->isVisibleTo(Page(PAGE_STEP11)));
-        EXPECT_FALSE(
-            Page(PAGE_STEP11)->GetDlgItem(IDC_WIZ11_ICO_INVIO_KO)->isVisibleTo(Page(PAGE_STEP11)));
+        const bool bVerified = warning.isEmpty();
+        EXPECT_EQ(Text(PAGE_STEP11, IDC_WIZ11_LBL_VERIFICA),
+                  bVerified ? LoadText(IDS_WIZ11_LBL_VERIFICA_OK) : warning);
+        EXPECT_TRUE(Shows(IDC_WIZ11_LBL_VERIFICA));
+        EXPECT_EQ(Shows(IDC_WIZ11_LBL_TERMINATA), bVerified);
+        EXPECT_EQ(Shows(IDC_WIZ11_ICO_FINE_OK), bVerified);
+        EXPECT_FALSE(Shows(IDC_WIZ11_ICO_INVIO_KO));
         // The bar's caption goes with the bar.
-        EXPECT_FALSE(Page(PAGE_STEP11)
-                         ->GetDlgItem(IDC_WIZ11_LBL_AVANZAMENTO)
-                         ->isVisibleTo(Page(PAGE_STEP11)));
+        EXPECT_FALSE(Shows(IDC_WIZ11_LBL_AVANZAMENTO));
+        EXPECT_FALSE(Shows(IDC_WIZ11_CMD_CERCA));
         EXPECT_FALSE(m_pSheet->m_bBusy);
         EXPECT_FALSE(Enabled(IDCANCEL));
     }
@@ -333,18 +437,29 @@ protected:
                   LoadText(IDS_WIZ11_LBL_STATO_COMPLETATO));
     }
 
-    // The apply page's message for a failure to send.
-    static QString SendFailedText() {
-        return LoadText(IDS_WIZ11_MSG_MANCATO_AGGIORNAMENTO_PART1) +
-               LoadText(IDS_WIZ11_MSG_ERRORE_INVIO_CONFIGURAZIONE) + "\n\n" +
-               LoadText(IDS_WIZ11_MSG_MANCATO_AGGIORNAMENTO_PART2);
+    // The apply page's message for a failure to send, with the device's
+    // answer when it gave one.
+    static QString SendFailedText(const QString& answer = QString()) {
+        QString text = LoadText(IDS_WIZ11_MSG_MANCATO_AGGIORNAMENTO_PART1) +
+                       LoadText(IDS_WIZ11_MSG_ERRORE_INVIO_CONFIGURAZIONE);
+        if (!answer.isEmpty())
+            text += "\n" + LoadText(IDS_WIZ11_MSG_RISPOSTA_DISPOSITIVO).replace("%s", answer);
+        return text + "\n\n" + LoadText(IDS_WIZ11_MSG_MANCATO_AGGIORNAMENTO_PART2);
+    }
+    // A caption as the pages show it, without mnemonic and colon.
+    static std::string Caption(const char* key) {
+        return LoadText(key).remove('&').remove(':').trimmed().toStdString();
+    }
+    static QString Warning(const char* key, const std::string& value = std::string()) {
+        return QString::fromStdString(FormatTextTemplate(LoadText(key).toStdString(), {value}));
     }
 
     // The summary's text for a value: "-" stands for an empty one.
     static std::string Shown(const std::string& value) { return value.empty() ? "-" : value; }
 
-    // The stored file holds every answer, as the summary showed it, and the
-    // line the wizard does not know.
+    // The stored file holds every answer, as the test gave it and the summary
+    // showed it, and the line the wizard does not know. Every expected value
+    // is written down here, none asked of the wizard.
     void ExpectStored(int nDevice, const ANSWERS& a) { ExpectStoredOf(m_sim, nDevice, a); }
     void ExpectStoredOf(CSimProcess& sim, int nDevice, const ANSWERS& a) {
         const std::string path = StoredOf(sim, nDevice);
@@ -353,54 +468,47 @@ protected:
         EXPECT_NE(text.find(std::string(kKeptLine) + "\r\n"), std::string::npos);
         CConfigStore stored(path);
         ASSERT_TRUE(stored.Load(path));
-        std::string ip, mask, gateway, dns1, dns2, sender, recipient, server;
-        m_pSheet->GetNetworkSettings(ip, mask, gateway, dns1, dns2);
-        m_pSheet->GetMailSettings(sender, recipient, server);
 
         EXPECT_EQ(stored.GetValue(CFG_SYSNAME), a.name);
         EXPECT_EQ(stored.GetValue(CFG_LOCATION), a.location);
         EXPECT_EQ(m_summary[IDC_WIZ10_VAL_NOME_SISTEMA], a.name);
         EXPECT_EQ(m_summary[IDC_WIZ10_VAL_UBICAZIONE], a.location);
-        std::string name, location, password;
-        m_pSheet->GetIdentity(name, location, password);
         EXPECT_EQ(stored.GetValue(CFG_PASSWORD),
-                  a.storedPassword.empty() ? password : a.storedPassword);
+                  a.storedPassword.empty() ? GetFactoryPassword() : a.storedPassword);
 
+        // The network as typed; automatic: the address the device had, the
+        // PC's mask, no gateway, the PC's name server.
         EXPECT_EQ(Shown(stored.GetValue(CFG_IP)), m_summary[IDC_WIZ10_VAL_INDIRIZZO_IP]);
         EXPECT_EQ(Shown(stored.GetValue(CFG_NETMASK)), m_summary[IDC_WIZ10_VAL_SUBNET_MASK]);
-        if (!a.ip.empty()) {
+        if (!a.ip.empty())
             EXPECT_EQ(stored.GetValue(CFG_IP), a.ip);
-        }
-        if (!a.mask.empty()) {
-            EXPECT_EQ(stored.GetValue(CFG_NETMASK), a.mask);
-        }
-        // No gateway: the default route goes.
-        if (gateway.empty() || gateway == "0.0.0.0")
-            EXPECT_EQ(stored.GetValue(CFG_GATEWAY), "");
-        else
-            EXPECT_EQ(stored.GetValue(CFG_GATEWAY), m_summary[IDC_WIZ10_VAL_GATEWAY]);
-        if (!a.gateway.empty()) {
-            EXPECT_EQ(stored.GetValue(CFG_GATEWAY), a.gateway);
-        }
+        EXPECT_EQ(stored.GetValue(CFG_NETMASK), a.mask.empty() ? "255.255.255.0" : a.mask);
+        EXPECT_EQ(stored.GetValue(CFG_GATEWAY), a.gateway.empty() ? kNoGatewayStored : a.gateway);
+        if (!a.gateway.empty())
+            EXPECT_EQ(m_summary[IDC_WIZ10_VAL_GATEWAY], a.gateway);
+        // Off the LAN the network is always typed.
+        const bool bAuto = a.bAutoNetwork && m_pSheet->GetConnectionKind() == CONN_LAN;
+        const std::string dns1 = !a.dns1.empty() ? a.dns1 : bAuto ? PcNameServer() : "0.0.0.0";
         EXPECT_EQ(stored.GetValue(CFG_DNS1), dns1);
-        EXPECT_EQ(stored.GetValue(CFG_DNS2), dns2);
-        if (!a.dns1.empty()) {
-            EXPECT_EQ(dns1, a.dns1);
-            EXPECT_EQ(dns2, a.dns2.empty() ? "0.0.0.0" : a.dns2);
-        }
+        EXPECT_EQ(stored.GetValue(CFG_DNS2), a.dns2.empty() ? "0.0.0.0" : a.dns2);
 
+        // Alarms off send no mail settings at all.
+        std::string server, recipient, sender;
+        if (a.nAlarmMode == 1) {
+            server = a.detectedServer;
+            recipient = a.recipient;
+            sender = a.detectedSender;
+        } else if (a.nAlarmMode == 2) {
+            server = a.server;
+            recipient = a.recipient;
+            sender = a.sender;
+        }
         EXPECT_EQ(stored.GetValue(CFG_MAIL_SERVER), server);
         EXPECT_EQ(stored.GetValue(CFG_MAIL_TO), recipient);
         EXPECT_EQ(stored.GetValue(CFG_MAIL_FROM), sender);
-        EXPECT_EQ(Shown(server), m_summary[IDC_WIZ10_VAL_MAIL_SERVER]);
-        EXPECT_EQ(Shown(recipient), m_summary[IDC_WIZ10_VAL_MAIL_DESTINATARIO]);
-        if (a.nAlarmMode == 0) {
-            EXPECT_EQ(server, "");
-            EXPECT_EQ(recipient, "");
-        }
-        if (a.nAlarmMode == 2) {
-            EXPECT_EQ(server, a.server);
-            EXPECT_EQ(recipient, a.recipient);
+        if (a.nAlarmMode != 0) {
+            EXPECT_EQ(m_summary[IDC_WIZ10_VAL_MAIL_SERVER], server);
+            EXPECT_EQ(m_summary[IDC_WIZ10_VAL_MAIL_DESTINATARIO], recipient);
         }
 
         // The serial line as chosen, in the device's words; else as the
@@ -425,6 +533,14 @@ protected:
         EXPECT_EQ(stored.GetValue(CFG_MAIL_HOST), host);
         EXPECT_NE(text.find("'|apps|tcpbuffer|Default|email' = '" + recipient + "'\r\n"),
                   std::string::npos);
+    }
+
+    // The device's address as the banner and the last page name it.
+    void ExpectDeviceNowAt(const std::string& ip) {
+        EXPECT_TRUE(m_pSheet->m_pHeader->GetDeviceText().startsWith(QString::fromStdString(ip)))
+            << m_pSheet->m_pHeader->GetDeviceText().toStdString();
+        EXPECT_EQ(Text(PAGE_STEP11, IDC_WIZ11_LBL_ATTIVITA).toStdString(),
+                  FormatTextTemplate(LoadText(IDS_WIZ11_LBL_INDIRIZZO_FINALE).toStdString(), {ip}));
     }
 
     CUiRecorder m_ui;
@@ -475,11 +591,15 @@ TEST_F(WizardLanPaths, PasswordManualNetworkMailByHandThroughDns) {
     a.dns1 = "192.0.2.53";
     a.dns2 = "192.0.2.54";
     a.bOtherSerial = true;
+    // The password was not changed on Step4: the device keeps its own.
+    a.storedPassword = "secret";
     Answer(a);
     ASSERT_FALSE(HasFatalFailure());
     ASSERT_TRUE(WaitForDone()) << m_sim.Log();
     ExpectShownDone();
     ExpectStored(1, a);
+    // The device moved from 192.0.2.31: the banner and the page follow it.
+    ExpectDeviceNowAt("192.0.2.81");
 }
 
 // 3. A typed address; off the LAN the mail parameters are entered by hand,
@@ -510,55 +630,69 @@ TEST_F(WizardLanPaths, LanMailDetected) {
     a.recipient = "desk@example.com";
     Answer(a);
     ASSERT_FALSE(HasFatalFailure());
-    std::string sender, recipient, server;
-    m_pSheet->GetMailSettings(sender, recipient, server);
-    EXPECT_EQ(server, "mail.example.org"); // the fixture's default account
-    EXPECT_EQ(sender, GetDefaultSender());
+    // The fixture's default account, the settings file's sender.
+    a.detectedServer = "mail.example.org";
+    a.detectedSender = "ipbuffer@example.com";
     ASSERT_TRUE(WaitForDone()) << m_sim.Log();
     ExpectShownDone();
     ExpectStored(1, a);
 }
 
-// A device whose file has no mail lines: the summary names those answers,
-// and the device gets only the lines it has, each with the answer given.
-TEST_F(WizardLanPaths, AnswersWithoutALineAreToldAndOnlyExistingLinesChange) {
-    const auto file = [](const std::string& name, const std::string& location,
-                         const std::string& password, const std::vector<std::string>& serial) {
-        return "VERSION 1\r\n'|mngt|sysname' = '" + name + "'\r\n'|mngt|location' = '" + location +
-               "'\r\n'|mngt|password' = '" + password +
-               "'\r\n'|net|ether|eth0|ip' = '192.0.2.37'\r\n"
-               "'|net|ether|eth0|netmask' = '255.255.255.0'\r\n'|serial|com1|speed' = '" +
-               serial[0] + "'\r\n'|serial|com1|databit' = '" + serial[1] +
-               "'\r\n'|serial|com1|parity' = '" + serial[2] + "'\r\n'|serial|com1|stopbit' = '" +
-               serial[3] + "'\r\n'|serial|com1|flow' = '" + serial[4] + "'\r\n";
-    };
-    std::ofstream(m_sim.Folder() + "/partial.txt", std::ios::binary) << file(
-        "Back office buffer", "Second floor, room 12", "", {"9600", "8", "none", "1", "hardware"});
-    StartSim(SimDeviceSection(1, "192.0.2.37") +
-             "config = partial.txt\nupload_file = stored1.txt\n");
-    PickFromList("192.0.2.37");
-    ANSWERS a = ManualNetwork("192.0.2.37");
+// A device's file with identity, address and serial line, and no mail lines.
+std::string FileWithoutMail(const std::string& ip, const std::string& name,
+                            const std::string& location, const std::string& password,
+                            const std::vector<std::string>& serial) {
+    return "VERSION 1\r\n'|mngt|sysname' = '" + name + "'\r\n'|mngt|location' = '" + location +
+           "'\r\n'|mngt|password' = '" + password + "'\r\n'|net|ether|eth0|ip' = '" + ip +
+           "'\r\n'|net|ether|eth0|netmask' = '255.255.255.0'\r\n'|serial|com1|speed' = '" +
+           serial[0] + "'\r\n'|serial|com1|databit' = '" + serial[1] +
+           "'\r\n'|serial|com1|parity' = '" + serial[2] + "'\r\n'|serial|com1|stopbit' = '" +
+           serial[3] + "'\r\n'|serial|com1|flow' = '" + serial[4] + "'\r\n";
+}
+
+// Mail by hand to a numeric server, the serial line changed, address typed.
+ANSWERS MailByHand(const std::string& ip) {
+    ANSWERS a = ManualNetwork(ip);
     a.bOtherSerial = true;
     a.nAlarmMode = 2;
     a.recipient = "ops@example.com";
     a.server = "192.0.2.25";
     a.sender = "pbx@example.com";
-    Answer(a);
-    ASSERT_FALSE(HasFatalFailure());
+    return a;
+}
+
+// The mail answers a file without mail lines cannot take, as the pages name them.
+std::string MailCaptions() {
     const auto name = [](const char* key) {
         return LoadText(key).remove('&').remove(':').trimmed().toStdString();
     };
-    const std::string missing =
-        FormatTextTemplate(LoadText(IDS_WIZ10_LBL_SENZA_IMPOSTAZIONE).toStdString(),
-                           {name(IDS_WIZ10_PARAMETRO_MAIL_MITTENTE) + ", " +
-                            name(IDS_WIZ10_PARAMETRO_MAIL_DESTINATARIO) + ", " +
-                            name(IDS_WIZ10_PARAMETRO_MAIL_SERVER)});
+    return name(IDS_WIZ10_PARAMETRO_MAIL_MITTENTE) + ", " +
+           name(IDS_WIZ10_PARAMETRO_MAIL_DESTINATARIO) + ", " +
+           name(IDS_WIZ10_PARAMETRO_MAIL_SERVER);
+}
+
+// A device whose file has no mail lines: the summary names those answers,
+// the device gets only the lines it has, each with the answer given, and the
+// apply page says what was not sent instead of "complete".
+TEST_F(WizardLanPaths, AnswersWithoutALineAreToldAndOnlyExistingLinesChange) {
+    std::ofstream(m_sim.Folder() + "/partial.txt", std::ios::binary)
+        << FileWithoutMail("192.0.2.37", "Back office buffer", "Second floor, room 12", "",
+                           {"9600", "8", "none", "1", "hardware"});
+    StartSim(SimDeviceSection(1, "192.0.2.37") +
+             "config = partial.txt\nupload_file = stored1.txt\n");
+    PickFromList("192.0.2.37");
+    const ANSWERS a = MailByHand("192.0.2.37");
+    Answer(a);
+    ASSERT_FALSE(HasFatalFailure());
+    const std::string missing = FormatTextTemplate(
+        LoadText(IDS_WIZ10_LBL_SENZA_IMPOSTAZIONE).toStdString(), {MailCaptions()});
     EXPECT_EQ(Text(PAGE_STEP10, IDC_WIZ10_LBL_SENZA_IMPOSTAZIONE).toStdString(), missing);
     EXPECT_NE(m_strSummaryFile.find(missing), std::string::npos);
     ASSERT_TRUE(WaitForDone()) << m_sim.Log();
-    ExpectShownDone();
+    ExpectShownDone(Warning(IDS_WIZ11_LBL_VERIFICA_INCOMPLETA, MailCaptions()));
     EXPECT_EQ(ReadFile(Stored(1)),
-              file(a.name, a.location, GetFactoryPassword(), {"19200", "7", "even", "2", "none"}));
+              FileWithoutMail("192.0.2.37", a.name, a.location, GetFactoryPassword(),
+                              {"19200", "7", "even", "2", "none"}));
 }
 
 class WizardLanAddress : public WizardLan {};
@@ -566,16 +700,38 @@ class WizardLanAddress : public WizardLan {};
 // 4. A device without an address: assigned by its MAC, restarted there, its
 // configuration fetched from the new address and uploaded to it.
 TEST_F(WizardLanAddress, AssignedByMacThenConfigured) {
-    StartSim(Device(1, "0.0.0.0"));
+    // The confirmation of the address comes a moment late, as on a busy LAN.
+    StartSim(Device(1, "0.0.0.0", "faults = set-address\ndelay_ms = 150\n"));
     PickFromList("0.0.0.0");
     ANSWERS a = ManualNetwork("192.0.2.82");
     a.bOtherSerial = true;
     Answer(a);
     ASSERT_FALSE(HasFatalFailure());
     EXPECT_TRUE(m_pSheet->m_bDefaultConfig);
+    CTextTrail activity(Page(PAGE_STEP11), IDC_WIZ11_LBL_ATTIVITA);
+    CTextTrail sending(Page(PAGE_STEP11), IDC_WIZ11_LBL_STATO_INVIO);
     ASSERT_TRUE(WaitForDone()) << m_sim.Log();
     ExpectShownDone();
     ExpectStored(1, a);
+    // Every step is told as it is taken, each wait with what it waits for.
+    const auto line = [](const char* key, std::vector<std::string> values) {
+        return QString::fromStdString(FormatTextTemplate(LoadText(key).toStdString(), values));
+    };
+    EXPECT_TRUE(activity.Shows({
+        line(IDS_WIZ11_LBL_ASSEGNAZIONE_IN_CORSO, {"192.0.2.82", "02:00:00:00:00:01"}),
+        line(IDS_WIZ11_LBL_ATTESA_INDIRIZZO, {"192.0.2.82", "80"}),
+        line(IDS_WIZ11_LBL_ATTESA_RIAVVIO, {"192.0.2.82", "144"}),
+        line(IDS_WIZ11_LBL_INDIRIZZO_FINALE, {"192.0.2.82"}),
+    })) << activity.Dump();
+    // Nothing is said to be sent before the device has its address.
+    EXPECT_TRUE(sending.Shows(
+        {"", LoadText(IDS_WIZ11_LBL_STATO_IN_CORSO), LoadText(IDS_WIZ11_LBL_STATO_COMPLETATO)}))
+        << sending.Dump();
+    EXPECT_EQ(Text(PAGE_STEP11, IDC_WIZ11_LBL_STATO_ASSEGNA),
+              LoadText(IDS_WIZ11_LBL_STATO_COMPLETATO));
+    EXPECT_TRUE(Shows(IDC_WIZ11_ICO_ASSEGNA_OK));
+    EXPECT_TRUE(Shows(IDC_WIZ11_LBL_ASSEGNA));
+    ExpectDeviceNowAt("192.0.2.82");
     // The configuration was fetched from the new address before the upload.
     std::istringstream log(m_sim.Log());
     bool bFetched = false, bFetchedFirst = false;
@@ -589,6 +745,29 @@ TEST_F(WizardLanAddress, AssignedByMacThenConfigured) {
             bFetchedFirst = bFetched;
     }
     EXPECT_TRUE(bFetchedFirst) << m_sim.Log();
+}
+
+// A device without an address whose file has no mail lines: the summary
+// says that its settings are read once it has the address, the apply page
+// names the answers not sent, as for a device with an address.
+TEST_F(WizardLanAddress, WithoutMailLinesIsToldAsADeviceWithAnAddress) {
+    std::ofstream(m_sim.Folder() + "/partial.txt", std::ios::binary)
+        << FileWithoutMail("0.0.0.0", "Back office buffer", "Second floor, room 12", "",
+                           {"9600", "8", "none", "1", "hardware"});
+    StartSim(SimDeviceSection(1, "0.0.0.0") + "config = partial.txt\nupload_file = stored1.txt\n");
+    PickFromList("0.0.0.0");
+    const ANSWERS a = MailByHand("192.0.2.86");
+    Answer(a);
+    ASSERT_FALSE(HasFatalFailure());
+    EXPECT_EQ(Text(PAGE_STEP10, IDC_WIZ10_LBL_SENZA_IMPOSTAZIONE),
+              LoadText(IDS_WIZ10_LBL_SENZA_IMPOSTAZIONE_DOPO));
+    EXPECT_NE(m_strSummaryFile.find(LoadText(IDS_WIZ10_LBL_SENZA_IMPOSTAZIONE_DOPO).toStdString()),
+              std::string::npos);
+    ASSERT_TRUE(WaitForDone()) << m_sim.Log();
+    ExpectShownDone(Warning(IDS_WIZ11_LBL_VERIFICA_INCOMPLETA, MailCaptions()));
+    EXPECT_EQ(ReadFile(Stored(1)),
+              FileWithoutMail("192.0.2.86", a.name, a.location, GetFactoryPassword(),
+                              {"19200", "7", "even", "2", "none"}));
 }
 
 // The fetch from the new address outlasts the pause before the upload: the
@@ -689,10 +868,33 @@ TEST_F(WizardLanFailures, RefusedUploadThenRetry) {
     ASSERT_EQ(m_ui.boxes.size(), 1u);
     const MessageBoxCall& box = m_ui.boxes[0];
     EXPECT_EQ(box.strCaption, LoadText(IDS_WIZ11_MSG_TITOLO_ALLERT));
-    EXPECT_EQ(box.strText, SendFailedText());
+    EXPECT_EQ(box.strText, SendFailedText("Configuration upload not supported"));
     EXPECT_EQ(box.nType & MBX_BUTTONMASK, MBX_RETRYCANCEL);
     ExpectShownDone();
     ExpectStored(1, a);
+    EXPECT_EQ(m_pSheet->m_nExitCode, 0);
+}
+
+// A device that refuses a value: its reason is told; the restart, never
+// tried, keeps its empty status; Cancel ends the program with a failure.
+TEST_F(WizardLanFailures, RefusedUploadGivesTheDevicesReason) {
+    StartSim(Device(1, "192.0.2.40", "refuse = '|mngt|location' = 'Plant room'\n"));
+    m_ui.nBoxAnswer = IDCANCEL;
+    PickFromList("192.0.2.40");
+    ANSWERS a;
+    a.location = "Plant room";
+    Answer(a);
+    ASSERT_FALSE(HasFatalFailure());
+    ASSERT_TRUE(QTest::qWaitFor([&] { return !m_ui.boxes.empty(); }, APPLY_WAIT_MS)) << m_sim.Log();
+    EXPECT_EQ(m_ui.boxes[0].strText,
+              SendFailedText("Configuration Upload error!\n\nInvalid value\r\n"))
+        << m_ui.boxes[0].strText.toStdString();
+    EXPECT_EQ(Text(PAGE_STEP11, IDC_WIZ11_LBL_STATO_INVIO), LoadText(IDS_WIZ11_LBL_STATO_FALLITO));
+    EXPECT_TRUE(Shows(IDC_WIZ11_ICO_INVIO_KO));
+    EXPECT_EQ(Text(PAGE_STEP11, IDC_WIZ11_LBL_STATO_RIAVVIO), "");
+    EXPECT_FALSE(Shows(IDC_WIZ11_ICO_RIAVVIO_KO));
+    EXPECT_EQ(m_pSheet->result(), 0);
+    EXPECT_EQ(m_pSheet->m_nExitCode, 1);
 }
 
 // 7. The device stops answering in the middle of the upload: a failure, and
@@ -708,15 +910,15 @@ TEST_F(WizardLanFailures, DeviceGoneDuringTheUpload) {
     EXPECT_EQ(m_ui.boxes[0].strCaption, LoadText(IDS_WIZ11_MSG_TITOLO_ALLERT));
     ExpectNothingShownDone();
     EXPECT_EQ(Text(PAGE_STEP11, IDC_WIZ11_LBL_STATO_INVIO), LoadText(IDS_WIZ11_LBL_STATO_FALLITO));
-    EXPECT_EQ(Text(PAGE_STEP11, IDC_WIZ11_LBL_STATO_RIAVVIO),
-              LoadText(IDS_WIZ11_LBL_STATO_NON_ESEGUITO));
-    EXPECT_TRUE(
-        Page(PAGE_STEP11)->GetDlgItem(IDC_WIZ11_ICO_INVIO_KO)->isVisibleTo(Page(PAGE_STEP11)));
-    EXPECT_TRUE(
-        Page(PAGE_STEP11)->GetDlgItem(IDC_WIZ11_ICO_RIAVVIO_KO)->isVisibleTo(Page(PAGE_STEP11)));
+    // No restart was tried.
+    EXPECT_EQ(Text(PAGE_STEP11, IDC_WIZ11_LBL_STATO_RIAVVIO), "");
+    EXPECT_TRUE(Shows(IDC_WIZ11_ICO_INVIO_KO));
+    EXPECT_FALSE(Shows(IDC_WIZ11_ICO_RIAVVIO_KO));
     EXPECT_FALSE(m_pSheet->m_bBusy);
-    // The wizard ended as cancelled; the device kept its file.
+    // The wizard ended as cancelled, the program with a failure; the device
+    // kept its file.
     EXPECT_EQ(m_pSheet->result(), 0);
+    EXPECT_EQ(m_pSheet->m_nExitCode, 1);
     EXPECT_FALSE(std::filesystem::exists(Stored(1)));
     // The clock stays stopped.
     QTest::qWait(TimingMs(5000));
@@ -815,10 +1017,9 @@ TEST_F(WizardLanClock, FailureAfterTheClockIsTheSendingsFailure) {
     held->Release();
     ASSERT_EQ(m_ui.boxes.size(), 1u);
     EXPECT_EQ(Text(PAGE_STEP11, IDC_WIZ11_LBL_STATO_INVIO), LoadText(IDS_WIZ11_LBL_STATO_FALLITO));
-    EXPECT_EQ(Text(PAGE_STEP11, IDC_WIZ11_LBL_STATO_RIAVVIO),
-              LoadText(IDS_WIZ11_LBL_STATO_NON_ESEGUITO));
-    EXPECT_TRUE(
-        Page(PAGE_STEP11)->GetDlgItem(IDC_WIZ11_ICO_INVIO_KO)->isVisibleTo(Page(PAGE_STEP11)));
+    EXPECT_EQ(Text(PAGE_STEP11, IDC_WIZ11_LBL_STATO_RIAVVIO), "");
+    EXPECT_TRUE(Shows(IDC_WIZ11_ICO_INVIO_KO));
+    EXPECT_FALSE(Shows(IDC_WIZ11_ICO_RIAVVIO_KO));
     ExpectNothingShownDone();
 }
 
@@ -838,14 +1039,17 @@ protected:
 };
 
 // Each step ends when it really does: the sending with the upload's success,
-// long before the clock's 56th tick; then the device's configuration is
-// checked.
+// long before the clock's 56th tick; the restart once the device answers
+// again; then the configuration read back verifies, and the page finishes
+// there instead of running out the clock.
 TEST_F(WizardLanVerify, DeviceThatTookTheConfigurationIsVerified) {
     StartSim(Device(1, "192.0.2.37"));
     PickFromList("192.0.2.37");
     ANSWERS a;
     Answer(a);
     ASSERT_FALSE(HasFatalFailure());
+    QElapsedTimer sinceSave;
+    sinceSave.start();
     auto* bar = Page(PAGE_STEP11)->GetDlgItemAs<QProgressBar>(IDC_WIZ11_PROGRESSO);
     ASSERT_TRUE(QTest::qWaitFor(
         [&] {
@@ -855,8 +1059,7 @@ TEST_F(WizardLanVerify, DeviceThatTookTheConfigurationIsVerified) {
         APPLY_WAIT_MS));
     EXPECT_LT(bar->value(), 30);
     EXPECT_NE(m_sim.Log().find("POST"), std::string::npos);
-    EXPECT_TRUE(
-        Page(PAGE_STEP11)->GetDlgItem(IDC_WIZ11_ICO_INVIO_OK)->isVisibleTo(Page(PAGE_STEP11)));
+    EXPECT_TRUE(Shows(IDC_WIZ11_ICO_INVIO_OK));
     // The restart ends once the device answers again, before the clock does.
     ASSERT_TRUE(QTest::qWaitFor(
         [&] {
@@ -865,34 +1068,56 @@ TEST_F(WizardLanVerify, DeviceThatTookTheConfigurationIsVerified) {
         },
         APPLY_WAIT_MS));
     EXPECT_LT(bar->value(), 100);
-    EXPECT_FALSE(VerificationShown());
     ASSERT_TRUE(WaitForDone()) << m_sim.Log();
+    EXPECT_LT(sinceSave.elapsed(), TimingMs(144000) * 3 / 4);
+    EXPECT_EQ(bar->value(), bar->maximum());
     ExpectShownDone();
-    ASSERT_TRUE(WaitForVerification()) << m_sim.Log();
-    EXPECT_EQ(VerificationLine(), LoadText(IDS_WIZ11_LBL_VERIFICA_OK));
-    EXPECT_TRUE(VerificationShown());
     EXPECT_TRUE(Enabled(ID_WIZFINISH));
     ExpectStored(1, a);
+    ExpectDeviceNowAt("192.0.2.37");
 }
 
 // A device that stores something else than it was sent: the line names the
-// key, and nothing of what succeeded is taken back.
+// answers by the captions the user saw, nothing is called complete, and
+// nothing of what succeeded is taken back.
 TEST_F(WizardLanVerify, DeviceThatStoredSomethingElseIsNamed) {
-    StartSim(Device(1, "192.0.2.38", "keep_key = |mngt|location\n"));
+    StartSim(Device(1, "192.0.2.38", "keep_key = |mngt|location\nkeep_key = |serial|com1|speed\n"));
     PickFromList("192.0.2.38");
-    Answer(ANSWERS());
+    ANSWERS a;
+    a.bOtherSerial = true;
+    Answer(a);
     ASSERT_FALSE(HasFatalFailure());
     ASSERT_TRUE(WaitForDone()) << m_sim.Log();
-    ExpectShownDone();
-    ASSERT_TRUE(WaitForVerification()) << m_sim.Log();
-    EXPECT_EQ(VerificationLine(),
-              LoadText(IDS_WIZ11_LBL_VERIFICA_DIVERSA).replace("%s", "|mngt|location"));
+    ExpectShownDone(
+        Warning(IDS_WIZ11_LBL_VERIFICA_DIVERSA,
+                Caption(IDS_WIZ10_PARAMETRO_UBICAZIONE) + ", " + Caption(IDS_WIZ6_7_LBL_VELOCITA)));
+    EXPECT_FALSE(VerificationLine().contains('|')) << VerificationLine().toStdString();
     EXPECT_TRUE(Enabled(ID_WIZFINISH));
     EXPECT_TRUE(m_ui.boxes.empty());
 }
 
+// A new password the device did not take: it answers, refuses the read-back
+// with the new one, and the page says it kept its old password.
+TEST_F(WizardLanVerify, DeviceThatKeptItsOldPasswordIsNamed) {
+    StartSim(Device(1, "192.0.2.41", "keep_key = |mngt|password\n"));
+    PickFromList("192.0.2.41");
+    ANSWERS a;
+    a.newPassword = "n3w";
+    Answer(a);
+    ASSERT_FALSE(HasFatalFailure());
+    ASSERT_TRUE(WaitForDone()) << m_sim.Log();
+    ExpectShownDone(LoadText(IDS_WIZ11_LBL_VERIFICA_PASSWORD_VECCHIA));
+    // What was sent carried the new password; the device kept its own.
+    EXPECT_NE(m_sim.Log().find("POST"), std::string::npos);
+    // Its file kept none: it still takes the factory password.
+    CConfigStore stored(Stored(1));
+    ASSERT_TRUE(stored.Load(Stored(1)));
+    EXPECT_EQ(stored.GetValue(CFG_PASSWORD), "");
+}
+
 // A device silent after its restart is not reported ready: the restart shows
-// that it did not come back, a warning line follows, Finish is enabled.
+// that it did not come back, a warning line follows, Finish is enabled, and
+// the page offers to look for the device again.
 TEST_F(WizardLanVerify, DeviceThatDoesNotComeBackIsAWarning) {
     StartSim(Device(1, "192.0.2.39", "restart_ms = 600000\n"));
     PickFromList("192.0.2.39");
@@ -903,14 +1128,47 @@ TEST_F(WizardLanVerify, DeviceThatDoesNotComeBackIsAWarning) {
               LoadText(IDS_WIZ11_LBL_STATO_COMPLETATO));
     EXPECT_EQ(Text(PAGE_STEP11, IDC_WIZ11_LBL_STATO_RIAVVIO),
               LoadText(IDS_WIZ11_LBL_STATO_NON_RIPRESO));
-    EXPECT_TRUE(
-        Page(PAGE_STEP11)->GetDlgItem(IDC_WIZ11_ICO_RIAVVIO_KO)->isVisibleTo(Page(PAGE_STEP11)));
-    EXPECT_FALSE(
-        Page(PAGE_STEP11)->GetDlgItem(IDC_WIZ11_LBL_TERMINATA)->isVisibleTo(Page(PAGE_STEP11)));
+    EXPECT_TRUE(Shows(IDC_WIZ11_ICO_RIAVVIO_KO));
+    EXPECT_FALSE(Shows(IDC_WIZ11_LBL_TERMINATA));
     EXPECT_EQ(VerificationLine(), LoadText(IDS_WIZ11_LBL_VERIFICA_NON_RAGGIUNGIBILE));
     EXPECT_TRUE(VerificationShown());
+    EXPECT_EQ(Text(PAGE_STEP11, IDC_WIZ11_LBL_ATTIVITA),
+              Warning(IDS_WIZ11_LBL_INDIRIZZO_SENZA_RISPOSTA, "192.0.2.39"));
+    EXPECT_TRUE(Shows(IDC_WIZ11_CMD_CERCA));
     EXPECT_TRUE(m_ui.boxes.empty());
     EXPECT_FALSE(m_pSheet->m_bBusy);
+}
+
+// A device that comes back only after the page stopped waiting: "Look for
+// the device again" finds it and reads its configuration back.
+TEST_F(WizardLanVerify, LookingAgainFindsTheDeviceThatCameBackLate) {
+    // The page waits 7.2 s on the test's clock.
+    StartSim(Device(1, "192.0.2.42", "restart_ms = 9000\n"));
+    PickFromList("192.0.2.42");
+    const ANSWERS a;
+    Answer(a);
+    ASSERT_FALSE(HasFatalFailure());
+    ASSERT_TRUE(WaitForDone()) << m_sim.Log();
+    ASSERT_TRUE(Shows(IDC_WIZ11_CMD_CERCA));
+    auto* again = Page(PAGE_STEP11)->GetDlgItemAs<QPushButton>(IDC_WIZ11_CMD_CERCA);
+    int nLooks = 0;
+    EXPECT_TRUE(QTest::qWaitFor(
+        [&] {
+            if (Shows(IDC_WIZ11_CMD_CERCA) && again->isEnabled()) {
+                ++nLooks;
+                QTest::mouseClick(again, Qt::LeftButton);
+            }
+            return Shows(IDC_WIZ11_LBL_TERMINATA);
+        },
+        20000))
+        << m_sim.Log();
+    EXPECT_GE(nLooks, 1);
+    // The restart's own status stays what the page saw.
+    EXPECT_EQ(Text(PAGE_STEP11, IDC_WIZ11_LBL_VERIFICA), LoadText(IDS_WIZ11_LBL_VERIFICA_OK));
+    EXPECT_FALSE(Shows(IDC_WIZ11_CMD_CERCA));
+    EXPECT_TRUE(Enabled(ID_WIZFINISH));
+    ExpectDeviceNowAt("192.0.2.42");
+    ExpectStored(1, a);
 }
 
 // A PC with two ports, the default route on v0: a device cabled to w0 is

@@ -150,6 +150,27 @@ const char* const kAddedKeys[] = {
     IDS_CLI_MSG_ERRORE_INTERFACCIA,
     IDS_CLI_MSG_ERRORE_INDIRIZZO_FISICO,
     IDS_CLI_MSG_ERRORE_PASSWORD,
+    IDS_WIZ11_LBL_ASSEGNAZIONE,
+    IDS_WIZ11_LBL_ASSEGNAZIONE_IN_CORSO,
+    IDS_WIZ11_LBL_ATTESA_INDIRIZZO,
+    IDS_WIZ11_LBL_LETTURA_CONFIGURAZIONE,
+    IDS_WIZ11_LBL_INVIO_A,
+    IDS_WIZ11_LBL_ATTESA_RIAVVIO,
+    IDS_WIZ11_LBL_RILETTURA,
+    IDS_WIZ11_LBL_INDIRIZZO_FINALE,
+    IDS_WIZ11_LBL_INDIRIZZO_SENZA_RISPOSTA,
+    IDS_WIZ11_LBL_VERIFICA_PASSWORD_VECCHIA,
+    IDS_WIZ11_LBL_VERIFICA_RIFIUTATA,
+    IDS_WIZ11_LBL_VERIFICA_INCOMPLETA,
+    IDS_WIZ11_CMD_CERCA_ANCORA,
+    IDS_WIZ11_LBL_RICERCA,
+    IDS_WIZ11_LBL_NON_TROVATO,
+    IDS_WIZ11_MSG_RISPOSTA_DISPOSITIVO,
+    IDS_WIZ10_LBL_SENZA_IMPOSTAZIONE_DOPO,
+    IDS_WIZ10_LBL_PWD_FABBRICA,
+    IDS_WIZ10_LBL_ALLARMI_DISATTIVATI,
+    IDS_WIZ10_LBL_TAMPLATE_FILE_ALLARMI,
+    IDS_WIZ10_LBL_FILTRO_TESTO,
 };
 
 TEST(LanguageFile, KeyConstantsAreTheProgramsKeysOnceEach) {
@@ -201,8 +222,8 @@ TEST(LanguageFile, TemplatesTakeTheirValues) {
         SCOPED_TRACE(section);
         const std::string summary = Text(section, IDS_WIZ10_LBL_TAMPLATE_FILE_RIEPILOGO_CONFIG);
         const std::string serial = Text(section, IDS_WIZ10_LBL_RIEPILOGO_PAR_SERIALE);
-        // Model, MAC address, three of identity, five of network, serial line,
-        // three of mail.
+        // Date, model, address and MAC address, three of identity, five of
+        // network, serial line, the alarm lines.
         EXPECT_EQ(Count(summary, "%s"), 14u);
         EXPECT_EQ(Count(serial, "%s"), 5u);
         // No other conversion, which would take an argument that is not there.
@@ -246,13 +267,34 @@ TEST(LanguageFile, TemplatesTakeTheirValues) {
         // The banner's device: its address and MAC address.
         EXPECT_EQ(Count(Text(section, IDS_INT_LBL_DISPOSITIVO), "%s"), 2u);
         EXPECT_EQ(Count(Text(section, IDS_INT_LBL_DISPOSITIVO), "%"), 2u);
+        // The apply page's lines take the address they name, the unsent answers,
+        // the longest search or the device's reason; two: the address and the
+        // MAC or the longest wait. The summary's alarm lines: server,
+        // recipient, sender.
+        const std::map<std::string, std::size_t> applyValues = {
+            {IDS_WIZ11_LBL_LETTURA_CONFIGURAZIONE, 1},
+            {IDS_WIZ11_LBL_INVIO_A, 1},
+            {IDS_WIZ11_LBL_RILETTURA, 1},
+            {IDS_WIZ11_LBL_INDIRIZZO_FINALE, 1},
+            {IDS_WIZ11_LBL_INDIRIZZO_SENZA_RISPOSTA, 1},
+            {IDS_WIZ11_LBL_VERIFICA_INCOMPLETA, 1},
+            {IDS_WIZ11_LBL_RICERCA, 1},
+            {IDS_WIZ11_MSG_RISPOSTA_DISPOSITIVO, 1},
+            {IDS_WIZ11_LBL_ASSEGNAZIONE_IN_CORSO, 2},
+            {IDS_WIZ11_LBL_ATTESA_INDIRIZZO, 2},
+            {IDS_WIZ11_LBL_ATTESA_RIAVVIO, 2},
+            {IDS_WIZ10_LBL_TAMPLATE_FILE_ALLARMI, 3}};
+        for (const auto& [key, n] : applyValues) {
+            EXPECT_EQ(Count(Text(section, key.c_str()), "%s"), n) << key;
+            EXPECT_EQ(Count(Text(section, key.c_str()), "%"), n) << key;
+        }
         // Every other text is shown as it is.
         for (const char* key : LANGUAGE_KEYS) {
             if (key != std::string(IDS_WIZ10_LBL_TAMPLATE_FILE_RIEPILOGO_CONFIG) &&
                 key != std::string(IDS_WIZ10_LBL_RIEPILOGO_PAR_SERIALE) &&
                 key != std::string(IDS_CLI_MSG_AVANZAMENTO_RICERCA) &&
                 key != std::string(IDS_INT_LBL_DISPOSITIVO) && !oneValue.count(key) &&
-                !twoValues.count(key) && !threeValues.count(key)) {
+                !twoValues.count(key) && !threeValues.count(key) && !applyValues.count(key)) {
                 EXPECT_EQ(Text(section, key).find('%'), std::string::npos) << key;
             }
         }

@@ -4,6 +4,8 @@
 #include "FullDisk.h"
 #include "QuestionPagesFixture.h"
 
+#include <QDate>
+#include <QDateTime>
 #include <QLabel>
 #include <filesystem>
 #include <fstream>
@@ -33,9 +35,15 @@ TEST(SummaryFileName, KeepsTheSystemNameUpToACharacterAFileNameCannotHold) {
         EXPECT_EQ(SummaryFileName("Summary", name), expected) << name;
 }
 
-TEST(SummaryFileName, FileBytesEndEveryLineWithCrLf) {
-    EXPECT_EQ(SummaryFileBytes("a\nb\n\nc"), "a\r\nb\r\n\r\nc");
-    EXPECT_EQ(SummaryFileBytes(""), "");
+TEST(SummaryFileName, FileBytesEndEveryLineWithTheLineEndGiven) {
+    EXPECT_EQ(SummaryFileBytes("a\nb\n\nc", "\r\n"), "a\r\nb\r\n\r\nc");
+    EXPECT_EQ(SummaryFileBytes("a\nb\n\nc", "\n"), "a\nb\n\nc");
+    EXPECT_EQ(SummaryFileBytes("", "\r\n"), "");
+#ifdef _WIN32
+    EXPECT_STREQ(SUMMARY_LINE_END, "\r\n");
+#else
+    EXPECT_STREQ(SUMMARY_LINE_END, "\n");
+#endif
 }
 
 class SummaryPageTest : public CQuestionPagesTest {
@@ -69,8 +77,7 @@ protected:
 
 TEST_F(SummaryPageTest, EmptyValuesShowADashOnThePageAndInTheFile) {
     ReachSummaryWithoutAlarms();
-    for (int nId : {IDC_WIZ10_VAL_INDIRIZZO_IP, IDC_WIZ10_VAL_SUBNET_MASK, IDC_WIZ10_VAL_GATEWAY,
-                    IDC_WIZ10_VAL_MAIL_SERVER, IDC_WIZ10_VAL_MAIL_DESTINATARIO})
+    for (int nId : {IDC_WIZ10_VAL_INDIRIZZO_IP, IDC_WIZ10_VAL_SUBNET_MASK, IDC_WIZ10_VAL_GATEWAY})
         EXPECT_EQ(Value(nId), "-") << nId;
     // A value is named by its label.
     EXPECT_EQ(Step10()->GetDlgItem(IDC_WIZ10_VAL_GATEWAY)->accessibleName(),
@@ -101,21 +108,34 @@ TEST_F(SummaryPageTest, NextIsRelabelledAndBackAlwaysRestoresTheEarlierCaption) 
     EXPECT_EQ(Step10()->m_strNextCaption, next);
 }
 
-TEST_F(SummaryPageTest, SavesTheSummaryWithCrLfTheSameBytesTwice) {
+// Save As opens in the home folder (the documents folder on Windows) with a
+// filter named in the user's language; the file has the platform's line ends
+// and the day it was written.
+TEST_F(SummaryPageTest, SavesTheSummaryInTheHomeFolderWithThePlatformsLineEnds) {
     const std::string path = m_strDir + "/summary.txt";
     AnswerSaveAs(path);
     ReachSummaryWithoutAlarms();
+    const QString today = QDate::currentDate().toString("yyyy-MM-dd");
     ClickSave();
     ASSERT_EQ(saveAs.size(), 1u);
     // No system name: the default name alone.
-    EXPECT_EQ(saveAs[0].strFileName, LoadText(IDS_WIZ10_FILE_CONFIGURAZIONE_DEFAULT) + ".txt");
-    EXPECT_EQ(saveAs[0].strFilter, "File txt (*.txt)");
+#ifndef _WIN32
+    EXPECT_EQ(saveAs[0].strFileName, QString::fromStdString(m_strDir + "/home/") +
+                                         LoadText(IDS_WIZ10_FILE_CONFIGURAZIONE_DEFAULT) + ".txt");
+#endif
+    EXPECT_EQ(saveAs[0].strFilter, LoadText(IDS_WIZ10_LBL_FILTRO_TESTO) + " (*.txt)");
+    EXPECT_TRUE(saveAs[0].strFilter.startsWith(QString::fromUtf8("File di testo")) ||
+                saveAs[0].strFilter.startsWith("Text files"));
     const std::string first = ReadFile(path);
-    EXPECT_EQ(first, SummaryFileBytes(Step10()->m_strSummary));
-    EXPECT_NE(first.find("\r\n"), std::string::npos);
+    EXPECT_NE(first.find(today.toStdString()), std::string::npos) << first;
+    EXPECT_EQ(first, SummaryFileBytes(Step10()->m_strSummary, SUMMARY_LINE_END));
     for (std::size_t i = 0; i < first.size(); ++i)
         if (first[i] == '\n') {
+#ifdef _WIN32
             ASSERT_TRUE(i > 0 && first[i - 1] == '\r') << "bare line feed at " << i;
+#else
+            ASSERT_FALSE(i > 0 && first[i - 1] == '\r') << "CR LF at " << i;
+#endif
         }
     EXPECT_EQ(Step10()->m_strSummary.find('\r'), std::string::npos);
     ClickSave();
@@ -180,12 +200,14 @@ TEST_F(SummaryPageTest, IdentityShowsTheNameAndAMaskedPasswordAndNamesTheFile) {
     EXPECT_EQ(Step10()->m_strSummary.find("s3cret"), std::string::npos);
     ClickSave();
     ASSERT_EQ(saveAs.size(), 1u);
-    EXPECT_EQ(saveAs[0].strFileName,
-              LoadText(IDS_WIZ10_FILE_CONFIGURAZIONE_DEFAULT) + " - PBX.txt");
-    // The factory password means no password.
+    EXPECT_TRUE(saveAs[0].strFileName.endsWith(
+        "/" + LoadText(IDS_WIZ10_FILE_CONFIGURAZIONE_DEFAULT) + " - PBX.txt"));
+    // The factory password goes into the file: it is named as such.
     sheet.m_answers.m_identity.m_strPassword = GetFactoryPassword();
     Step10()->EnterPage();
-    EXPECT_EQ(Value(IDC_WIZ10_VAL_PASSWORD), LoadText(IDS_WIZ10_LBL_PWD_NON_IMPOSTATA));
+    EXPECT_EQ(Value(IDC_WIZ10_VAL_PASSWORD), LoadText(IDS_WIZ10_LBL_PWD_FABBRICA));
+    EXPECT_NE(Step10()->m_strSummary.find(LoadText(IDS_WIZ10_LBL_PWD_FABBRICA).toStdString()),
+              std::string::npos);
 }
 
 // Mail settings confirmed on the mail page, then alarms switched off: the
@@ -209,9 +231,20 @@ TEST_F(SummaryPageTest, AlarmsSwitchedOffAfterTheMailPageLeaveNoMailSettings) {
     std::string sender = "x", recipient = "x", server = "x";
     sheet.GetMailSettings(sender, recipient, server);
     EXPECT_EQ(sender + recipient + server, "");
-    EXPECT_EQ(Value(IDC_WIZ10_VAL_MAIL_SERVER), "-");
-    EXPECT_EQ(Value(IDC_WIZ10_VAL_MAIL_DESTINATARIO), "-");
-    EXPECT_EQ(Step10()->m_strSummary.find("10.0.0.25"), std::string::npos);
+    // Alarms off read once: one row on the page, one line in the file, no
+    // dashes for the mail settings.
+    const QString off = LoadText(IDS_WIZ10_LBL_ALLARMI_DISATTIVATI);
+    EXPECT_EQ(Value(IDC_WIZ10_VAL_MAIL_SERVER), off);
+    for (int nId : {IDC_WIZ10_LBL_MAIL_SERVER, IDC_WIZ10_LBL_MAIL_DESTINATARIO,
+                    IDC_WIZ10_VAL_MAIL_DESTINATARIO, IDC_WIZ10_LBL_MAIL_MITTENTE,
+                    IDC_WIZ10_VAL_MAIL_MITTENTE})
+        EXPECT_FALSE(Step10()->GetDlgItem(nId)->isVisible()) << nId;
+    const std::string& summary = Step10()->m_strSummary;
+    EXPECT_EQ(summary.find("10.0.0.25"), std::string::npos);
+    EXPECT_NE(summary.find("    " + off.toStdString() + "\n"), std::string::npos) << summary;
+    EXPECT_EQ(summary.find(LoadText(IDS_WIZ10_PARAMETRO_MAIL_SERVER).remove('&').toStdString()),
+              std::string::npos)
+        << summary;
     // Switched on again in the same mode, the confirmed values come back.
     Back();
     ClickRadio(PAGE_STEP7, IDC_WIZ7_OPT_ABILITA_ALLARMI);
@@ -259,19 +292,31 @@ TEST_F(SummaryPageTest, ShowsAndSavesEveryValueSentAndWhatTheDeviceCannotTake) {
     EXPECT_TRUE(Step10()->GetDlgItem(IDC_WIZ10_LBL_SENZA_IMPOSTAZIONE)->isVisible());
     EXPECT_FALSE(Step10()->GetDlgItem(IDC_WIZ10_LBL_SALVA_CONFIGURAZIONE)->isVisible());
 
+    const auto now = [] {
+        return QDateTime::currentDateTime().toString("yyyy-MM-dd HH:mm").toStdString();
+    };
+    const std::string before = now();
     ClickSave();
+    const std::string after = now();
     const std::string serial =
         FormatTextTemplate(LoadText(IDS_WIZ10_LBL_RIEPILOGO_PAR_SERIALE).toStdString(),
                            {"19200", "7", LoadText(IDS_WIZ10_LBL_PARITA_PARI).toStdString(), "2",
                             LoadText(IDS_WIZ10_LBL_HANDSHAKE_NESSUNO).toStdString()});
-    const std::string expected =
-        FormatTextTemplate(LoadText(IDS_WIZ10_LBL_TAMPLATE_FILE_RIEPILOGO_CONFIG).toStdString(),
-                           {"-", "-", "Centralino", "Sede",
-                            LoadText(IDS_WIZ10_LBL_PWD_NON_IMPOSTATA).toStdString(), "192.168.1.80",
-                            "255.255.255.0", "192.168.1.1", "192.168.1.53", "0.0.0.0", serial,
-                            "smtp.azienda.it", "ops@azienda.it", "pbx@azienda.it"}) +
-        "\n" + missing + "\n";
-    EXPECT_EQ(ReadFile(m_strDir + "/summary.txt"), SummaryFileBytes(expected));
+    const std::string alarms =
+        FormatTextTemplate(LoadText(IDS_WIZ10_LBL_TAMPLATE_FILE_ALLARMI).toStdString(),
+                           {"smtp.azienda.it", "ops@azienda.it", "pbx@azienda.it"});
+    const auto expected = [&](const std::string& date) {
+        return FormatTextTemplate(
+                   LoadText(IDS_WIZ10_LBL_TAMPLATE_FILE_RIEPILOGO_CONFIG).toStdString(),
+                   {date, "-", "-", "-", "Centralino", "Sede",
+                    LoadText(IDS_WIZ10_LBL_PWD_FABBRICA).toStdString(), "192.168.1.80",
+                    "255.255.255.0", "192.168.1.1", "192.168.1.53", "0.0.0.0", serial, alarms}) +
+               "\n" + missing + "\n";
+    };
+    const std::string saved = ReadFile(m_strDir + "/summary.txt");
+    EXPECT_TRUE(saved == SummaryFileBytes(expected(before), SUMMARY_LINE_END) ||
+                saved == SummaryFileBytes(expected(after), SUMMARY_LINE_END))
+        << saved;
 
     // Enter with the focus on "Save to file...": the sheet's default.
     saveAs.clear();

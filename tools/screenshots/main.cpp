@@ -5,7 +5,8 @@
 // when a label's or button's text does not fit its control, a text is hard to
 // read on its background, a text runs into another text or control, a list
 // needs a horizontal scroll bar, a picture is cut or not drawn for the scale,
-// or a control a user reaches has no accessible name.
+// a control a user reaches has no accessible name, or the apply page calls
+// the configuration complete beside a warning.
 //
 // The language is chosen by the language file, so the tool writes its own
 // file beside itself (a copy of the wizard's with the language setting
@@ -140,6 +141,7 @@ public:
         CheckScrollBars(w, name);
         CheckContrast(w, name);
         CheckAccessibility(w, name);
+        CheckApplyLines(w, name);
         const QPixmap shot = w.grab();
         CheckPictures(w, shot.toImage(), name);
         const QString path = m_folder.filePath(m_lang + QLatin1Char('_') + name + ".png");
@@ -240,58 +242,99 @@ private:
                                                            : QString());
     }
 
-    // The apply page in each of its states, as its clock leaves it.
+    // The apply page in each of its states: the steps as its clock leaves
+    // them, the ends as the page itself shows them.
     void ShootApplyStates(CWizardConfigurazioneIPBuffer& sheet,
                           CWizardIPBufferSalvataggioImpostazioniStep11& page, const QString& name) {
+        using OUTCOME = CWizardIPBufferSalvataggioImpostazioniStep11::OUTCOME;
         auto* bar = page.GetDlgItemAs<QProgressBar>(IDC_WIZ11_PROGRESSO);
         auto status = [&](int nId, const char* key) {
             SetDlgItemText(&page, nId, key ? LoadText(key) : QString());
         };
         auto show = [&](std::initializer_list<int> ids) {
             for (int nId :
-                 {IDC_WIZ11_ICO_INVIO_OK, IDC_WIZ11_ICO_INVIO_KO, IDC_WIZ11_ICO_RIAVVIO_OK,
-                  IDC_WIZ11_ICO_RIAVVIO_KO, IDC_WIZ11_ICO_FINE_OK, IDC_WIZ11_ICO_FINE_KO,
-                  IDC_WIZ11_LBL_TERMINATA, IDC_WIZ11_LBL_VERIFICA})
+                 {IDC_WIZ11_ICO_ASSEGNA_OK, IDC_WIZ11_ICO_ASSEGNA_KO, IDC_WIZ11_ICO_INVIO_OK,
+                  IDC_WIZ11_ICO_INVIO_KO, IDC_WIZ11_ICO_RIAVVIO_OK, IDC_WIZ11_ICO_RIAVVIO_KO,
+                  IDC_WIZ11_ICO_FINE_OK, IDC_WIZ11_ICO_FINE_KO, IDC_WIZ11_LBL_TERMINATA,
+                  IDC_WIZ11_LBL_VERIFICA})
                 page.GetDlgItem(nId)->setVisible(std::find(ids.begin(), ids.end(), nId) !=
                                                  ids.end());
         };
+        const std::string address = "192.168.100.200";
+        sheet.m_answers.m_network.m_strIPAddress = address;
+        // A device without an address: given one by its MAC address first.
+        sheet.m_bDefaultConfig = true;
+        page.StartApply();
+        page.StopClock();
+        status(IDC_WIZ11_LBL_STATO_ASSEGNA, IDS_WIZ11_LBL_STATO_COMPLETATO);
+        show({IDC_WIZ11_ICO_ASSEGNA_OK});
+        bar->setValue(12);
+        page.ShowActivity(IDS_WIZ11_LBL_ATTESA_INDIRIZZO, {address, "80"});
+        Shoot(sheet, name + QStringLiteral("_addressed"));
+        sheet.m_bDefaultConfig = false;
+        page.StartApply();
+        page.StopClock();
+
         status(IDC_WIZ11_LBL_STATO_INVIO, IDS_WIZ11_LBL_STATO_IN_CORSO);
         bar->setValue(30);
         show({});
+        page.ShowActivity(IDS_WIZ11_LBL_INVIO_A, {address});
         Shoot(sheet, name + QStringLiteral("_sending"));
         status(IDC_WIZ11_LBL_STATO_INVIO, IDS_WIZ11_LBL_STATO_COMPLETATO);
         status(IDC_WIZ11_LBL_STATO_RIAVVIO, IDS_WIZ11_LBL_STATO_IN_CORSO);
         bar->setValue(100);
         show({IDC_WIZ11_ICO_INVIO_OK});
+        page.ShowActivity(IDS_WIZ11_LBL_ATTESA_RIAVVIO, {address, "144"});
         Shoot(sheet, name + QStringLiteral("_restarting"));
-        status(IDC_WIZ11_LBL_STATO_RIAVVIO, IDS_WIZ11_LBL_STATO_COMPLETATO);
-        bar->hide();
-        page.GetDlgItem(IDC_WIZ11_LBL_AVANZAMENTO)->hide();
-        show({IDC_WIZ11_ICO_INVIO_OK, IDC_WIZ11_ICO_RIAVVIO_OK, IDC_WIZ11_ICO_FINE_OK,
-              IDC_WIZ11_LBL_TERMINATA});
-        sheet.SetWizardButtons(PSWIZB_FINISH); // as the page leaves it once done
-        Shoot(sheet, name + QStringLiteral("_done"));
-        // The read-back found other values: as many keys as it names, the
-        // longest there are; or the device did not answer after the restart.
-        SetDlgItemText(&page, IDC_WIZ11_LBL_VERIFICA,
-                       QString::fromStdString(FormatTextTemplate(
-                           LoadText(IDS_WIZ11_LBL_VERIFICA_DIVERSA).toStdString(),
-                           {"|net|route|Default Route|gateway, |net|ether|eth0|netmask, "
-                            "|net|mail|server, ..."})));
-        show({IDC_WIZ11_ICO_INVIO_OK, IDC_WIZ11_ICO_RIAVVIO_OK, IDC_WIZ11_ICO_FINE_OK,
-              IDC_WIZ11_LBL_TERMINATA, IDC_WIZ11_LBL_VERIFICA});
-        Shoot(sheet, name + QStringLiteral("_verified_other"));
-        status(IDC_WIZ11_LBL_VERIFICA, IDS_WIZ11_LBL_VERIFICA_NON_RAGGIUNGIBILE);
-        show({IDC_WIZ11_ICO_INVIO_OK, IDC_WIZ11_ICO_RIAVVIO_OK, IDC_WIZ11_LBL_VERIFICA});
-        Shoot(sheet, name + QStringLiteral("_not_verified"));
+
+        // Each end, with as many names as a line gives, the longest there are.
+        const std::string names =
+            LoadText(IDS_WIZ10_PARAMETRO_MAIL_DESTINATARIO).remove('&').remove(':').toStdString() +
+            ", " + LoadText(IDS_WIZ6_7_LBL_HANDSHAKE).remove('&').remove(':').toStdString() + ", " +
+            LoadText(IDS_WIZ10_PARAMETRO_DNS_SECONDARIO).remove('&').remove(':').toStdString() +
+            ", ...";
+        const struct {
+            OUTCOME nOutcome;
+            const char* pszSuffix;
+        } ends[] = {
+            {OUTCOME::Verified, "_done"},           {OUTCOME::Differs, "_verified_other"},
+            {OUTCOME::Incomplete, "_not_all_sent"}, {OUTCOME::OldPassword, "_old_password"},
+            {OUTCOME::NoAnswer, "_not_verified"},
+        };
+        for (const auto& end : ends) {
+            page.StartApply();
+            page.StopClock();
+            const bool bBack = end.nOutcome != OUTCOME::NoAnswer;
+            status(IDC_WIZ11_LBL_STATO_INVIO, IDS_WIZ11_LBL_STATO_COMPLETATO);
+            status(IDC_WIZ11_LBL_STATO_RIAVVIO,
+                   bBack ? IDS_WIZ11_LBL_STATO_COMPLETATO : IDS_WIZ11_LBL_STATO_NON_RIPRESO);
+            show({IDC_WIZ11_ICO_INVIO_OK,
+                  bBack ? IDC_WIZ11_ICO_RIAVVIO_OK : IDC_WIZ11_ICO_RIAVVIO_KO});
+            page.ShowOutcome(end.nOutcome, names);
+            Shoot(sheet, name + QString::fromLatin1(end.pszSuffix));
+        }
+
+        page.StartApply();
+        page.StopClock();
         sheet.SetWizardButtons(PSWIZB_DISABLEDFINISH);
         status(IDC_WIZ11_LBL_STATO_INVIO, IDS_WIZ11_LBL_STATO_FALLITO);
-        status(IDC_WIZ11_LBL_STATO_RIAVVIO, IDS_WIZ11_LBL_STATO_NON_ESEGUITO);
         bar->setValue(20);
-        bar->show();
-        page.GetDlgItem(IDC_WIZ11_LBL_AVANZAMENTO)->show();
-        show({IDC_WIZ11_ICO_INVIO_KO, IDC_WIZ11_ICO_RIAVVIO_KO});
+        show({IDC_WIZ11_ICO_INVIO_KO});
         Shoot(sheet, name + QStringLiteral("_failed"));
+    }
+
+    // The apply page never says "complete" beside a warning: a closing line
+    // and a read-back line other than "verified" contradict each other.
+    void CheckApplyLines(const QWidget& w, const QString& name) {
+        const auto* done = w.findChild<QLabel*>(QString::number(IDC_WIZ11_LBL_TERMINATA));
+        const auto* check = w.findChild<QLabel*>(QString::number(IDC_WIZ11_LBL_VERIFICA));
+        if (!done || !check || !done->isVisibleTo(&w) || !check->isVisibleTo(&w))
+            return;
+        if (check->text() != LoadText(IDS_WIZ11_LBL_VERIFICA_OK)) {
+            std::fprintf(stderr, "%s: %s says \"%s\" under \"%s\"\n", qPrintable(m_lang),
+                         qPrintable(name), qPrintable(done->text()), qPrintable(check->text()));
+            m_bFailed = true;
+        }
     }
 
     // The device list as a scan leaves it, without touching any network: a

@@ -12,19 +12,24 @@
 #include "wizard/Texts.h"
 #include "wizard/UiHooks.h"
 #include "wizard/WizardConfigurazioneIPBuffer.h"
+#include "wizard/pages/AnswerNames.h"
 #include "wizard/pages/Step6_7Serial.h"
 #include "wizard/pages/Step7AlarmMode.h"
 
+#include <QDateTime>
+#include <QDir>
 #include <QFile>
 #include <QLabel>
 #include <QPushButton>
+#include <QStandardPaths>
 
 #include <algorithm>
+#include <tuple>
 
 namespace {
 
 constexpr char FILE_NAME_FORBIDDEN[] = "\\/:*?\"<>|";
-constexpr char SAVE_FILTER[] = "File txt (*.txt)";
+constexpr char SAVE_PATTERN[] = " (*.txt)";
 // The place of the note under the last row, beside the save button, in
 // dialog units (as the template has it).
 constexpr int NOTE_X = 14;
@@ -63,45 +68,19 @@ std::string StopBitsText(const std::string& code) {
     return SerialWordOfCode(SERIAL_STOPBITS_WORDS, code);
 }
 
-// The label that names the answer of a file key, without its colon.
-std::string AnswerName(const std::string& key) {
-    const std::pair<int, const char*> names[] = {
-        {CFG_SYSNAME, IDS_WIZ10_PARAMETRO_NOME_SISTEMA},
-        {CFG_LOCATION, IDS_WIZ10_PARAMETRO_UBICAZIONE},
-        {CFG_PASSWORD, IDS_WIZ10_PARAMETRO_PASSWORD},
-        {CFG_IP, IDS_WIZ10_PARAMETRO_INDIRIZZO_IP},
-        {CFG_NETMASK, IDS_WIZ10_PARAMETRO_SUBNET_MASK},
-        {CFG_DNS1, IDS_WIZ10_PARAMETRO_DNS_PRIMARIO},
-        {CFG_DNS2, IDS_WIZ10_PARAMETRO_DNS_SECONDARIO},
-        {CFG_SPEED, IDS_WIZ6_7_LBL_VELOCITA},
-        {CFG_DATABIT, IDS_WIZ6_7_LBL_BIT_DATI},
-        {CFG_PARITY, IDS_WIZ6_7_LBL_PARITA},
-        {CFG_STOPBIT, IDS_WIZ6_7_LBL_BIT_DI_STOP},
-        {CFG_FLOW, IDS_WIZ6_7_LBL_HANDSHAKE},
-        {CFG_MAIL_SERVER, IDS_WIZ10_PARAMETRO_MAIL_SERVER},
-        {CFG_MAIL_TO, IDS_WIZ10_PARAMETRO_MAIL_DESTINATARIO},
-        {CFG_MAIL_FROM, IDS_WIZ10_PARAMETRO_MAIL_MITTENTE},
-    };
-    for (const auto& [nKey, textKey] : names)
-        if (key == GetConfigKeyName(nKey)) {
-            QString name = LoadText(textKey).remove(QLatin1Char('&')).trimmed();
-            while (name.endsWith(QLatin1Char(':')))
-                name.chop(1);
-            return name.trimmed().toStdString();
-        }
-    return key;
-}
-
-// The model and MAC address of the chosen device; "-" for what is unknown
-// (a typed address has no MAC address).
-std::pair<std::string, std::string> DeviceNames(const CNodrix* device) {
+// The model, the address it was reached at and the MAC address of the chosen
+// device; "-" for what is unknown (a typed address has no MAC address, a new
+// device no address).
+std::tuple<std::string, std::string, std::string> DeviceNames(const CNodrix* device) {
     const DEVICE_RECORD* record = device ? device->m_pDevice.get() : nullptr;
     if (!record)
-        return {"-", "-"};
+        return {"-", "-", "-"};
     const bool bMacKnown =
         std::any_of(record->physicalAddress.begin(), record->physicalAddress.end(),
                     [](uint8_t b) { return b != 0; });
-    return {OrDash(GetModelName(*record)), bMacKnown ? FormatPhysicalAddress(*record) : "-"};
+    return {OrDash(GetModelName(*record)),
+            record->ipAddress ? FormatIpAddress(record->ipAddress) : "-",
+            bMacKnown ? FormatPhysicalAddress(*record) : "-"};
 }
 
 } // namespace
@@ -111,15 +90,24 @@ std::string SummaryFileName(const std::string& defaultName, const std::string& s
     return part.empty() ? defaultName + ".txt" : defaultName + " - " + part + ".txt";
 }
 
-std::string SummaryFileBytes(const std::string& summary) {
+std::string SummaryFileBytes(const std::string& summary, const char* lineEnd) {
     std::string bytes;
     bytes.reserve(summary.size() + summary.size() / 16);
     for (char c : summary) {
         if (c == '\n')
-            bytes += '\r';
-        bytes += c;
+            bytes += lineEnd;
+        else
+            bytes += c;
     }
     return bytes;
+}
+
+QString SummaryFolder() {
+#ifdef _WIN32
+    return QStandardPaths::writableLocation(QStandardPaths::DocumentsLocation);
+#else
+    return QDir::homePath();
+#endif
 }
 
 CWizardIPBufferRiepilogoDeiDatiStep10::CWizardIPBufferRiepilogoDeiDatiStep10()
@@ -166,14 +154,27 @@ void CWizardIPBufferRiepilogoDeiDatiStep10::EnterPage() {
     SetValue(IDC_WIZ10_VAL_DNS_PRIMARIO, dns1);
     SetValue(IDC_WIZ10_VAL_DNS_SECONDARIO, dns2);
 
-    std::string sender, recipient, server;
+    // Alarms off read once, on the server's row, and in one line of the file.
+    std::string sender, recipient, server, alarms;
     m_pSheet->GetMailSettings(sender, recipient, server);
-    server = OrDash(server);
-    recipient = OrDash(recipient);
-    sender = OrDash(sender);
+    const bool bAlarms = m_pSheet->GetAlarmMode() != ALARM_OFF;
+    if (bAlarms) {
+        server = OrDash(server);
+        recipient = OrDash(recipient);
+        sender = OrDash(sender);
+        alarms = FormatTextTemplate(Text(IDS_WIZ10_LBL_TAMPLATE_FILE_ALLARMI),
+                                    {server, recipient, sender});
+    } else {
+        server = Text(IDS_WIZ10_LBL_ALLARMI_DISATTIVATI);
+        alarms = "    " + server + "\n";
+    }
     SetValue(IDC_WIZ10_VAL_MAIL_SERVER, server);
     SetValue(IDC_WIZ10_VAL_MAIL_DESTINATARIO, recipient);
     SetValue(IDC_WIZ10_VAL_MAIL_MITTENTE, sender);
+    for (int nId : {IDC_WIZ10_LBL_MAIL_SERVER, IDC_WIZ10_LBL_MAIL_DESTINATARIO,
+                    IDC_WIZ10_VAL_MAIL_DESTINATARIO, IDC_WIZ10_LBL_MAIL_MITTENTE,
+                    IDC_WIZ10_VAL_MAIL_MITTENTE})
+        GetDlgItem(nId)->setVisible(bAlarms);
 
     std::string speed, dataBits, parity, stopBits, handshake;
     m_pSheet->GetSerialSettings(speed, dataBits, parity, stopBits, handshake);
@@ -184,17 +185,20 @@ void CWizardIPBufferRiepilogoDeiDatiStep10::EnterPage() {
 
     std::string name, location, password;
     m_pSheet->GetIdentity(name, location, password);
+    // The password the file gets: the factory one is named as such.
     const std::string passwordShown = password == GetFactoryPassword()
-                                          ? Text(IDS_WIZ10_LBL_PWD_NON_IMPOSTATA)
+                                          ? Text(IDS_WIZ10_LBL_PWD_FABBRICA)
                                           : std::string(password.size(), '*');
     SetValue(IDC_WIZ10_VAL_NOME_SISTEMA, name);
     SetValue(IDC_WIZ10_VAL_UBICAZIONE, location);
     SetValue(IDC_WIZ10_VAL_PASSWORD, passwordShown);
 
-    const auto [model, mac] = DeviceNames(m_pSheet->GetSelectedDevice());
+    const auto [model, address, mac] = DeviceNames(m_pSheet->GetSelectedDevice());
+    const std::string date =
+        QDateTime::currentDateTime().toString(QStringLiteral("yyyy-MM-dd HH:mm")).toStdString();
     m_strSummary = FormatTextTemplate(Text(IDS_WIZ10_LBL_TAMPLATE_FILE_RIEPILOGO_CONFIG),
-                                      {model, mac, name, location, passwordShown, ip, mask, gateway,
-                                       dns1, dns2, serial, server, recipient, sender});
+                                      {date, model, address, mac, name, location, passwordShown, ip,
+                                       mask, gateway, dns1, dns2, serial, alarms});
 
     // What the device has no setting for is not sent: said here, before.
     const std::string missing = MissingSettingsText();
@@ -222,12 +226,13 @@ void CWizardIPBufferRiepilogoDeiDatiStep10::PlaceNote(int nId) {
 }
 
 std::string CWizardIPBufferRiepilogoDeiDatiStep10::MissingSettingsText() const {
+    // A device without an address is read only once it has one.
+    if (m_pSheet->m_bDefaultConfig)
+        return Text(IDS_WIZ10_LBL_SENZA_IMPOSTAZIONE_DOPO);
     CConfigStore store;
     if (!store.Load(store.GetPath()))
         return {};
-    std::string names;
-    for (const std::string& key : ApplyWizardAnswers(store, m_pSheet->m_answers))
-        names += (names.empty() ? "" : ", ") + AnswerName(key);
+    const std::string names = AnswerNames(ApplyWizardAnswers(store, m_pSheet->m_answers));
     return names.empty() ? std::string()
                          : FormatTextTemplate(Text(IDS_WIZ10_LBL_SENZA_IMPOSTAZIONE), {names});
 }
@@ -261,13 +266,14 @@ void CWizardIPBufferRiepilogoDeiDatiStep10::SaveSummary() {
     std::string name, location, password;
     m_pSheet->GetIdentity(name, location, password);
     const std::string proposed = SummaryFileName(Text(IDS_WIZ10_FILE_CONFIGURAZIONE_DEFAULT), name);
-    const QString path = GetSaveFileNameQt(window(), QString(), QString::fromStdString(proposed),
-                                           QString::fromLatin1(SAVE_FILTER));
+    const QString path = GetSaveFileNameQt(
+        window(), QString(), QDir(SummaryFolder()).filePath(QString::fromStdString(proposed)),
+        LoadText(IDS_WIZ10_LBL_FILTRO_TESTO) + QLatin1String(SAVE_PATTERN));
     if (path.isEmpty())
         return;
     // Written beside and then moved over the old summary: a full disk keeps it.
     if (!ReplaceFileContent(QFile::encodeName(path).toStdString(),
-                            SummaryFileBytes(m_strSummary))) {
+                            SummaryFileBytes(m_strSummary, SUMMARY_LINE_END))) {
         ShowWarning(IDS_WIZ10_LBL_CONFIGURAZIONE_NON_SALVATA, IDS_WIZ10_LBL_TITOLO_ERRORE);
         return;
     }

@@ -9,8 +9,19 @@
 // (\ / : * ? " < > |), then ".txt"; without " - " when that part is empty.
 std::string SummaryFileName(const std::string& defaultName, const std::string& systemName);
 
-// The summary with every line feed written as CR LF, as the saved file has it.
-std::string SummaryFileBytes(const std::string& summary);
+// The platform's line end, as the saved summary has it.
+#ifdef _WIN32
+inline constexpr char SUMMARY_LINE_END[] = "\r\n";
+#else
+inline constexpr char SUMMARY_LINE_END[] = "\n";
+#endif
+
+// The summary with every line feed written as lineEnd.
+std::string SummaryFileBytes(const std::string& summary, const char* lineEnd);
+
+// Where Save As opens: the user's documents folder; on Linux the home folder,
+// as a desktop may have no documents folder.
+QString SummaryFolder();
 
 // Step10: what the apply page will write to the device, with a button that
 // saves it as a text file. Next, relabelled as the save command, goes to the

@@ -20,16 +20,16 @@
 #include "wizard/UiHooks.h"
 #include "wizard/WizardConfigurazioneIPBuffer.h"
 #include "wizard/dialogs/DlgInserimentoPassword.h"
+#include "wizard/pages/AnswerNames.h"
 
 #include <QProgressBar>
+#include <QPushButton>
 
 namespace {
 
 // Timer ids of the page, as its clock and steps know them.
 constexpr int TIMER_CLOCK = 0;
 constexpr int TIMER_START = 4;
-constexpr int TIMER_SEND = 5;
-constexpr int TIMER_RESTART = 6;
 
 // The values the answers write, as the verification compares them.
 constexpr int kAnsweredKeys[] = {
@@ -37,26 +37,44 @@ constexpr int kAnsweredKeys[] = {
     CFG_DNS1,    CFG_DNS2,      CFG_SPEED,    CFG_DATABIT,     CFG_PARITY,   CFG_STOPBIT,
     CFG_FLOW,    CFG_MAIL_FROM, CFG_MAIL_TO,  CFG_MAIL_SERVER, CFG_MAIL_HOST};
 
-// How many differing keys the verification line names.
+// How many differing answers the verification line names.
 constexpr std::size_t VERIFY_KEYS_SHOWN = 3;
 
-constexpr int kIcons[] = {IDC_WIZ11_ICO_INVIO_OK,   IDC_WIZ11_ICO_INVIO_KO,
+constexpr int kIcons[] = {IDC_WIZ11_ICO_ASSEGNA_OK, IDC_WIZ11_ICO_ASSEGNA_KO,
+                          IDC_WIZ11_ICO_INVIO_OK,   IDC_WIZ11_ICO_INVIO_KO,
                           IDC_WIZ11_ICO_RIAVVIO_OK, IDC_WIZ11_ICO_RIAVVIO_KO,
                           IDC_WIZ11_ICO_FINE_OK,    IDC_WIZ11_ICO_FINE_KO};
+
+// Each step's status and its failure icon.
+constexpr std::pair<int, int> kSteps[] = {
+    {IDC_WIZ11_LBL_STATO_ASSEGNA, IDC_WIZ11_ICO_ASSEGNA_KO},
+    {IDC_WIZ11_LBL_STATO_INVIO, IDC_WIZ11_ICO_INVIO_KO},
+    {IDC_WIZ11_LBL_STATO_RIAVVIO, IDC_WIZ11_ICO_RIAVVIO_KO},
+};
+
+// A nominal wait in whole seconds, as the user is told it.
+std::string Seconds(int nNominalMs) {
+    return std::to_string((nNominalMs + 999) / 1000);
+}
+
+bool IsMacKnown(const DEVICE_RECORD& record) {
+    return std::any_of(record.physicalAddress.begin(), record.physicalAddress.end(),
+                       [](uint8_t b) { return b != 0; });
+}
 
 } // namespace
 
 CWizardIPBufferSalvataggioImpostazioniStep11::CWizardIPBufferSalvataggioImpostazioniStep11()
     : CWizardPage(IDD_WIZ11_SALVATAGGIO) {
-    const std::pair<QTimer*, int> timers[] = {
-        {&m_tClock, TIMER_CLOCK},
-        {&m_tStart, TIMER_START},
-        {&m_tSend, TIMER_SEND},
-        {&m_tRestart, TIMER_RESTART},
-    };
     m_tPoll.setSingleShot(true);
-    connect(&m_tPoll, &QTimer::timeout, this, [this] { PollRestart(); });
-    for (auto [timer, id] : timers) {
+    connect(&m_tPoll, &QTimer::timeout, this, [this] {
+        if (m_nStage == STAGE::Addressed)
+            PollAddress();
+        else
+            PollRestart();
+    });
+    for (auto [timer, id] :
+         {std::pair<QTimer*, int>{&m_tClock, TIMER_CLOCK}, {&m_tStart, TIMER_START}}) {
         timer->setSingleShot(id != TIMER_CLOCK);
         timer->setTimerType(Qt::PreciseTimer);
         const int nId = id;
@@ -70,16 +88,24 @@ CWizardIPBufferSalvataggioImpostazioniStep11::~CWizardIPBufferSalvataggioImposta
 
 void CWizardIPBufferSalvataggioImpostazioniStep11::OnInitDialog() {
     m_pProgress = GetDlgItemAs<QProgressBar>(IDC_WIZ11_PROGRESSO);
+    if (auto* again = GetDlgItemAs<QPushButton>(IDC_WIZ11_CMD_CERCA)) {
+        connect(again, &QPushButton::clicked, this,
+                &CWizardIPBufferSalvataggioImpostazioniStep11::LookAgain, Qt::UniqueConnection);
+        // Enter stays Finish, the sheet's default.
+        again->setAutoDefault(false);
+    }
     StartApply();
 }
 
 void CWizardIPBufferSalvataggioImpostazioniStep11::LoadTexts() {
     SetHeaderTexts(IDS_WIZ11_INTESTAZIONE_TITOLO, IDS_WIZ11_INTESTAZIONE_DESCRIZIONE);
     SetItemText(IDC_WIZ11_LBL_AGGIORNAMENTO, IDS_WIZ11_LBL_AGGIORNAMENTO_CONFIGURAZIONE);
+    SetItemText(IDC_WIZ11_LBL_ASSEGNA, IDS_WIZ11_LBL_ASSEGNAZIONE);
     SetItemText(IDC_WIZ11_LBL_INVIO, IDS_WIZ11_LBL_INVIO_CONFIGURAZIONE);
     SetItemText(IDC_WIZ11_LBL_RIAVVIO, IDS_WIZ11_LBL_RIAVVIO_BUFFER);
     SetItemText(IDC_WIZ11_LBL_AVANZAMENTO, IDS_WIZ11_LBL_STATO_AVANZAMENTO);
     SetItemText(IDC_WIZ11_LBL_TERMINATA, IDS_WIZ11_LBL_CONFIGURAZIONE_TERMINATA);
+    SetItemText(IDC_WIZ11_CMD_CERCA, IDS_WIZ11_CMD_CERCA_ANCORA);
 }
 
 void CWizardIPBufferSalvataggioImpostazioniStep11::StartApply() {
@@ -92,12 +118,17 @@ void CWizardIPBufferSalvataggioImpostazioniStep11::StartApply() {
     for (int nId : kIcons)
         GetDlgItem(nId)->hide();
     GetDlgItem(IDC_WIZ11_LBL_TERMINATA)->hide();
+    GetDlgItem(IDC_WIZ11_CMD_CERCA)->hide();
+    // Giving the address is a step only for a device without one.
+    GetDlgItem(IDC_WIZ11_LBL_ASSEGNA)->setVisible(m_pSheet->m_bDefaultConfig);
+    GetDlgItem(IDC_WIZ11_LBL_STATO_ASSEGNA)->setVisible(m_pSheet->m_bDefaultConfig);
     DropVerification();
     ShowVerification(QString());
+    ShowActivity(nullptr, {});
     // A step's status is empty until the step begins (never the template's
     // placeholder), and empty again for a retry.
-    SetDlgItemText(this, IDC_WIZ11_LBL_STATO_INVIO, QString());
-    SetDlgItemText(this, IDC_WIZ11_LBL_STATO_RIAVVIO, QString());
+    for (auto [nStatus, nIcon] : kSteps)
+        SetDlgItemText(this, nStatus, QString());
     m_pProgress->show();
     GetDlgItem(IDC_WIZ11_LBL_AVANZAMENTO)->show();
     m_pProgress->setRange(0, CLOCK_TICKS);
@@ -105,8 +136,8 @@ void CWizardIPBufferSalvataggioImpostazioniStep11::StartApply() {
     StopTimers();
     m_nStage = STAGE::Idle;
     m_nFetchRequest = m_nUploadRequest = 0;
-    m_bSendDue = m_bClockEnded = false;
-    m_nRestarted = -1;
+    m_missing.clear();
+    m_bNewPassword = false;
     m_tStart.start(TimingMs(TIMING_APPLY_START_MS));
 }
 
@@ -117,30 +148,39 @@ void CWizardIPBufferSalvataggioImpostazioniStep11::RunApply() {
         return;
     }
     ctl->SetWaitVisible(false);
+    m_tClock.start(TimingMs(TIMING_APPLY_TICK_MS));
     if (!m_pSheet->m_bDefaultConfig) {
-        m_tClock.start(TimingMs(TIMING_APPLY_TICK_MS));
-        SetItemText(IDC_WIZ11_LBL_STATO_INVIO, IDS_WIZ11_LBL_STATO_IN_CORSO);
         SendFinalConfig();
         return;
     }
     for (;;) {
         uint32_t address = 0, mask = 0;
         m_pSheet->GetAddressAndMask(address, mask);
-        SetItemText(IDC_WIZ11_LBL_STATO_INVIO, IDS_WIZ11_LBL_STATO_IN_CORSO);
-        m_tClock.start(TimingMs(TIMING_APPLY_TICK_MS));
+        CNodrix* item = m_pSheet->GetSelectedDevice();
+        SetItemText(IDC_WIZ11_LBL_STATO_ASSEGNA, IDS_WIZ11_LBL_STATO_IN_CORSO);
+        ShowActivity(IDS_WIZ11_LBL_ASSEGNAZIONE_IN_CORSO,
+                     {FormatIpAddress(HostToNetworkAddress(address)),
+                      item && item->m_pDevice ? FormatPhysicalAddress(*item->m_pDevice) : "-"});
         m_nStage = STAGE::Assigning;
-        const int rc =
-            ctl->AssignAddress(address, mask, m_pSheet->GetSelectedDevice(), m_strAccessPassword);
+        const int rc = ctl->AssignAddress(address, mask, item, m_strAccessPassword);
         if (m_nStage != STAGE::Assigning)
             return; // the page was left or failed meanwhile
         if (rc == 0) {
             // The password the device took for its address is its own: the
             // upload needs it too.
-            CNodrix* item = m_pSheet->GetSelectedDevice();
+            item = m_pSheet->GetSelectedDevice();
             if (item && !m_strAccessPassword.empty())
                 item->m_strPassword = m_strAccessPassword;
-            m_nStage = STAGE::Restarting;
-            m_tRestart.start(TimingMs(TIMING_APPLY_RESTART_WAIT_MS));
+            SetItemText(IDC_WIZ11_LBL_STATO_ASSEGNA, IDS_WIZ11_LBL_STATO_COMPLETATO);
+            GetDlgItem(IDC_WIZ11_ICO_ASSEGNA_OK)->show();
+            DEVICE_RECORD there = FinalRecord();
+            there.ipAddress = HostToNetworkAddress(address);
+            SetBannerDevice(there);
+            ShowActivity(IDS_WIZ11_LBL_ATTESA_INDIRIZZO,
+                         {FormatIpAddress(there.ipAddress), Seconds(TIMING_APPLY_RESTART_WAIT_MS)});
+            m_nStage = STAGE::Addressed;
+            m_waitTime.start();
+            m_tPoll.start(TimingMs(TIMING_APPLY_POLL_MS));
             return;
         }
         if (rc != DEVICE_STATUS_INVALID_PASSWORD) {
@@ -156,70 +196,81 @@ void CWizardIPBufferSalvataggioImpostazioniStep11::RunApply() {
         }
         m_strAccessPassword = dlg.GetPassword();
         m_pProgress->setValue(std::max(0, m_pProgress->value() - 1));
+        m_tClock.start(TimingMs(TIMING_APPLY_TICK_MS));
     }
+}
+
+void CWizardIPBufferSalvataggioImpostazioniStep11::PollAddress() {
+    uint32_t address = 0, mask = 0;
+    m_pSheet->GetAddressAndMask(address, mask);
+    DEVICE_RECORD there = FinalRecord();
+    there.ipAddress = HostToNetworkAddress(address);
+    CWinEtherCfgDlg* ctl = m_pSheet->GetDeviceController();
+    // The connection test dispatches events while it waits.
+    const bool bThere = ctl && ctl->IsReachable(there);
+    if (m_nStage != STAGE::Addressed)
+        return;
+    // A device that never comes up there still gets its try: the fetch
+    // falls back on the defaults, the upload tells the failure.
+    if (bThere || m_waitTime.elapsed() >= TimingMs(TIMING_APPLY_RESTART_WAIT_MS))
+        StartFetch();
+    else
+        m_tPoll.start(TimingMs(TIMING_APPLY_POLL_MS));
+}
+
+void CWizardIPBufferSalvataggioImpostazioniStep11::StartFetch() {
+    CNodrix* item = m_pSheet->GetSelectedDevice();
+    uint32_t address = 0, mask = 0;
+    m_pSheet->GetAddressAndMask(address, mask);
+    m_nStage = STAGE::Fetching;
+    ShowActivity(IDS_WIZ11_LBL_LETTURA_CONFIGURAZIONE,
+                 {FormatIpAddress(HostToNetworkAddress(address))});
+    CWinEtherCfgDlg* ctl = m_pSheet->GetDeviceController();
+    // The password the device took for its address opens its web side too.
+    const bool bStarted = ctl && ctl->RetrieveByAddress(address, m_strAccessPassword);
+    if (m_nStage != STAGE::Fetching)
+        return;
+    m_nFetchRequest = bStarted ? ctl->GetLastRequest() : 0;
+    if (item && item->m_pDevice) {
+        // The upload goes to the new address.
+        item->m_pDevice->ipAddress = HostToNetworkAddress(address);
+        item->m_pDevice->netMask = HostToNetworkAddress(mask);
+    }
+    // The configuration fetched from the new address is the base of the
+    // final one: send once its download has ended.
+    if (m_nFetchRequest == 0)
+        SendFinalConfig();
 }
 
 void CWizardIPBufferSalvataggioImpostazioniStep11::OnTimer(int nId) {
     m_pSheet->SetWizardButtons(m_nStage == STAGE::Done ? PSWIZB_FINISH : PSWIZB_DISABLEDFINISH);
-    switch (nId) {
-    case TIMER_START:
+    if (nId == TIMER_START)
         RunApply();
-        break;
-    case TIMER_RESTART: {
-        CNodrix* item = m_pSheet->GetSelectedDevice();
-        uint32_t address = 0, mask = 0;
-        m_pSheet->GetAddressAndMask(address, mask);
-        m_nStage = STAGE::Fetching;
-        CWinEtherCfgDlg* ctl = m_pSheet->GetDeviceController();
-        // The password the device took for its address opens its web side too.
-        m_nFetchRequest =
-            ctl && ctl->RetrieveByAddress(address, m_strAccessPassword) ? ctl->GetLastRequest() : 0;
-        if (item && item->m_pDevice) {
-            // The upload goes to the new address.
-            item->m_pDevice->ipAddress = HostToNetworkAddress(address);
-            item->m_pDevice->netMask = HostToNetworkAddress(mask);
-        }
-        m_tSend.start(TimingMs(TIMING_APPLY_FETCH_MS));
-        break;
-    }
-    case TIMER_SEND:
-        // The configuration fetched from the new address is the base of the
-        // final one: send only once its download has ended.
-        if (m_nFetchRequest != 0)
-            m_bSendDue = true;
-        else
-            SendFinalConfig();
-        break;
-    default:
+    else
         OnClockTick();
-        break;
-    }
 }
 
 void CWizardIPBufferSalvataggioImpostazioniStep11::OnClockTick() {
     // The clock drives the bar only: the steps' statuses follow what really
-    // happens.
+    // happens, and the bar stays full while the device is still awaited.
     const int nBefore = m_pProgress->value();
     m_pProgress->setValue(std::min(nBefore + 1, CLOCK_TICKS));
-    if (nBefore >= CLOCK_TICKS - 1) {
+    if (nBefore >= CLOCK_TICKS - 1)
         m_tClock.stop();
-        // Done only once the device is back with its configuration; until
-        // then the bar stays full.
-        m_bClockEnded = true;
-        ShowDoneWhenDue();
-    }
 }
 
 void CWizardIPBufferSalvataggioImpostazioniStep11::SendFinalConfig() {
-    m_bSendDue = false;
     m_nStage = STAGE::Sending;
+    SetItemText(IDC_WIZ11_LBL_STATO_INVIO, IDS_WIZ11_LBL_STATO_IN_CORSO);
+    CNodrix* item = m_pSheet->GetSelectedDevice();
+    ShowActivity(IDS_WIZ11_LBL_INVIO_A,
+                 {item && item->m_pDevice ? FormatIpAddress(item->m_pDevice->ipAddress) : "-"});
     if (!BuildFinalConfig()) {
         ApplyFailed(APPLY_FAILED_SEND);
         return;
     }
     CWinEtherCfgDlg* ctl = m_pSheet->GetDeviceController();
-    if (!ctl ||
-        ctl->UploadConfiguration(m_pSheet->GetSelectedDevice(), CConfigStore().GetPath()) == 0) {
+    if (!ctl || ctl->UploadConfiguration(item, CConfigStore().GetPath()) == 0) {
         ApplyFailed(APPLY_FAILED_SEND);
         return;
     }
@@ -235,10 +286,10 @@ void CWizardIPBufferSalvataggioImpostazioniStep11::TransferEnded(const TRANSFER_
         // The default configuration stands in for one that could not be
         // fetched; a failure other than the password is a failure to send.
         if (result.nCode != 0 && !result.IsCancelled() && !result.IsAccessRefused()) {
-            ApplyFailed(APPLY_FAILED_SEND);
+            ApplyFailed(APPLY_FAILED_SEND, result.strError);
             return;
         }
-        if (m_nStage == STAGE::Fetching && m_bSendDue)
+        if (m_nStage == STAGE::Fetching)
             SendFinalConfig();
         return;
     }
@@ -246,7 +297,7 @@ void CWizardIPBufferSalvataggioImpostazioniStep11::TransferEnded(const TRANSFER_
         return;
     m_nUploadRequest = 0;
     if (result.nCode != 0)
-        ApplyFailed(APPLY_FAILED_SEND);
+        ApplyFailed(APPLY_FAILED_SEND, result.strError);
     else
         OnUploadDone();
 }
@@ -256,7 +307,12 @@ void CWizardIPBufferSalvataggioImpostazioniStep11::OnUploadDone() {
     SetItemText(IDC_WIZ11_LBL_STATO_INVIO, IDS_WIZ11_LBL_STATO_COMPLETATO);
     GetDlgItem(IDC_WIZ11_ICO_INVIO_OK)->show();
     SetItemText(IDC_WIZ11_LBL_STATO_RIAVVIO, IDS_WIZ11_LBL_STATO_IN_CORSO);
-    m_restartTime.start();
+    // From now on the device is on its way to its final address.
+    m_verifyRecord = FinalRecord();
+    SetBannerDevice(m_verifyRecord);
+    ShowActivity(IDS_WIZ11_LBL_ATTESA_RIAVVIO, {FormatIpAddress(m_verifyRecord.ipAddress),
+                                                Seconds(CLOCK_TICKS * TIMING_APPLY_TICK_MS)});
+    m_waitTime.start();
     m_tPoll.start(TimingMs(TIMING_APPLY_SETTLE_MS));
 }
 
@@ -265,47 +321,114 @@ void CWizardIPBufferSalvataggioImpostazioniStep11::PollRestart() {
         return;
     CWinEtherCfgDlg* ctl = m_pSheet->GetDeviceController();
     // The connection test dispatches events while it waits.
-    const bool bBack = ctl && ctl->IsReachable(FinalRecord());
+    const bool bBack = ctl && ctl->IsReachable(m_verifyRecord);
     if (m_nStage != STAGE::Rebooting)
         return;
-    // A device gets as long as the page's whole clock, counted from its upload.
-    if (bBack || m_restartTime.elapsed() >= TimingMs(CLOCK_TICKS * TIMING_APPLY_TICK_MS))
-        EndRestart(bBack);
-    else
-        m_tPoll.start(TimingMs(TIMING_APPLY_POLL_MS));
-}
-
-void CWizardIPBufferSalvataggioImpostazioniStep11::EndRestart(bool bBack) {
-    m_nRestarted = bBack ? 1 : 0;
     if (bBack) {
         SetItemText(IDC_WIZ11_LBL_STATO_RIAVVIO, IDS_WIZ11_LBL_STATO_COMPLETATO);
         GetDlgItem(IDC_WIZ11_ICO_RIAVVIO_OK)->show();
-    } else {
-        SetItemText(IDC_WIZ11_LBL_STATO_RIAVVIO, IDS_WIZ11_LBL_STATO_NON_RIPRESO);
-        GetDlgItem(IDC_WIZ11_ICO_RIAVVIO_KO)->show();
+        StartVerification(m_verifyRecord);
+        return;
     }
-    ShowDoneWhenDue();
+    // A device gets as long as the page's whole clock, counted from its upload.
+    if (m_waitTime.elapsed() < TimingMs(CLOCK_TICKS * TIMING_APPLY_TICK_MS)) {
+        m_tPoll.start(TimingMs(TIMING_APPLY_POLL_MS));
+        return;
+    }
+    SetItemText(IDC_WIZ11_LBL_STATO_RIAVVIO, IDS_WIZ11_LBL_STATO_NON_RIPRESO);
+    GetDlgItem(IDC_WIZ11_ICO_RIAVVIO_KO)->show();
+    ShowOutcome(OUTCOME::NoAnswer);
 }
 
-void CWizardIPBufferSalvataggioImpostazioniStep11::ShowDoneWhenDue() {
-    if (!m_bClockEnded || m_nStage != STAGE::Rebooting || m_nRestarted < 0)
-        return;
+void CWizardIPBufferSalvataggioImpostazioniStep11::ShowOutcome(OUTCOME nOutcome,
+                                                               const std::string& detail) {
     m_nStage = STAGE::Done;
     m_tClock.stop();
-    m_pSheet->SetWizardButtons(PSWIZB_FINISH);
-    // The bar goes with its caption: the verification takes its place.
+    m_tPoll.stop();
+    // The bar says the procedure ended, however far the clock had come; then
+    // it goes with its caption and the read-back's line takes its place.
+    m_pProgress->setValue(CLOCK_TICKS);
     m_pProgress->hide();
     GetDlgItem(IDC_WIZ11_LBL_AVANZAMENTO)->hide();
+    m_pSheet->SetWizardButtons(PSWIZB_FINISH);
     m_pSheet->EndBusy();
-    // What was sent stays sent: a device that did not come back is a
-    // warning, never a failure, and Finish stays enabled.
-    if (m_nRestarted == 0) {
-        ShowVerification(LoadText(IDS_WIZ11_LBL_VERIFICA_NON_RAGGIUNGIBILE));
+    // What was sent stays sent: every other outcome is a warning, never a
+    // failure, and Finish stays enabled. Only a verified configuration is
+    // called complete.
+    const char* key = IDS_WIZ11_LBL_VERIFICA_NON_RAGGIUNGIBILE;
+    switch (nOutcome) {
+    case OUTCOME::Verified:
+        key = IDS_WIZ11_LBL_VERIFICA_OK;
+        break;
+    case OUTCOME::Incomplete:
+        key = IDS_WIZ11_LBL_VERIFICA_INCOMPLETA;
+        break;
+    case OUTCOME::Differs:
+        key = IDS_WIZ11_LBL_VERIFICA_DIVERSA;
+        break;
+    case OUTCOME::OldPassword:
+        key = IDS_WIZ11_LBL_VERIFICA_PASSWORD_VECCHIA;
+        break;
+    case OUTCOME::Refused:
+        key = IDS_WIZ11_LBL_VERIFICA_RIFIUTATA;
+        break;
+    case OUTCOME::NoAnswer:
+        break;
+    }
+    ShowVerification(
+        QString::fromStdString(FormatTextTemplate(LoadText(key).toStdString(), {detail})));
+    const bool bVerified = nOutcome == OUTCOME::Verified;
+    GetDlgItem(IDC_WIZ11_LBL_TERMINATA)->setVisible(bVerified);
+    GetDlgItem(IDC_WIZ11_ICO_FINE_OK)->setVisible(bVerified);
+    const bool bSilent = nOutcome == OUTCOME::NoAnswer;
+    GetDlgItem(IDC_WIZ11_CMD_CERCA)->setVisible(bSilent);
+    if (m_verifyRecord.ipAddress == 0)
+        m_verifyRecord = FinalRecord();
+    const std::string address = FormatIpAddress(m_verifyRecord.ipAddress);
+    if (bSilent) {
+        ShowActivity(IDS_WIZ11_LBL_INDIRIZZO_SENZA_RISPOSTA, {address});
+    } else {
+        ShowActivity(IDS_WIZ11_LBL_INDIRIZZO_FINALE, {address});
+        SetBannerDevice(m_verifyRecord);
+    }
+}
+
+void CWizardIPBufferSalvataggioImpostazioniStep11::LookAgain() {
+    CWinEtherCfgDlg* ctl = m_pSheet->GetDeviceController();
+    if (m_nStage != STAGE::Done || !ctl)
+        return;
+    m_nStage = STAGE::Searching;
+    GetDlgItem(IDC_WIZ11_CMD_CERCA)->hide();
+    ShowVerification(QString());
+    m_pSheet->SetWizardButtons(PSWIZB_DISABLEDFINISH);
+    m_pSheet->BeginBusy();
+    DEVICE_RECORD record = FinalRecord();
+    // A device found by its MAC address is asked where it answers the
+    // discovery; one reached by a typed address is asked there again.
+    if (IsMacKnown(record)) {
+        ShowActivity(IDS_WIZ11_LBL_RICERCA, {Seconds(TIMING_DISCOVERY_WINDOW_MS)});
+        const std::optional<DEVICE_RECORD> found = ctl->LocateDevice(record);
+        if (m_nStage != STAGE::Searching)
+            return;
+        if (!found) {
+            ShowOutcome(OUTCOME::NoAnswer);
+            ShowActivity(IDS_WIZ11_LBL_NON_TROVATO, {});
+            return;
+        }
+        if (found->ipAddress != 0) {
+            record.ipAddress = found->ipAddress;
+            record.netMask = found->netMask;
+        }
+    }
+    m_verifyRecord = record;
+    const bool bThere = ctl->IsReachable(record);
+    if (m_nStage != STAGE::Searching)
+        return;
+    if (!bThere) {
+        ShowOutcome(OUTCOME::NoAnswer);
         return;
     }
-    GetDlgItem(IDC_WIZ11_LBL_TERMINATA)->show();
-    GetDlgItem(IDC_WIZ11_ICO_FINE_OK)->show();
-    StartVerification();
+    StartVerification(record);
 }
 
 DEVICE_RECORD CWizardIPBufferSalvataggioImpostazioniStep11::FinalRecord() const {
@@ -321,10 +444,13 @@ DEVICE_RECORD CWizardIPBufferSalvataggioImpostazioniStep11::FinalRecord() const 
     return record;
 }
 
-void CWizardIPBufferSalvataggioImpostazioniStep11::StartVerification() {
+void CWizardIPBufferSalvataggioImpostazioniStep11::StartVerification(const DEVICE_RECORD& record) {
     DropVerification();
+    m_nStage = STAGE::Verifying;
+    m_verifyRecord = record;
+    ShowActivity(IDS_WIZ11_LBL_RILETTURA, {FormatIpAddress(record.ipAddress)});
     auto item = std::make_shared<CNodrix>();
-    item->m_pDevice = std::make_shared<DEVICE_RECORD>(FinalRecord());
+    item->m_pDevice = std::make_shared<DEVICE_RECORD>(record);
     item->m_strUser = GetTransferUser();
     // The device's password is now the one the configuration gave it.
     for (const auto& [key, value] : m_expected)
@@ -348,14 +474,20 @@ void CWizardIPBufferSalvataggioImpostazioniStep11::StartVerification() {
 void CWizardIPBufferSalvataggioImpostazioniStep11::OnVerificationDone(int32_t nCode) {
     const std::string path = m_pVerify ? m_pVerify->m_strDownloadFile : std::string();
     m_pVerify.reset();
+    if (m_nStage != STAGE::Verifying)
+        return;
     std::string bytes;
     int err = 0;
-    if (nCode != 0 || path.empty() || !ReadWholeFile(path, bytes, err)) {
-        ShowVerification(LoadText(IDS_WIZ11_LBL_VERIFICA_NON_RAGGIUNGIBILE));
-        RemoveFile(path);
+    const bool bRead = nCode == 0 && !path.empty() && ReadWholeFile(path, bytes, err);
+    RemoveFile(path);
+    if (!bRead) {
+        // A refusal is an answer: the device is there, with another password.
+        if (IsAccessRefused(nCode))
+            ShowOutcome(m_bNewPassword ? OUTCOME::OldPassword : OUTCOME::Refused);
+        else
+            ShowOutcome(OUTCOME::NoAnswer);
         return;
     }
-    RemoveFile(path);
     const ConfigMap stored = ParseConfigText(ConfigTextFromBytes(bytes.data(), bytes.size()));
     std::vector<std::string> differing;
     for (const auto& [key, value] : m_expected) {
@@ -364,23 +496,30 @@ void CWizardIPBufferSalvataggioImpostazioniStep11::OnVerificationDone(int32_t nC
         if (!same)
             differing.push_back(key);
     }
-    if (differing.empty()) {
-        ShowVerification(LoadText(IDS_WIZ11_LBL_VERIFICA_OK));
-        return;
+    if (!differing.empty()) {
+        const bool bMore = differing.size() > VERIFY_KEYS_SHOWN;
+        differing.resize(std::min(differing.size(), VERIFY_KEYS_SHOWN));
+        ShowOutcome(OUTCOME::Differs, AnswerNames(differing) + (bMore ? ", ..." : ""));
+    } else if (!m_missing.empty()) {
+        ShowOutcome(OUTCOME::Incomplete, AnswerNames(m_missing));
+    } else {
+        ShowOutcome(OUTCOME::Verified);
     }
-    std::string keys;
-    for (std::size_t i = 0; i < differing.size() && i < VERIFY_KEYS_SHOWN; ++i)
-        keys += (i ? ", " : "") + differing[i];
-    if (differing.size() > VERIFY_KEYS_SHOWN)
-        keys += ", ...";
-    ShowVerification(QString::fromStdString(
-        FormatTextTemplate(LoadText(IDS_WIZ11_LBL_VERIFICA_DIVERSA).toStdString(), {keys})));
 }
 
 void CWizardIPBufferSalvataggioImpostazioniStep11::ShowVerification(const QString& text) {
     QWidget* label = GetDlgItem(IDC_WIZ11_LBL_VERIFICA);
     SetDlgItemText(this, IDC_WIZ11_LBL_VERIFICA, text);
     label->setVisible(!text.isEmpty());
+}
+
+void CWizardIPBufferSalvataggioImpostazioniStep11::ShowActivity(
+    const char* key, const std::vector<std::string>& values) {
+    const QString text =
+        key ? QString::fromStdString(FormatTextTemplate(LoadText(key).toStdString(), values))
+            : QString();
+    SetDlgItemText(this, IDC_WIZ11_LBL_ATTIVITA, text);
+    GetDlgItem(IDC_WIZ11_LBL_ATTIVITA)->setVisible(!text.isEmpty());
 }
 
 void CWizardIPBufferSalvataggioImpostazioniStep11::DropVerification() {
@@ -399,7 +538,7 @@ bool CWizardIPBufferSalvataggioImpostazioniStep11::BuildFinalConfig() {
     const CNodrix* item = m_pSheet->GetSelectedDevice();
     if (!answers.m_identity.m_bPasswordChanged && item)
         answers.m_identity.m_strPassword = item->m_strPassword;
-    ApplyWizardAnswers(store, answers);
+    m_missing = ApplyWizardAnswers(store, answers);
     if (!store.Save())
         return false;
     // What the device is to keep, for the check after its restart.
@@ -411,39 +550,44 @@ bool CWizardIPBufferSalvataggioImpostazioniStep11::BuildFinalConfig() {
                                 it == planned.end() ? std::optional<std::string>()
                                                     : std::optional<std::string>(it->second));
     }
+    const auto password = planned.find(GetConfigKeyName(CFG_PASSWORD));
+    m_bNewPassword = item && password != planned.end() && !password->second.empty() &&
+                     password->second != item->m_strPassword;
     return true;
 }
 
-void CWizardIPBufferSalvataggioImpostazioniStep11::ApplyFailed(int nReason) {
+void CWizardIPBufferSalvataggioImpostazioniStep11::ApplyFailed(int nReason,
+                                                               const std::string& reason) {
     if (m_nStage == STAGE::Failed)
         return;
     m_nStage = STAGE::Failed;
     StopTimers();
     m_nFetchRequest = m_nUploadRequest = 0;
-    m_bSendDue = false;
     m_pSheet->EndBusy();
+    // Only the step that was under way failed; a later one was never tried
+    // and keeps its empty status.
     const QString inProgress = LoadText(IDS_WIZ11_LBL_STATO_IN_CORSO);
-    const bool bFirst = GetDlgItemText(this, IDC_WIZ11_LBL_STATO_INVIO) == inProgress;
-    const bool bSecond = GetDlgItemText(this, IDC_WIZ11_LBL_STATO_RIAVVIO) == inProgress;
-    if (bFirst) {
-        SetItemText(IDC_WIZ11_LBL_STATO_INVIO, IDS_WIZ11_LBL_STATO_FALLITO);
-        SetItemText(IDC_WIZ11_LBL_STATO_RIAVVIO, IDS_WIZ11_LBL_STATO_NON_ESEGUITO);
-        GetDlgItem(IDC_WIZ11_ICO_INVIO_KO)->show();
-        GetDlgItem(IDC_WIZ11_ICO_RIAVVIO_KO)->show();
-    }
-    if (bSecond) {
-        SetItemText(IDC_WIZ11_LBL_STATO_RIAVVIO, IDS_WIZ11_LBL_STATO_FALLITO);
-        GetDlgItem(IDC_WIZ11_ICO_RIAVVIO_KO)->show();
-    }
-    const QString text =
+    for (auto [nStatus, nIcon] : kSteps)
+        if (GetDlgItemText(this, nStatus) == inProgress) {
+            SetItemText(nStatus, IDS_WIZ11_LBL_STATO_FALLITO);
+            GetDlgItem(nIcon)->show();
+        }
+    ShowActivity(nullptr, {});
+    QString text =
         LoadText(IDS_WIZ11_MSG_MANCATO_AGGIORNAMENTO_PART1) +
         LoadText(nReason == APPLY_FAILED_ADDRESS ? IDS_WIZ11_MSG_ERRORE_IMPOSTAZIONE_IP
-                                                 : IDS_WIZ11_MSG_ERRORE_INVIO_CONFIGURAZIONE) +
-        QStringLiteral("\n\n") + LoadText(IDS_WIZ11_MSG_MANCATO_AGGIORNAMENTO_PART2);
+                                                 : IDS_WIZ11_MSG_ERRORE_INVIO_CONFIGURAZIONE);
+    if (!reason.empty())
+        text += QLatin1Char('\n') +
+                QString::fromStdString(FormatTextTemplate(
+                    LoadText(IDS_WIZ11_MSG_RISPOSTA_DISPOSITIVO).toStdString(), {reason}));
+    text += QStringLiteral("\n\n") + LoadText(IDS_WIZ11_MSG_MANCATO_AGGIORNAMENTO_PART2);
     if (ShowMessageBox(this, text, LoadText(IDS_WIZ11_MSG_TITOLO_ALLERT),
                        MBX_RETRYCANCEL | MBX_ICONWARNING) == IDRETRY) {
         StartApply();
     } else {
+        // The device was not updated: the program ends with a failure.
+        m_pSheet->m_nExitCode = 1;
         m_pSheet->EndDialog(0);
     }
 }
@@ -453,6 +597,6 @@ void CWizardIPBufferSalvataggioImpostazioniStep11::OnWizardBack() {
 }
 
 void CWizardIPBufferSalvataggioImpostazioniStep11::StopTimers() {
-    for (QTimer* t : {&m_tClock, &m_tStart, &m_tSend, &m_tRestart, &m_tPoll})
+    for (QTimer* t : {&m_tClock, &m_tStart, &m_tPoll})
         t->stop();
 }

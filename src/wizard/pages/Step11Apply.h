@@ -17,20 +17,29 @@ class CQtTransferPoster;
 class QProgressBar;
 
 // Step11: writes the answers into the working copy, uploads it and follows
-// the device's restart on a 144-tick clock. A device without a usable
-// address first gets the chosen one by its MAC address, and its
-// configuration is fetched again from there before the upload. Each step is
-// shown done when it really ends: sending with the upload's own success,
-// restarting once the device answers at its final address (or a warning that
-// it did not come back). Once the procedure is shown completed, the
-// configuration is read back from the device and the keys the answers set
-// are compared, on one more line of the page.
+// the device's restart. A device without a usable address first gets the
+// chosen one by its MAC address, and once it answers there its configuration
+// is fetched again before the upload. Each step is shown done when it really
+// ends, and a line says what the page is doing or waiting for, with its
+// longest wait. Once the device answers at its final address the
+// configuration is read back and the keys the answers set are compared: the
+// procedure ends with that outcome, whatever the 144-tick clock shows.
 class CWizardIPBufferSalvataggioImpostazioniStep11 : public CWizardPage,
                                                      public CTransferNotifyTarget {
     Q_OBJECT
 public:
     // Ticks of the clock, one a second.
     static constexpr int CLOCK_TICKS = 144;
+
+    // How the procedure ended once the upload was accepted.
+    enum class OUTCOME {
+        Verified,    // read back, every answer as sent
+        Incomplete,  // read back as sent, but answers without a line were not sent
+        Differs,     // read back with other values
+        OldPassword, // the read-back with the new password was refused
+        Refused,     // the read-back was refused
+        NoAnswer,    // silent at its final address
+    };
 
     CWizardIPBufferSalvataggioImpostazioniStep11();
     ~CWizardIPBufferSalvataggioImpostazioniStep11() override;
@@ -45,31 +54,49 @@ public:
     // Writes the answers into the working copy; false when it could not be
     // saved (the copy on disk is then the unedited one).
     bool BuildFinalConfig();
-    void ApplyFailed(int nReason);
+    // reason: the device's own words, when it gave any.
+    void ApplyFailed(int nReason, const std::string& reason = std::string());
     // Stops the page's timers: nothing more happens until StartApply (for a
     // preview of the page that must not reach a device).
     void StopClock() { StopTimers(); }
     // Acts on the end of the fetch and the upload this page started only.
     void TransferEnded(const TRANSFER_RESULT& result) override;
+    // The end of the procedure as the page shows it; detail: the names the
+    // line gives (differing or unsent answers).
+    void ShowOutcome(OUTCOME nOutcome, const std::string& detail = std::string());
+    // The button offered after no answer: one more discovery and read-back.
+    void LookAgain();
+    // The line of what the page does now, from a template and its values;
+    // none: no line.
+    void ShowActivity(const char* key, const std::vector<std::string>& values);
 
     std::string m_strAccessPassword;
 
 private:
-    // Restarting: after the address assignment; Rebooting: after the upload.
-    enum class STAGE { Idle, Assigning, Restarting, Fetching, Sending, Rebooting, Done, Failed };
+    enum class STAGE {
+        Idle,
+        Assigning,
+        Addressed, // waiting for the device at its new address
+        Fetching,
+        Sending,
+        Rebooting,
+        Verifying,
+        Searching,
+        Done,
+        Failed
+    };
 
     void OnTimer(int nId);
     void OnClockTick();
+    void PollAddress();
+    void StartFetch();
     // Builds the final configuration and starts its upload; failures of
     // either are reported as failures to send.
     void SendFinalConfig();
     // The upload succeeded: the device restarts with its new file.
     void OnUploadDone();
     void PollRestart();
-    void EndRestart(bool bBack);
-    // The procedure ends once the clock has run out and the restart has ended.
-    void ShowDoneWhenDue();
-    void StartVerification();
+    void StartVerification(const DEVICE_RECORD& record);
     void OnVerificationDone(int32_t nCode);
     void ShowVerification(const QString& text);
     void DropVerification();
@@ -78,17 +105,20 @@ private:
     void StopTimers();
 
     QProgressBar* m_pProgress = nullptr;
-    QTimer m_tClock, m_tStart, m_tRestart, m_tSend, m_tPoll;
-    QElapsedTimer m_restartTime; // since the upload was accepted
+    QTimer m_tClock, m_tStart, m_tPoll;
+    QElapsedTimer m_waitTime; // since the current wait for the device began
     STAGE m_nStage = STAGE::Idle;
     unsigned m_nFetchRequest = 0; // download from the new address under way
-    bool m_bSendDue = false;      // timer 5 fired while that download ran
     unsigned m_nUploadRequest = 0;
-    bool m_bClockEnded = false; // the clock reached its end before the upload did
-    int m_nRestarted = -1;      // -1 not yet known, 1 back at its address, 0 silent
     // The keys the answers set with their values in the final configuration
     // (none: the file has no such line).
     std::vector<std::pair<std::string, std::optional<std::string>>> m_expected;
+    // The answers that found no line in the file sent, as file keys.
+    std::vector<std::string> m_missing;
+    // The device is to take a password other than the one it was reached with.
+    bool m_bNewPassword = false;
+    // Where the read-back asks.
+    DEVICE_RECORD m_verifyRecord;
     std::shared_ptr<CNodrix> m_pVerify;
     std::shared_ptr<CQtTransferPoster> m_pVerifyPoster;
 };
