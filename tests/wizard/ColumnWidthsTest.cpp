@@ -46,6 +46,32 @@ TEST(FitColumnWidths, AHigherRankKeepsItsWidthWhereALowerOneCanGiveIt) {
     EXPECT_EQ(FitColumnWidths(columns, 150, 20), (std::vector<int>{110, 20, 20}));
 }
 
+// A heading that shows whole on two lines keeps that width while rows of
+// its rank or of a higher one can still give way; only headings that do not
+// fit side by side are cut.
+TEST(FitColumnWidths, RowsGiveWayBeforeAHeadingIsCut) {
+    const std::vector<COLUMN_NEED> columns = {
+        {100, 80, 1, 0},
+        {60, 60, 1, 0},
+        {50, 40, 0, 45}, // a heading wider than its rows
+        {90, 30, 0, 70}, // the same, much wider
+    };                   // wanted 300, needed with the headings 255
+    const struct {
+        const char* what;
+        int available;
+        std::vector<int> widths;
+    } cases[] = {
+        {"just room", 300, {100, 60, 50, 90}},
+        {"one-line room given up in proportion", 270, {86, 60, 46, 76}},
+        {"the headings stay, the next rank's rows give way", 230, {57, 57, 45, 70}},
+        {"headings cut only where they do not fit at all", 150, {20, 20, 45, 65}},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        EXPECT_EQ(FitColumnWidths(columns, c.available, 20), c.widths);
+    }
+}
+
 TEST(FitColumnWidths, RoundingLeavesNoPixelUnused) {
     const std::vector<COLUMN_NEED> columns = {{33, 33, 1}, {33, 33, 0}, {34, 34, 0}};
     for (int available : {101, 150, 307}) {

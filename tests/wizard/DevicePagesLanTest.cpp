@@ -114,7 +114,7 @@ protected:
     QString Cell(int nRow, const char* headingKey) const {
         const QTreeWidgetItem* heading = List()->headerItem();
         for (int c = 0; c < List()->columnCount(); ++c)
-            if (heading->text(c) == LoadText(headingKey))
+            if (heading->text(c).replace('\n', ' ') == LoadText(headingKey))
                 return List()->topLevelItem(nRow)->text(c);
         return QStringLiteral("<no column>");
     }
@@ -174,7 +174,9 @@ TEST_F(DevicePagesList, FirstScanFillsTheListAndSelectsTheFirstRow) {
     EXPECT_TRUE(List()->topLevelItem(0)->isSelected());
     EXPECT_EQ(m_pSheet->GetWizardButtons(), PSWIZB_BACK | PSWIZB_NEXT);
     // Headers from the language; what else tells the devices apart.
-    EXPECT_EQ(List()->headerItem()->text(1), LoadText(IDS_WIZ2_INTESTAZIONE_INDIRIZZO_IP));
+    // (a heading short of room is broken on two lines)
+    EXPECT_EQ(List()->headerItem()->text(1).replace('\n', ' '),
+              LoadText(IDS_WIZ2_INTESTAZIONE_INDIRIZZO_IP));
     EXPECT_EQ(List()->headerItem()->text(3), LoadText(IDS_WIZ2_INTESTAZIONE_MODELLO));
     EXPECT_EQ(List()->topLevelItem(1)->text(3), "Pellion Buffer");
     EXPECT_EQ(List()->topLevelItem(1)->text(4), "255.255.255.0");
@@ -214,6 +216,24 @@ TEST_F(DevicePagesList, FirstScanFillsTheListAndSelectsTheFirstRow) {
         if (QAccessibleInterface* cell = iface->tableInterface()->cellAt(1, c))
             cells << cell->text(QAccessible::Name);
     EXPECT_EQ(cells, (QStringList{DEVICE_LIST_NAME, "192.0.2.30", "02:00:00:00:00:02"}));
+}
+
+// With a desktop font half as large again, the rows' state icons grow as
+// much as the text.
+TEST_F(DevicePagesList, StateIconsGrowWithTheDesktopFont) {
+    StartSim(Device(1, "192.0.2.30"));
+    struct RESTORE {
+        QFont font = QApplication::font();
+        ~RESTORE() { QApplication::setFont(font); }
+    } restore;
+    QFont large = restore.font;
+    large.setPointSizeF(DESKTOP_FONT_POINTS * 1.5);
+    QApplication::setFont(large);
+    OpenList();
+    ASSERT_EQ(List()->topLevelItemCount(), 1);
+    EXPECT_EQ(List()->iconSize(), QSize(24, 20)); // 16 x 13 at the usual size
+    const QIcon icon = List()->topLevelItem(0)->icon(DEVICE_COLUMN_NAME);
+    EXPECT_EQ(icon.pixmap(List()->iconSize()).size(), QSize(24, 20));
 }
 
 TEST_F(DevicePagesList, SearchButtonScansAgainWithNewRows) {

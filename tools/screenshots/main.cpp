@@ -4,9 +4,9 @@
 // checking layouts and texts. It fails
 // when a label's or button's text does not fit its control, a text is hard to
 // read on its background, a text runs into another text or control, a list
-// needs a horizontal scroll bar, a picture is cut or not drawn for the scale,
-// a control a user reaches has no accessible name, or the apply page calls
-// the configuration complete beside a warning.
+// needs a horizontal scroll bar or cuts a heading, a picture is cut or not
+// drawn for the scale, a control a user reaches has no accessible name, or the
+// apply page calls the configuration complete beside a warning.
 //
 // The language is chosen by the language file, so the tool writes its own
 // file beside itself (a copy of the wizard's with the language setting
@@ -43,6 +43,7 @@
 #include <QDir>
 #include <QFile>
 #include <QFontMetrics>
+#include <QHeaderView>
 #include <QKeySequence>
 #include <QLabel>
 #include <QLineEdit>
@@ -139,6 +140,7 @@ public:
         CheckTextsFit(w, name);
         CheckOverlaps(w, name);
         CheckScrollBars(w, name);
+        CheckListHeaders(w, name);
         CheckContrast(w, name);
         CheckAccessibility(w, name);
         CheckApplyLines(w, name);
@@ -439,6 +441,35 @@ private:
                 if (areas[i].second.intersects(areas[j].second))
                     Fail(name, areas[i].first,
                          QStringLiteral("overlaps control %1").arg(areas[j].first->objectName()));
+    }
+
+    // Every heading of a list shows whole: its text (each of its lines) in
+    // the section less the style's margins and, on the sorted section, the
+    // arrow's room (as QCommonStyle lays out a header's label).
+    void CheckListHeaders(const QWidget& w, const QString& name) {
+        for (const QHeaderView* header : w.findChildren<QHeaderView*>()) {
+            if (!header->isVisibleTo(&w) || header->orientation() != Qt::Horizontal)
+                continue;
+            const QFontMetrics fm(header->font());
+            const int margin =
+                header->style()->pixelMetric(QStyle::PM_HeaderMargin, nullptr, header);
+            for (int i = 0; i < header->count(); ++i) {
+                if (header->isSectionHidden(i))
+                    continue;
+                const QString text =
+                    header->model()->headerData(i, Qt::Horizontal, Qt::DisplayRole).toString();
+                int room = header->sectionSize(i) - 2 * margin;
+                if (header->isSortIndicatorShown() && header->sortIndicatorSection() == i)
+                    room -= header->height() / 2 + 2 * margin;
+                const QSize need = fm.size(0, text);
+                if (need.width() > room || need.height() > header->height() - 2 * margin)
+                    Fail(name, header->parentWidget(),
+                         QStringLiteral("cuts the heading \"%1\" (%2 of %3 pixels)")
+                             .arg(text)
+                             .arg(room)
+                             .arg(need.width()));
+            }
+        }
     }
 
     // A list fits its columns to its width: no horizontal scroll bar.

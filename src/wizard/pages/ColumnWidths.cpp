@@ -11,23 +11,51 @@ int Sum(const std::vector<int>& widths) {
 }
 
 // Cuts the widest of `group` to one common width so that they give up `over`
-// pixels between them, if the minimum lets them.
-void CutWidest(std::vector<int>& widths, std::vector<size_t> group, int over, int nMinimum) {
-    std::sort(group.begin(), group.end(),
-              [&](size_t a, size_t b) { return widths[a] < widths[b]; });
-    int total = 0;
+// pixels between them, none below its floor.
+void CutWidest(std::vector<int>& widths, const std::vector<size_t>& group, int over,
+               const std::vector<int>& floors) {
+    int target = -over;
+    int widest = 0;
+    for (size_t i : group) {
+        target += widths[i];
+        widest = std::max(widest, widths[i]);
+    }
+    const auto cutTo = [&](int level) {
+        int sum = 0;
+        for (size_t i : group)
+            sum += std::min(widths[i], std::max(level, floors[i]));
+        return sum;
+    };
+    // The widest common width that gives up enough, or the floors.
+    int lo = 0, hi = widest;
+    while (lo < hi) {
+        const int mid = (lo + hi + 1) / 2;
+        if (cutTo(mid) <= target)
+            lo = mid;
+        else
+            hi = mid - 1;
+    }
     for (size_t i : group)
-        total += widths[i];
-    int remaining = total - over;
-    for (size_t k = 0; k < group.size(); ++k) {
-        const int share = remaining / static_cast<int>(group.size() - k);
-        if (widths[group[k]] <= share) {
-            remaining -= widths[group[k]];
-            continue;
-        }
-        for (size_t j = k; j < group.size(); ++j)
-            widths[group[j]] = std::min(widths[group[j]], std::max(share, nMinimum));
-        return;
+        widths[i] = std::min(widths[i], std::max(lo, floors[i]));
+}
+
+// Cuts rank by rank from the lowest until the widths fit, none below its floor.
+void CutByRank(std::vector<int>& widths, const std::vector<COLUMN_NEED>& columns, int available,
+               const std::vector<int>& floors) {
+    std::vector<int> ranks;
+    for (const COLUMN_NEED& c : columns)
+        ranks.push_back(c.nRank);
+    std::sort(ranks.begin(), ranks.end());
+    ranks.erase(std::unique(ranks.begin(), ranks.end()), ranks.end());
+    for (const int nRank : ranks) {
+        const int over = Sum(widths) - available;
+        if (over <= 0)
+            return;
+        std::vector<size_t> group;
+        for (size_t i = 0; i < columns.size(); ++i)
+            if (columns[i].nRank == nRank)
+                group.push_back(i);
+        CutWidest(widths, group, over, floors);
     }
 }
 
@@ -35,10 +63,12 @@ void CutWidest(std::vector<int>& widths, std::vector<size_t> group, int over, in
 
 std::vector<int> FitColumnWidths(const std::vector<COLUMN_NEED>& columns, int available,
                                  int nMinimum) {
-    std::vector<int> wanted, needed;
+    std::vector<int> wanted, needed, headings, minimums;
     for (const COLUMN_NEED& c : columns) {
-        needed.push_back(std::max(c.nNeeded, nMinimum));
+        headings.push_back(std::max(c.nHeading, nMinimum));
+        needed.push_back(std::max({c.nNeeded, nMinimum, headings.back()}));
         wanted.push_back(std::max(c.nWanted, needed.back()));
+        minimums.push_back(nMinimum);
     }
     const int sumWanted = Sum(wanted);
     if (available <= 0 || sumWanted <= 0)
@@ -61,20 +91,8 @@ std::vector<int> FitColumnWidths(const std::vector<COLUMN_NEED>& columns, int av
         return widths;
     }
     std::vector<int> widths = needed;
-    std::vector<int> ranks;
-    for (const COLUMN_NEED& c : columns)
-        ranks.push_back(c.nRank);
-    std::sort(ranks.begin(), ranks.end());
-    ranks.erase(std::unique(ranks.begin(), ranks.end()), ranks.end());
-    for (const int nRank : ranks) {
-        const int over = Sum(widths) - available;
-        if (over <= 0)
-            break;
-        std::vector<size_t> group;
-        for (size_t i = 0; i < columns.size(); ++i)
-            if (columns[i].nRank == nRank)
-                group.push_back(i);
-        CutWidest(widths, group, over, nMinimum);
-    }
+    CutByRank(widths, columns, available, headings);
+    if (Sum(widths) > available)
+        CutByRank(widths, columns, available, minimums);
     return widths;
 }

@@ -24,6 +24,7 @@
 #include <QTreeWidget>
 
 #include <algorithm>
+#include <cstdlib>
 #include <optional>
 
 namespace {
@@ -43,6 +44,21 @@ constexpr int COLUMN_SLACK_PX = 6;
 constexpr int COLUMN_RANKS[DEVICE_COLUMN_COUNT] = {1, 4, 3, 2, 0, 0};
 // A column cut for room still shows a few characters.
 constexpr int MIN_COLUMN_CHARS = 4;
+
+// The heading on two lines, broken at the blank nearest its middle; as it is
+// when it has none.
+QString TwoLineHeading(const QString& text) {
+    int best = -1;
+    for (int i = 0; i < text.size(); ++i)
+        if (text[i] == QLatin1Char(' ') && (best < 0 || std::abs(2 * i - int(text.size())) <
+                                                            std::abs(2 * best - int(text.size()))))
+            best = i;
+    if (best < 0)
+        return text;
+    QString broken = text;
+    broken[best] = QLatin1Char('\n');
+    return broken;
+}
 
 } // namespace
 
@@ -73,6 +89,11 @@ void CWizardIPBufferStepSelezionaDispositivoStep2a::OnInitDialog() {
     if (!m_pController)
         m_pController = std::make_unique<CWinEtherCfgDlg>();
     m_images = LoadImageList(IDB_DEVICE_STATE, IDB_DEVICE_STATE_IMAGE_WIDTH, qRgb(255, 255, 255));
+    // The state icons grow with a larger desktop font, as the rows do.
+    if (const qreal scale = DesktopFontScale(); scale > 1.0)
+        for (QPixmap& image : m_images)
+            image = image.scaled((QSizeF(image.size()) * scale).toSize(), Qt::KeepAspectRatio,
+                                 Qt::SmoothTransformation);
     if (!m_images.isEmpty())
         m_pList->setIconSize(m_images.front().size());
     m_pList->setColumnCount(DEVICE_COLUMN_COUNT);
@@ -81,6 +102,9 @@ void CWizardIPBufferStepSelezionaDispositivoStep2a::OnInitDialog() {
     // Every column sorts; the list starts in ascending address order.
     m_pList->setSortingEnabled(true);
     m_pList->sortByColumn(DEVICE_COLUMN_IP, Qt::AscendingOrder);
+    // The sorted column's heading makes room for the arrow.
+    connect(m_pList->header(), &QHeaderView::sortIndicatorChanged, this,
+            [this] { SpreadColumns(); });
     // The kept row is the chosen device, wherever a sort moves it.
     connect(m_pList->model(), &QAbstractItemModel::layoutChanged, this, [this] {
         if (QTreeWidgetItem* current = m_pList->currentItem())
@@ -131,13 +155,12 @@ void CWizardIPBufferStepSelezionaDispositivoStep2a::EnterPage() {
 void CWizardIPBufferStepSelezionaDispositivoStep2a::LoadTexts() {
     SetHeaderTexts(IDS_WIZ2_INTESTAZIONE_TITOLO, IDS_WIZ2_INTESTAZIONE_DESCRIZIONE);
     SetItemText(IDC_WIZ2_CMD_CERCA, IDS_WIZ2_CMD_IP_BUFFER);
-    QStringList headers;
-    for (const char* key : COLUMN_KEYS)
-        headers << LoadText(key);
-    m_pList->setHeaderLabels(headers);
+    for (int c = 0; c < DEVICE_COLUMN_COUNT; ++c)
+        m_headings[c] = LoadText(COLUMN_KEYS[c]);
+    m_pList->setHeaderLabels(QStringList(m_headings.begin(), m_headings.end()));
     // A header cut for room shows whole where the pointer rests on it.
     for (int c = 0; c < DEVICE_COLUMN_COUNT; ++c)
-        m_pList->headerItem()->setToolTip(c, headers[c]);
+        m_pList->headerItem()->setToolTip(c, m_headings[c]);
     if (m_pCopyAction)
         m_pCopyAction->setText(LoadText(IDS_WIZ2_CMD_COPIA));
     if (QWidget* busy = GetDlgItem(IDC_WIZ2_PRG_OCCUPATO))
@@ -198,11 +221,22 @@ void CWizardIPBufferStepSelezionaDispositivoStep2a::FitColumns() {
         if (widestRow >= 0)
             width = std::max(
                 width, m_pList->sizeHintForIndex(m_pList->model()->index(widestRow, c)).width());
-        m_columnNeeds[c] = {
-            std::max(width + COLUMN_SLACK_PX, m_pList->header()->sectionSizeHint(c)), width,
-            COLUMN_RANKS[c]};
+        m_columnNeeds[c] = {width + COLUMN_SLACK_PX, width, COLUMN_RANKS[c]};
     }
     SpreadColumns();
+}
+
+int CWizardIPBufferStepSelezionaDispositivoStep2a::HeadingWidth(int nColumn,
+                                                                const QString& text) const {
+    // As the style lays out a header's label: its margins, and on the sorted
+    // section the arrow's room, half the height of a two-line header.
+    const QHeaderView* header = m_pList->header();
+    const QFontMetrics metrics(header->font());
+    const int margin = header->style()->pixelMetric(QStyle::PM_HeaderMargin, nullptr, header);
+    int width = metrics.size(0, text).width() + 2 * margin;
+    if (header->isSortIndicatorShown() && header->sortIndicatorSection() == nColumn)
+        width += (2 * metrics.lineSpacing() + 2 * margin) / 2 + 2 * margin;
+    return width;
 }
 
 void CWizardIPBufferStepSelezionaDispositivoStep2a::SpreadColumns() {
@@ -210,11 +244,25 @@ void CWizardIPBufferStepSelezionaDispositivoStep2a::SpreadColumns() {
         return; // not measured yet
     const int minimum = std::max(m_pList->fontMetrics().averageCharWidth() * MIN_COLUMN_CHARS,
                                  m_pList->header()->minimumSectionSize());
-    const std::vector<int> widths =
-        FitColumnWidths(std::vector<COLUMN_NEED>(m_columnNeeds.begin(), m_columnNeeds.end()),
-                        m_pList->viewport()->width(), minimum);
-    for (int c = 0; c < DEVICE_COLUMN_COUNT; ++c)
+    // Each heading wants its one line; short of room it may take two, and
+    // rows give way before it is cut.
+    std::vector<COLUMN_NEED> needs(m_columnNeeds.begin(), m_columnNeeds.end());
+    std::array<QString, DEVICE_COLUMN_COUNT> twoLines;
+    for (int c = 0; c < DEVICE_COLUMN_COUNT; ++c) {
+        twoLines[c] = TwoLineHeading(m_headings[c]);
+        needs[c].nWanted =
+            std::max(needs[c].nWanted, HeadingWidth(c, m_headings[c]) + COLUMN_SLACK_PX);
+        needs[c].nHeading = HeadingWidth(c, twoLines[c]);
+    }
+    const std::vector<int> widths = FitColumnWidths(needs, m_pList->viewport()->width(), minimum);
+    QTreeWidgetItem* heading = m_pList->headerItem();
+    for (int c = 0; c < DEVICE_COLUMN_COUNT; ++c) {
         m_pList->setColumnWidth(c, widths[c]);
+        const QString& text =
+            widths[c] >= HeadingWidth(c, m_headings[c]) ? m_headings[c] : twoLines[c];
+        if (heading->text(c) != text)
+            heading->setText(c, text);
+    }
 }
 
 bool CWizardIPBufferStepSelezionaDispositivoStep2a::ShowCutText(const QHelpEvent* event) {

@@ -4,6 +4,7 @@
 #include "wizard/pages/DeviceSelectionPage.h"
 
 #include <QPixmap>
+#include <QString>
 #include <QTimer>
 #include <QVector>
 #include <array>
@@ -57,8 +58,11 @@ private:
     void SelectRow(int nRow);
     // Measures each column's widest text (and its header), then spreads them.
     void FitColumns();
-    // The columns fill the list's width (ColumnWidths.h), as measured last.
+    // The columns fill the list's width (ColumnWidths.h), as measured last;
+    // a heading short of room goes on two lines.
     void SpreadColumns();
+    // The width a column needs to show the heading text whole.
+    int HeadingWidth(int nColumn, const QString& text) const;
     // The whole text of a cell cut for room, as a tooltip; false elsewhere.
     bool ShowCutText(const QHelpEvent* event);
     // The selected row's address and MAC, as text, to the clipboard.
@@ -75,6 +79,8 @@ private:
     QAction* m_pCopyAction = nullptr;
     bool m_bColumnsStale = true;
     std::array<COLUMN_NEED, DEVICE_COLUMN_COUNT> m_columnNeeds{};
+    // The headings as the language gives them, on one line.
+    std::array<QString, DEVICE_COLUMN_COUNT> m_headings;
     QTimer m_scanTimer;
     bool m_bFirstScanDone = false;
     bool m_bNoFirstScan = false;
