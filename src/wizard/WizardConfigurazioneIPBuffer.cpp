@@ -1,5 +1,10 @@
 #include "wizard/WizardConfigurazioneIPBuffer.h"
 
+#include "app/Settings.h"
+#include "config/ConfigKey.h"
+#include "config/ConfigStore.h"
+#include "config/Nodrix.h"
+#include "config/SendRules.h"
 #include "devops/DeviceOpsOwner.h"
 #include "devops/WinEtherCfgDlg.h"
 #include "host/AddressProposal.h"
@@ -334,6 +339,14 @@ void CWizardConfigurazioneIPBuffer::GetIdentity(std::string& name, std::string& 
     name = m_answers.m_identity.m_strName;
     location = m_answers.m_identity.m_strLocation;
     password = m_answers.m_identity.m_strPassword;
+}
+
+std::string CWizardConfigurazioneIPBuffer::PasswordToKeep(const CConfigStore& store) const {
+    const WIZARD_IDENTITY& id = m_answers.m_identity;
+    const CNodrix* device = GetSelectedDevice();
+    return GetPasswordToKeep(
+        device ? device->m_strPassword : GetFactoryPassword(), store.GetValue(CFG_PASSWORD),
+        id.m_bPasswordChanged ? std::optional<std::string>(id.m_strPassword) : std::nullopt);
 }
 
 void CWizardConfigurazioneIPBuffer::GetAddressAndMask(uint32_t& ip, uint32_t& mask) const {

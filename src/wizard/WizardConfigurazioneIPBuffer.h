@@ -13,6 +13,7 @@
 
 class QPushButton;
 class QStackedWidget;
+class CConfigStore;
 class CDeviceOpsOwner;
 class CDlgIntestazione;
 class CNodrix;
@@ -101,6 +102,9 @@ public:
                            std::string& stopBits, std::string& handshake) const;
     void GetIdentity(std::string& name, std::string& location, std::string& password) const;
     void GetAddressAndMask(uint32_t& ip, uint32_t& mask) const;
+    // The password the device's file is to hold, given the file it has now:
+    // the one set on the identity page, else the one it was reached with.
+    std::string PasswordToKeep(const CConfigStore& store) const;
 
     // What the user chose: each page writes its answers here on Next.
     CWizardAnswers m_answers;

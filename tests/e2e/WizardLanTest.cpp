@@ -66,7 +66,8 @@ struct ANSWERS {
     int nAlarmMode = 0; // 0 off, 1 detected, 2 by hand
     std::string recipient, server, sender;
     std::string dns1, dns2; // Step9, when the server is given by name
-    // The password the device keeps: "" for the one Step4 showed.
+    // The password the device's file keeps: "" as the devices' files have it
+    // (the factory password, reached with it).
     std::string storedPassword;
     // The serial line set to values that all differ from the device's:
     // 19200 bit/s, 7 data bits, even parity, 2 stop bits, no flow control.
@@ -473,8 +474,7 @@ protected:
         EXPECT_EQ(stored.GetValue(CFG_LOCATION), a.location);
         EXPECT_EQ(m_summary[IDC_WIZ10_VAL_NOME_SISTEMA], a.name);
         EXPECT_EQ(m_summary[IDC_WIZ10_VAL_UBICAZIONE], a.location);
-        EXPECT_EQ(stored.GetValue(CFG_PASSWORD),
-                  a.storedPassword.empty() ? GetFactoryPassword() : a.storedPassword);
+        EXPECT_EQ(stored.GetValue(CFG_PASSWORD), a.storedPassword);
 
         // The network as typed; automatic: the address the device had, the
         // PC's mask, no gateway, the PC's name server.
@@ -690,9 +690,8 @@ TEST_F(WizardLanPaths, AnswersWithoutALineAreToldAndOnlyExistingLinesChange) {
     EXPECT_NE(m_strSummaryFile.find(missing), std::string::npos);
     ASSERT_TRUE(WaitForDone()) << m_sim.Log();
     ExpectShownDone(Warning(IDS_WIZ11_LBL_VERIFICA_INCOMPLETA, MailCaptions()));
-    EXPECT_EQ(ReadFile(Stored(1)),
-              FileWithoutMail("192.0.2.37", a.name, a.location, GetFactoryPassword(),
-                              {"19200", "7", "even", "2", "none"}));
+    EXPECT_EQ(ReadFile(Stored(1)), FileWithoutMail("192.0.2.37", a.name, a.location, "",
+                                                   {"19200", "7", "even", "2", "none"}));
 }
 
 class WizardLanAddress : public WizardLan {};
@@ -765,9 +764,8 @@ TEST_F(WizardLanAddress, WithoutMailLinesIsToldAsADeviceWithAnAddress) {
               std::string::npos);
     ASSERT_TRUE(WaitForDone()) << m_sim.Log();
     ExpectShownDone(Warning(IDS_WIZ11_LBL_VERIFICA_INCOMPLETA, MailCaptions()));
-    EXPECT_EQ(ReadFile(Stored(1)),
-              FileWithoutMail("192.0.2.86", a.name, a.location, GetFactoryPassword(),
-                              {"19200", "7", "even", "2", "none"}));
+    EXPECT_EQ(ReadFile(Stored(1)), FileWithoutMail("192.0.2.86", a.name, a.location, "",
+                                                   {"19200", "7", "even", "2", "none"}));
 }
 
 // The fetch from the new address outlasts the pause before the upload: the

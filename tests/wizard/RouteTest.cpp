@@ -167,7 +167,9 @@ TEST_F(CQuestionPagesTest, FullWalkLeavesTheAnswersInTheSheetsQueries) {
     EXPECT_EQ(location, "Sede");
     EXPECT_EQ(password, GetFactoryPassword());
     EXPECT_EQ(Value(IDC_WIZ10_VAL_NOME_SISTEMA), "Centralino");
-    EXPECT_EQ(Value(IDC_WIZ10_VAL_PASSWORD), LoadText(IDS_WIZ10_LBL_PWD_FABBRICA));
+    // The file holds no password and the device was reached with the factory
+    // one: it keeps none.
+    EXPECT_EQ(Value(IDC_WIZ10_VAL_PASSWORD), LoadText(IDS_WIZ10_LBL_PWD_NON_IMPOSTATA));
     std::string ip, mask, gateway, dns1, dns2;
     sheet.GetNetworkSettings(ip, mask, gateway, dns1, dns2);
     EXPECT_EQ(ip, "192.168.1.20");

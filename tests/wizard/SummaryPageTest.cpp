@@ -276,6 +276,8 @@ TEST_F(SummaryPageTest, ShowsAndSavesEveryValueSentAndWhatTheDeviceCannotTake) {
     a.m_alarms = {ALARM_MAIL_MANUAL, "pbx@azienda.it", "ops@azienda.it", "smtp.azienda.it"};
     AnswerSaveAs(m_strDir + "/summary.txt");
     Goto(PAGE_STEP10);
+    // Reached with the factory password, a file without one keeps none.
+    EXPECT_EQ(Value(IDC_WIZ10_VAL_PASSWORD), LoadText(IDS_WIZ10_LBL_PWD_NON_IMPOSTATA));
     EXPECT_EQ(Value(IDC_WIZ10_VAL_DNS_PRIMARIO), "192.168.1.53");
     EXPECT_EQ(Value(IDC_WIZ10_VAL_DNS_SECONDARIO), "0.0.0.0");
     EXPECT_EQ(Value(IDC_WIZ10_VAL_MAIL_MITTENTE), "pbx@azienda.it");
@@ -309,7 +311,7 @@ TEST_F(SummaryPageTest, ShowsAndSavesEveryValueSentAndWhatTheDeviceCannotTake) {
         return FormatTextTemplate(
                    LoadText(IDS_WIZ10_LBL_TAMPLATE_FILE_RIEPILOGO_CONFIG).toStdString(),
                    {date, "-", "-", "-", "Centralino", "Sede",
-                    LoadText(IDS_WIZ10_LBL_PWD_FABBRICA).toStdString(), "192.168.1.80",
+                    LoadText(IDS_WIZ10_LBL_PWD_NON_IMPOSTATA).toStdString(), "192.168.1.80",
                     "255.255.255.0", "192.168.1.1", "192.168.1.53", "0.0.0.0", serial, alarms}) +
                "\n" + missing + "\n";
     };

@@ -185,10 +185,15 @@ void CWizardIPBufferRiepilogoDeiDatiStep10::EnterPage() {
 
     std::string name, location, password;
     m_pSheet->GetIdentity(name, location, password);
-    // The password the file gets: the factory one is named as such.
-    const std::string passwordShown = password == GetFactoryPassword()
+    // The password the file gets: none, the factory one named as such, or
+    // one of its own, masked.
+    CConfigStore store;
+    const std::string kept =
+        store.Load(store.GetPath()) ? m_pSheet->PasswordToKeep(store) : password;
+    const std::string passwordShown = kept.empty() ? Text(IDS_WIZ10_LBL_PWD_NON_IMPOSTATA)
+                                      : kept == GetFactoryPassword()
                                           ? Text(IDS_WIZ10_LBL_PWD_FABBRICA)
-                                          : std::string(password.size(), '*');
+                                          : std::string(kept.size(), '*');
     SetValue(IDC_WIZ10_VAL_NOME_SISTEMA, name);
     SetValue(IDC_WIZ10_VAL_UBICAZIONE, location);
     SetValue(IDC_WIZ10_VAL_PASSWORD, passwordShown);

@@ -9,6 +9,7 @@
 #include "config/ConfigText.h"
 #include "config/HttpRequest.h"
 #include "config/Nodrix.h"
+#include "config/SendRules.h"
 #include "config/TransferPosterQt.h"
 #include "config/WizardAnswers.h"
 #include "devops/WinEtherCfgDlg.h"
@@ -536,8 +537,7 @@ bool CWizardIPBufferSalvataggioImpostazioniStep11::BuildFinalConfig() {
     // A password the user did not change is the one the device was reached
     // with: the one it took the address with, when it asked for its own.
     const CNodrix* item = m_pSheet->GetSelectedDevice();
-    if (!answers.m_identity.m_bPasswordChanged && item)
-        answers.m_identity.m_strPassword = item->m_strPassword;
+    answers.m_identity.m_strPassword = m_pSheet->PasswordToKeep(store);
     m_missing = ApplyWizardAnswers(store, answers);
     if (!store.Save())
         return false;
