@@ -5,8 +5,9 @@
 #include <string>
 #include <vector>
 
-// Texts of the user interface, looked up by IDS_* key in the language file
-// that lies beside the executable. Made where a text is needed and discarded:
+// Texts of the user interface, looked up by IDS_* key in the program's
+// language file (beside the executable, else the installed one:
+// FindInstalledFile in Paths.h). Made where a text is needed and discarded:
 // nothing is cached between objects, so every lookup reads the file.
 // The language: the same key in ipbuffer.lang of the override folders
 // (ConfigOverrides.h) when one names it; else the desktop's language when the
@@ -15,7 +16,7 @@
 class CLanguage {
 public:
     CLanguage();
-    // Reads the given language file instead of the one beside the executable,
+    // Reads the given language file instead of the program's own,
     // with the language choice overridden from overrideDirs only and
     // desktopLanguage (an ISO 639 code, GetDesktopLanguage) in place of the
     // desktop's.
@@ -44,8 +45,8 @@ public:
 private:
     std::string m_strSection;
     std::string m_strPath;
-    std::string m_strFixedPath;                 // set by the explicit-file constructor only
-    std::vector<std::string> m_vecOverrideDirs; // with m_strFixedPath
+    std::string m_strFixedPath;                      // set by the explicit-file constructor only
+    std::vector<std::string> m_vecOverrideDirs;      // with m_strFixedPath
     std::optional<std::string> m_optDesktopLanguage; // nullopt: the desktop's own
     std::vector<std::string> m_vecNotices;
 };
