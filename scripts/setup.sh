@@ -13,6 +13,7 @@ packages=(
     lintian appstream desktop-file-utils man-db debootstrap
     clang libclang-rt-14-dev lld
     fonts-dejavu-core fonts-dejavu-extra
+    ansible-core yamllint pycodestyle
 )
 # A compiler only when none is there.
 command -v c++ >/dev/null 2>&1 || packages+=(g++)

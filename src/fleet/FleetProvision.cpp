@@ -419,8 +419,14 @@ void CFleetProvision::RunDevice(std::size_t index, const SCANNED& scanned) {
         return;
     }
     const std::string plannedText = store.GetText();
-    if (m_options.bDryRun) {
-        report.changes = DiffConfigTexts(beforeText, plannedText);
+    report.changes = DiffConfigTexts(beforeText, plannedText);
+    if (m_options.bDryRun)
+        return;
+    // A device at its planned address whose file holds every value of the
+    // row already is left as it is: the file just downloaded is the check.
+    if (m_options.bSkipUnchanged && !assign && report.changes.empty()) {
+        report.bUnchanged = true;
+        MarkVerified(row, report);
         return;
     }
 
@@ -484,6 +490,10 @@ void CFleetProvision::RunDevice(std::size_t index, const SCANNED& scanned) {
         Fail(report, FLEET_STEP_VERIFY, 0, "the device keeps other values for " + keys);
         return;
     }
+    MarkVerified(row, report);
+}
+
+void CFleetProvision::MarkVerified(const PLAN_ROW& row, FLEET_DEVICE_REPORT& report) {
     report.bVerified = true;
     if (m_options.pState &&
         !m_options.pState->MarkVerified(row.MacText(), RowFingerprint(row), report.strIp))

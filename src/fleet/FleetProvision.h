@@ -46,12 +46,13 @@ struct FLEET_DEVICE_REPORT {
     bool bUploaded = false;
     bool bVerified = false;
     bool bResumed = false; // verified by an earlier run, left alone
+    bool bUnchanged = false; // held the row already: nothing sent (bSkipUnchanged)
     bool bFinished = false;
     FleetStep nFailedStep = FLEET_STEP_NONE;
     int32_t nCode = 0;
     std::string strError;
     std::vector<std::string> differing;     // keys the device did not take
-    std::vector<CONFIG_DIFF_ENTRY> changes; // dry run: what it would receive
+    std::vector<CONFIG_DIFF_ENTRY> changes; // what it receives (dry run: would)
     std::string strNote;                    // dry run: what else would happen
 };
 
@@ -60,6 +61,9 @@ struct FLEET_OPTIONS {
     int nSweeps = 3;    // discovery sweeps at most
     int nTimeoutMs = 0; // the whole plan; 0 the timing table's
     bool bDryRun = false;
+    // A device at its planned address that holds the row already is verified
+    // by its download and left alone: no upload, no restart.
+    bool bSkipUnchanged = false;
     std::string strWorkFolder;     // private folder for the devices' files
     CFleetState* pState = nullptr; // records verified devices
     // Set: nothing more is sent; devices restarting are still verified.
@@ -98,6 +102,8 @@ private:
 
     void RunDevice(std::size_t index, const SCANNED& scanned);
     bool Stopped() const;
+    // Verified: recorded in the state file.
+    void MarkVerified(const PLAN_ROW& row, FLEET_DEVICE_REPORT& report);
     // What the state file records for a device of row.
     uint64_t RowFingerprint(const PLAN_ROW& row) const;
     // Polls until the device answers at address (network order) on port, or

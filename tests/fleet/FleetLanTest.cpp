@@ -164,6 +164,49 @@ TEST_F(FleetLan, DryRunAndRefusedPlansSendNothing) {
     EXPECT_EQ(m_sim.Log().size(), before) << m_sim.Log().substr(before);
 }
 
+// --skip-unchanged: a device that holds its row already is verified by its
+// download and left alone; one that does not is configured as always; a row
+// changed afterwards is sent again. Each run with a fresh state file, so that
+// nothing is taken from an earlier run.
+TEST_F(FleetLan, SkipUnchangedSendsOnlyWhatDiffers) {
+    StartSim(Device(1, "192.0.2.21") + Device(2, "192.0.2.22"));
+    WriteFile(PathOf("plan.csv"), "mac,name,speed\n" + Mac(1) + ",Front desk,19200\n" + Mac(2) +
+                                      ",Back office,\n");
+    const auto run = [&](const std::string& state) {
+        return Cli("provision --skip-unchanged --json --state " + Quote(PathOf(state)) + " " +
+                   Quote(PathOf("plan.csv")));
+    };
+    ASSERT_EQ(run("first.state"), 0) << Err();
+    EXPECT_NE(DeviceLine(Out(), Mac(1)).find("\"uploaded\":true,\"verified\":true,"),
+              std::string::npos)
+        << Out();
+    EXPECT_NE(DeviceLine(Out(), Mac(1)).find("\"unchanged\":false,"), std::string::npos) << Out();
+    EXPECT_NE(DeviceLine(Out(), Mac(1))
+                  .find("{\"kind\":\"changed\",\"key\":\"|mngt|sysname\",\"old\":\"Sarvik IP "
+                        "Buffer\",\"new\":\"Front desk\"}"),
+              std::string::npos)
+        << Out();
+    EXPECT_EQ(AcceptedUploads(m_sim.Log(), "192.0.2.21"), 1u);
+    EXPECT_EQ(AcceptedUploads(m_sim.Log(), "192.0.2.22"), 1u);
+
+    ASSERT_EQ(run("second.state"), 0) << Err();
+    for (int n : {1, 2})
+        EXPECT_NE(DeviceLine(Out(), Mac(n)).find("\"uploaded\":false,\"verified\":true,"),
+                  std::string::npos)
+            << Out();
+    EXPECT_NE(Out().find("\"unchanged\":true,\"changes\":[]}"), std::string::npos) << Out();
+    EXPECT_EQ(AcceptedUploads(m_sim.Log(), "192.0.2.21"), 1u);
+    EXPECT_EQ(AcceptedUploads(m_sim.Log(), "192.0.2.22"), 1u);
+
+    // The second device's name changed in the plan: only it is sent again.
+    WriteFile(PathOf("plan.csv"), "mac,name,speed\n" + Mac(1) + ",Front desk,19200\n" + Mac(2) +
+                                      ",Store room,\n");
+    ASSERT_EQ(run("third.state"), 0) << Err();
+    EXPECT_EQ(AcceptedUploads(m_sim.Log(), "192.0.2.21"), 1u);
+    EXPECT_EQ(AcceptedUploads(m_sim.Log(), "192.0.2.22"), 2u);
+    EXPECT_NE(Stored("d2.txt").find("'|mngt|sysname' = 'Store room'"), std::string::npos);
+}
+
 TEST_F(FleetLan, RefusedPasswordFileOpenToOthersSendsNothing) {
     StartSim(Device(1, "192.0.2.21"));
     WriteFile(PathOf("plan.csv"), "mac,name\n" + Mac(1) + ",First\n");

@@ -36,6 +36,8 @@ std::string ErrorWords(const FLEET_DEVICE_REPORT& r) {
 std::string Result(const FLEET_DEVICE_REPORT& r, bool dry) {
     if (r.bResumed)
         return "verified earlier";
+    if (r.bUnchanged)
+        return "verified, unchanged";
     if (r.bVerified)
         return "verified";
     if (r.nFailedStep != FLEET_STEP_NONE)
@@ -73,9 +75,9 @@ void PrintJson(const std::string& plan, bool dry, bool interrupted,
                  << ",\"differing\":[";
         for (std::size_t k = 0; k < r.differing.size(); ++k)
             CliOut() << (k ? "," : "") << CliJsonString(r.differing[k]);
-        CliOut() << "],\"note\":" << CliJsonString(r.strNote);
-        if (dry)
-            CliOut() << ",\"changes\":" << JsonChanges(r.changes);
+        CliOut() << "],\"note\":" << CliJsonString(r.strNote)
+                 << ",\"unchanged\":" << flag(r.bUnchanged)
+                 << ",\"changes\":" << JsonChanges(r.changes);
         CliOut() << "}";
     }
     CliOut() << (reports.empty() ? "]}\n" : "\n]}\n");
@@ -137,6 +139,8 @@ int RunProvision(const std::vector<std::string>& args) {
                 return CliUsageError(NAME, error);
         } else if (a == "--dry-run") {
             options.bDryRun = true;
+        } else if (a == "--skip-unchanged") {
+            options.bSkipUnchanged = true;
         } else if (a == "--state") {
             if (i + 1 == args.size() || args[i + 1].empty())
                 return CliUsageError(NAME, "--state needs a file");
@@ -240,7 +244,7 @@ int RunProvision(const std::vector<std::string>& args) {
 IPB_CLI_COMMAND(
     provision, NAME,
     "provision PLAN.csv [--password-file FILE] [--parallel N] [--state FILE] [--wait SECONDS] "
-    "[--dry-run] [--json]",
+    "[--dry-run] [--skip-unchanged] [--json]",
     "Configures every device of the plan PLAN.csv and checks what each one took.\n"
     "\n"
     "The plan is a CSV file (RFC 4180) whose header row names its columns: mac\n"
@@ -268,8 +272,13 @@ IPB_CLI_COMMAND(
     "                        its row changed. Ctrl-C lets the steps in progress end.\n"
     "  --dry-run             prints what each device would receive, key by key against\n"
     "                        its configuration, and sends nothing\n"
+    "  --skip-unchanged      a device at its planned address whose configuration holds\n"
+    "                        every value of its row already is left alone: reported\n"
+    "                        \"verified, unchanged\" (its download is the check), nothing\n"
+    "                        sent, no restart\n"
     "  --json                the report as JSON: per device found, assigned, uploaded,\n"
-    "                        verified, failed_step and error, differing keys\n"
+    "                        verified, unchanged, failed_step and error, differing keys,\n"
+    "                        changes (key by key; a password only as \"secret\")\n"
     "  --timeout SECONDS     the whole plan's bound (default 1800)\n"
     "  --sweeps N            discovery sweeps at most (default 3; the scan ends as soon\n"
     "                        as every planned MAC has answered)\n"
