@@ -52,12 +52,10 @@ class IpbufferCli(object):
         """Runs ipbuffer-cli ARGS...; returns (status, stdout, stderr)."""
         timeout = self.module.params.get('timeout')
         cmd = [self.cli] + list(args)
-        # A fixed locale: the JSON keys never change, and the messages come
-        # in the packaged language unless the host's override names another.
-        environ = dict(LC_ALL='C.UTF-8')
         if timeout:
             cmd = ['timeout', '--kill-after=10', str(timeout)] + cmd
-        return self.module.run_command(cmd, environ_update=environ)
+        # The messages come in the language the host chose for the program.
+        return self.module.run_command(cmd)
 
     def run_json(self, args, ok_status=(0,)):
         """Runs ipbuffer-cli and parses its JSON output; fails the module with
