@@ -91,8 +91,8 @@ play() {
     ANSIBLE_COLLECTIONS_PATH=$collections ANSIBLE_NOCOLOR=1 ANSIBLE_HOST_KEY_CHECKING=0 \
         ANSIBLE_LOCAL_TEMP=$work/tmp ANSIBLE_REMOTE_TEMP=$work/tmp \
         ansible-playbook -i "$work/inventory.yml" "$here/two_sites.yml" --tags "$1" \
-        >"$work/play-$1.log" 2>&1 || {
-        cat "$work/play-$1.log"
+        -e "backup_root=$work/backups backup_round=${2:-}" >"$work/play-$1${2:-}.log" 2>&1 || {
+        cat "$work/play-$1${2:-}.log"
         fail "ansible-playbook --tags $1"
     }
 }
@@ -112,6 +112,14 @@ play wrong
 # The devices with the right password took the new location, the other not.
 [ "$(posts milan)" = 3 ] && [ "$(posts turin)" = 4 ] ||
     fail "wrong password: uploads milan $(posts milan), turin $(posts turin), expected 3 and 4"
+# Backups on each site's host: a device's file is new the first time only.
+mkdir -p "$work/backups"
+play backup first
+play backup again
+[ "$(ls "$work/backups/milan" | sort | tr '\n' ' ')" = "00-0A-1B-2C-3D-4E.txt 00-0A-1B-2C-3D-4F.txt manifest.csv " ] ||
+    fail "milan's backups: $(ls "$work/backups/milan")"
+grep -q "'|mngt|sysname' = 'Back office'" "$work/backups/milan/00-0A-1B-2C-3D-4F.txt" ||
+    fail "milan's back-office backup: $(cat "$work/backups/milan/00-0A-1B-2C-3D-4F.txt")"
 # No password of the inventory in what Ansible printed.
 if grep -q 'Pellion7\|nope' "$work"/play-*.log; then
     fail "a password was shown: $(grep 'Pellion7\|nope' "$work"/play-*.log)"

@@ -57,7 +57,7 @@ class IpbufferCli(object):
         # The messages come in the language the host chose for the program.
         return self.module.run_command(cmd)
 
-    def run_json(self, args, ok_status=(0,)):
+    def run_json(self, args):
         """Runs ipbuffer-cli and parses its JSON output; fails the module with
         the program's own message when it cannot."""
         rc, out, err = self.run(args)
@@ -65,10 +65,10 @@ class IpbufferCli(object):
             data = json.loads(out) if out.strip() else None
         except ValueError:
             data = None
-        if data is None and rc not in ok_status:
-            self.fail(err.strip() or 'ipbuffer-cli exited with status %d' % rc, rc=rc, stderr=err)
         if data is None:
-            self.fail('ipbuffer-cli printed no JSON', rc=rc, stdout=out, stderr=err)
+            # The program's own words when it has any.
+            self.fail(err.strip() or 'ipbuffer-cli exited with status %d and printed no JSON' % rc,
+                      rc=rc, stdout=out, stderr=err)
         return rc, data, err
 
     def fail(self, msg, **kwargs):

@@ -94,11 +94,6 @@ from ansible.module_utils.basic import AnsibleModule
 from ansible_collections.sarvik.ipbuffer.plugins.module_utils.ipbuffer_cli import (
     CLI_OPTION_SPEC, IpbufferCli, password_lines)
 
-# ipbuffer-cli backup: 1 when a device was not saved, 3 when none was found.
-BACKUP_SOME_FAILED = 1
-BACKUP_NOTHING_FOUND = 3
-
-
 def content(path):
     try:
         with open(path, 'rb') as f:
@@ -134,7 +129,7 @@ def main():
         for name in os.listdir(dest):
             if name.endswith('.txt'):
                 before[name] = content(os.path.join(dest, name))
-    rc, devices, err = cli.run_json(args, ok_status=(0, BACKUP_SOME_FAILED))
+    rc, devices, err = cli.run_json(args)
     changed_files = []
     for device in devices:
         name = device.get('file')

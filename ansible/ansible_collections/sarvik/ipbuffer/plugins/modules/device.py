@@ -220,7 +220,7 @@ def main():
     if module.check_mode:
         args.append('--dry-run')
 
-    rc, data, err = cli.run_json(args, ok_status=(0, 1))
+    rc, data, err = cli.run_json(args)
     cli.cleanup()
     devices = data.get('devices') or []
     if len(devices) != 1:

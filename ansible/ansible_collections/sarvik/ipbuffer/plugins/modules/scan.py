@@ -79,10 +79,6 @@ from ansible.module_utils.basic import AnsibleModule
 from ansible_collections.sarvik.ipbuffer.plugins.module_utils.ipbuffer_cli import (
     CLI_OPTION_SPEC, IpbufferCli)
 
-# ipbuffer-cli scan: 3 when no device answered.
-SCAN_NOTHING_FOUND = 3
-
-
 def main():
     spec = dict(sweeps=dict(type='int', default=3), all=dict(type='bool', default=False))
     spec.update(CLI_OPTION_SPEC)
@@ -93,7 +89,8 @@ def main():
     args = ['scan', '--json', '--sweeps', str(module.params['sweeps'])]
     if module.params['all']:
         args.append('--all')
-    rc, devices, err = cli.run_json(args, ok_status=(0, SCAN_NOTHING_FOUND))
+    # Exit status 3 with an empty list: no device answered.
+    rc, devices, err = cli.run_json(args)
     if not isinstance(devices, list):
         module.fail_json(msg='ipbuffer-cli scan printed no list', rc=rc)
     module.exit_json(changed=False, devices=devices,
