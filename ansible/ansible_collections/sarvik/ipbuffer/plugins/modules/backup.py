@@ -94,6 +94,7 @@ from ansible.module_utils.basic import AnsibleModule
 from ansible_collections.sarvik.ipbuffer.plugins.module_utils.ipbuffer_cli import (
     CLI_OPTION_SPEC, IpbufferCli, password_lines)
 
+
 def content(path):
     try:
         with open(path, 'rb') as f:

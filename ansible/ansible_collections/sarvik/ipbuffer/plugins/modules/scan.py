@@ -79,6 +79,7 @@ from ansible.module_utils.basic import AnsibleModule
 from ansible_collections.sarvik.ipbuffer.plugins.module_utils.ipbuffer_cli import (
     CLI_OPTION_SPEC, IpbufferCli)
 
+
 def main():
     spec = dict(sweeps=dict(type='int', default=3), all=dict(type='bool', default=False))
     spec.update(CLI_OPTION_SPEC)
