@@ -6,6 +6,12 @@
 // call everywhere, so a cancel or a stall ends Perform at once and the
 // abandoned worker ends within WinINet's own time-outs. The body reaches the
 // sink on Perform's thread, never after Perform has returned.
+//
+// The worker is a Windows thread, with Windows' own lock and condition, not
+// std::thread: MinGW's threads library recycles a detached thread's record
+// while that thread is still ending, so a thread started just then may
+// never run its function (the transfer waited out its 20 s) or crash the
+// process.
 #include "config/HttpRequest.h"
 
 #include "app/Timing.h"
@@ -15,13 +21,12 @@
 #include <windows.h>
 #include <wininet.h>
 
+#include <atomic>
 #include <chrono>
-#include <condition_variable>
 #include <cstring>
 #include <deque>
 #include <memory>
-#include <mutex>
-#include <thread>
+#include <process.h>
 #include <vector>
 
 namespace {
@@ -57,8 +62,8 @@ struct EXCHANGE {
     bool bSendBody = false;
     bool bStatusOnly = false; // the answer's body is not wanted
 
-    std::mutex lock;
-    std::condition_variable roomCv; // the worker waits for the pieces to be taken
+    SRWLOCK lock = SRWLOCK_INIT;
+    CONDITION_VARIABLE roomCv = CONDITION_VARIABLE_INIT; // the worker waits for room
     std::deque<std::string> pieces; // under lock
     std::size_t nQueuedBytes = 0;   // under lock
     bool bAbandoned = false;        // under lock: Perform has gone or takes no more
@@ -85,29 +90,35 @@ struct EXCHANGE {
 
     // Worker: false when Perform takes no more.
     bool Queue(const char* data, std::size_t size) {
-        std::unique_lock guard(lock);
-        roomCv.wait(guard, [this] { return bAbandoned || nQueuedBytes < QUEUE_MAX_BYTES; });
-        if (bAbandoned)
-            return false;
-        pieces.emplace_back(data, size);
-        nQueuedBytes += size;
-        SetEvent(hData);
-        return true;
+        AcquireSRWLockExclusive(&lock);
+        while (!bAbandoned && nQueuedBytes >= QUEUE_MAX_BYTES)
+            SleepConditionVariableSRW(&roomCv, &lock, INFINITE, 0);
+        const bool taken = !bAbandoned;
+        if (taken) {
+            pieces.emplace_back(data, size);
+            nQueuedBytes += size;
+            SetEvent(hData);
+        }
+        ReleaseSRWLockExclusive(&lock);
+        return taken;
     }
     // Perform: the pieces queued so far.
     std::deque<std::string> Take() {
-        std::lock_guard guard(lock);
         std::deque<std::string> taken;
+        AcquireSRWLockExclusive(&lock);
         taken.swap(pieces);
         nQueuedBytes = 0;
-        roomCv.notify_all();
+        ReleaseSRWLockExclusive(&lock);
+        WakeAllConditionVariable(&roomCv);
         return taken;
     }
     void Abandon() {
-        std::lock_guard guard(lock);
+        std::deque<std::string> dropped;
+        AcquireSRWLockExclusive(&lock);
         bAbandoned = true;
-        pieces.clear();
-        roomCv.notify_all();
+        dropped.swap(pieces);
+        ReleaseSRWLockExclusive(&lock);
+        WakeAllConditionVariable(&roomCv);
     }
 };
 
@@ -230,6 +241,24 @@ void RunExchange(std::shared_ptr<EXCHANGE> x) {
     if (connect)
         InternetCloseHandle(connect);
     SetEvent(x->hDone);
+}
+
+unsigned __stdcall ExchangeThread(void* arg) {
+    std::unique_ptr<std::shared_ptr<EXCHANGE>> x(static_cast<std::shared_ptr<EXCHANGE>*>(arg));
+    RunExchange(std::move(*x));
+    return 0;
+}
+
+// The worker runs on its own; false when it could not be started.
+bool StartExchange(const std::shared_ptr<EXCHANGE>& x) {
+    auto* arg = new std::shared_ptr<EXCHANGE>(x);
+    const uintptr_t thread = _beginthreadex(nullptr, 0, ExchangeThread, arg, 0, nullptr);
+    if (thread == 0) {
+        delete arg;
+        return false;
+    }
+    CloseHandle(reinterpret_cast<HANDLE>(thread));
+    return true;
 }
 
 int32_t MapInternetError(DWORD error) {
@@ -381,11 +410,8 @@ int32_t CHttpRequest::Perform(const HTTP_REQUEST_PARAMS& params, const HttpBodyS
         x->hData = CreateEventA(nullptr, FALSE, FALSE, nullptr);
         if (!x->hDone || !x->hData)
             return FailClient();
-        try {
-            std::thread(RunExchange, x).detach();
-        } catch (...) {
+        if (!StartExchange(x))
             return FailClient();
-        }
 
         enum {
             RUNNING,
