@@ -63,7 +63,8 @@ struct EXCHANGE {
     bool bStatusOnly = false; // the answer's body is not wanted
 
     SRWLOCK lock = SRWLOCK_INIT;
-    CONDITION_VARIABLE roomCv = CONDITION_VARIABLE_INIT; // the worker waits for room
+    // The worker waits on it for the pieces to be taken.
+    CONDITION_VARIABLE roomCv = CONDITION_VARIABLE_INIT;
     std::deque<std::string> pieces; // under lock
     std::size_t nQueuedBytes = 0;   // under lock
     bool bAbandoned = false;        // under lock: Perform has gone or takes no more
@@ -128,11 +129,13 @@ void CALLBACK OnStatus(HINTERNET, DWORD_PTR context, DWORD status, LPVOID, DWORD
         return;
     switch (status) {
     case INTERNET_STATUS_CONNECTED_TO_SERVER:
+    // A request sent went over a connection that stands: one WinINet kept
+    // from an earlier exchange with the device reports no connect.
+    case INTERNET_STATUS_REQUEST_SENT:
         if (x->nConnectedMs == 0)
             x->nConnectedMs = NowMs();
         x->NoteActivity();
         break;
-    case INTERNET_STATUS_REQUEST_SENT:
     case INTERNET_STATUS_RESPONSE_RECEIVED:
         x->NoteActivity();
         break;

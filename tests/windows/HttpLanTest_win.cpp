@@ -41,11 +41,7 @@ int AnswersInLog(const std::string& ip, int status) {
     return n;
 }
 
-ANSWER Get(CHttpSession& session, const std::string& ip, const std::string& password,
-           CHttpRequest** running = nullptr) {
-    CHttpRequest request(session);
-    if (running)
-        *running = &request;
+ANSWER Get(CHttpRequest& request, const std::string& ip, const std::string& password) {
     HTTP_REQUEST_PARAMS params;
     params.strUrl = "http://" + ip + "/cgi-bin/returnfile.cgi?file=ConfigFile.txt";
     params.strUserAgent = "ipb-test";
@@ -59,6 +55,11 @@ ANSWER Get(CHttpSession& session, const std::string& ip, const std::string& pass
     a.nStatus = request.GetStatus();
     a.strError = request.GetErrorText();
     return a;
+}
+
+ANSWER Get(CHttpSession& session, const std::string& ip, const std::string& password) {
+    CHttpRequest request(session);
+    return Get(request, ip, password);
 }
 
 TEST(WinHttpLan, BasicAndDigestAnsweredByUs) {
@@ -91,16 +92,26 @@ TEST(WinHttpLan, BasicAndDigestAnsweredByUs) {
 
 TEST(WinHttpLan, CancelEndsABlockedRequestAtOnce) {
     CHttpSession session;
-    CHttpRequest* running = nullptr;
-    std::thread canceller([&running] {
-        std::this_thread::sleep_for(std::chrono::milliseconds(300));
-        running->Close();
+    // Made here, so that it outlives the thread that closes it.
+    CHttpRequest request(session);
+    const int before = AnswersInLog("192.0.2.22", 200);
+    bool closed = false;
+    Clock::time_point closedAt;
+    std::thread canceller([&] {
+        // Once the device holds the request (it answers 30 s late).
+        const auto start = Clock::now();
+        while (AnswersInLog("192.0.2.22", 200) == before && MsSince(start) < 10000)
+            std::this_thread::sleep_for(std::chrono::milliseconds(20));
+        closedAt = Clock::now();
+        closed = true;
+        request.Close();
     });
-    const auto start = Clock::now();
-    const ANSWER a = Get(session, "192.0.2.22", "pw", &running); // answers 30 s late
+    const ANSWER a = Get(request, "192.0.2.22", "pw");
     canceller.join();
-    EXPECT_EQ(a.nResult, HTTP_ERR_CANCELLED);
-    EXPECT_LT(MsSince(start), 3000);
+    EXPECT_EQ(a.nResult, HTTP_ERR_CANCELLED) << a.strError;
+    ASSERT_TRUE(closed);
+    EXPECT_LT(MsSince(closedAt), 2000);
+    EXPECT_EQ(AnswersInLog("192.0.2.22", 200) - before, 1) << "the device held the request";
 }
 
 TEST(WinHttpLan, SilenceEndsTheTransferWithTheTimeOut) {
