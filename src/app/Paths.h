@@ -12,8 +12,9 @@ std::string GetExecutableDir();
 // A file installed with the program (language, settings): besidePath, next to
 // the executable, when it is there (a build tree, Windows); else, on POSIX,
 // sharedName in the installation's data folder (<prefix>/share/ipbuffer,
-// reached from the executable's folder, so that any prefix works) when it is
-// there; else besidePath. "" for "".
+// reached from the executable's folder, so that any prefix works) when that
+// folder is there, even without the file, so that a message names the file
+// the installation lacks; else besidePath. "" for "".
 std::string FindInstalledFile(const std::string& besidePath, const std::string& sharedName);
 // The same for a program in executableDir (tests).
 std::string FindInstalledFileFrom(const std::string& executableDir, const std::string& besidePath,

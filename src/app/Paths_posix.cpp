@@ -34,10 +34,10 @@ std::string FindInstalledFileFrom(const std::string& executableDir, const std::s
     if (besidePath.empty() || std::filesystem::exists(besidePath, ec))
         return besidePath;
     // The programs lie in <prefix>/lib/ipbuffer, their data in <prefix>/share/ipbuffer.
-    const auto shared =
-        (std::filesystem::path(executableDir) / IPB_SHARED_DATA_FROM_PROGRAMS / sharedName)
-            .lexically_normal();
-    return std::filesystem::exists(shared, ec) ? shared.string() : besidePath;
+    const auto folder =
+        (std::filesystem::path(executableDir) / IPB_SHARED_DATA_FROM_PROGRAMS).lexically_normal();
+    // In an installation the missing file is the shared one.
+    return std::filesystem::is_directory(folder, ec) ? (folder / sharedName).string() : besidePath;
 }
 
 namespace {

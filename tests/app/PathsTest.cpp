@@ -115,13 +115,16 @@ TEST(InstalledFile, BesideTheProgramThenTheSharedDataFolder) {
     const std::string beside = programs + "/ipbuffer-cli.lang";
     const std::string shared = prefix.Path() + "/share/ipbuffer/ipbuffer.lang";
     std::filesystem::create_directories(programs);
-    std::filesystem::create_directories(prefix.Path() + "/share/ipbuffer");
 
-    // Neither there: the place beside the program, for the message.
+    // No data folder (a program copied somewhere): the place beside it, for
+    // the message.
     EXPECT_EQ(FindInstalledFileFrom(programs, beside, "ipbuffer.lang"), beside);
+    std::filesystem::create_directories(prefix.Path() + "/share/ipbuffer");
     prefix.Write("share/ipbuffer/ipbuffer.lang", "[Generale]\n");
     EXPECT_EQ(FindInstalledFileFrom(programs, beside, "ipbuffer.lang"), shared);
-    EXPECT_EQ(FindInstalledFileFrom(programs, beside, "other.lang"), beside);
+    // An installation that lacks the file: the message names the shared one.
+    EXPECT_EQ(FindInstalledFileFrom(programs, beside, "other.lang"),
+              prefix.Path() + "/share/ipbuffer/other.lang");
     prefix.Write("lib/ipbuffer/ipbuffer-cli.lang", "[Generale]\n");
     EXPECT_EQ(FindInstalledFileFrom(programs, beside, "ipbuffer.lang"), beside);
     EXPECT_EQ(FindInstalledFileFrom(programs, "", "ipbuffer.lang"), "");
