@@ -17,7 +17,10 @@ public:
     // record's receivedOn), for the subnet test, the address proposal and
     // the network fill of that device; the default route's interface, as
     // CHostNetworkInfo(), when seenOn is unknown or has no address any more.
+    // Where the PC's settings hold no address, seenOn's own address and mask.
     explicit CHostNetworkInfo(const HOST_INTERFACE& seenOn);
+    // The same over source instead of the platform's.
+    CHostNetworkInfo(std::shared_ptr<IHostNetworkSource> source, const HOST_INTERFACE& seenOn);
 
     bool GetIPAddress(std::string& strValue) const { return m_pSource->GetIPAddress(strValue); }
     bool GetSubnetMask(std::string& strValue) const { return m_pSource->GetSubnetMask(strValue); }

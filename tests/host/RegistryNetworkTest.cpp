@@ -1,3 +1,4 @@
+#include "host/AddressProposal.h"
 #include "host/HostNetworkInfo.h"
 #include "host/MemoryRegistry.h"
 #include "host/RegistryNetworkSource.h"
@@ -278,6 +279,40 @@ TEST_F(RegistryNetworkTest, Win95VersionFourZeroReadsTheNtLayout) {
     std::string ip;
     m_info.GetIPAddress(ip);
     EXPECT_EQ(ip, "10.0.0.3");
+}
+
+// On the interface where a device was seen, a registry without the PC's
+// address (a fresh Windows installation) gives that interface's own address
+// and mask, with which the device's address is judged; the gateway and DNS
+// server stay the registry's. A registry that has an address is read as it is.
+TEST_F(RegistryNetworkTest, InterfaceOfTheDeviceStandsInForAMissingAddress) {
+    HOST_INTERFACE seenOn;
+    seenOn.strName = "v0";
+    seenOn.ipAddress = MakeNetworkAddress(192, 0, 2, 1);
+    seenOn.netMask = MakeNetworkAddress(255, 255, 255, 0);
+    const auto source = std::make_shared<CRegistryNetworkSource>(m_pRegistry);
+    m_info = CHostNetworkInfo(source, seenOn);
+    READINGS r = ReadAll();
+    EXPECT_TRUE(r.ok[0] && r.ok[1]);
+    EXPECT_EQ(r.value[0], "192.0.2.1");
+    EXPECT_EQ(r.value[1], "255.255.255.0");
+    EXPECT_FALSE(r.ok[2] || r.ok[3]);
+    EXPECT_TRUE(IsOnHostSubnet("192.0.2.30", r.value[0]));
+
+    AddCard(1, "{A}");
+    SetInterfaceMulti("{A}", "IPAddress", {"0.0.0.0"}); // no address, no DHCP one
+    SetInterfaceMulti("{A}", "SubnetMask", {"0.0.0.0"});
+    SetInterfaceMulti("{A}", "DefaultGateway", {"192.0.2.254"});
+    r = ReadAll();
+    EXPECT_EQ(r.value[0], "192.0.2.1");
+    EXPECT_EQ(r.value[1], "255.255.255.0");
+    EXPECT_EQ(r.value[2], "192.0.2.254");
+
+    SetInterfaceMulti("{A}", "IPAddress", {"10.1.2.3"});
+    SetInterfaceMulti("{A}", "SubnetMask", {"255.0.0.0"});
+    r = ReadAll();
+    EXPECT_EQ(r.value[0], "10.1.2.3");
+    EXPECT_EQ(r.value[1], "255.0.0.0");
 }
 
 } // namespace
