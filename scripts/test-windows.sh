@@ -1,7 +1,8 @@
 #!/usr/bin/env bash
-# Builds the core and the console program for Windows (MinGW cross build; the
-# wizard needs Qt for Windows and is left out) and runs their tests under
-# Wine, each program in a test LAN of its own (tools/testlan/wine). The
+# Builds the core, the console program and the wizard for Windows (MinGW
+# cross build against the Qt for Windows of scripts/build-qt-windows.sh) and
+# runs their tests under Wine, each program in a test LAN of its own
+# (tools/testlan/wine). The
 # console program's LAN tests use the Linux simulator and the Linux build's
 # console tests, built here into build/ when missing. The exit status is ctest's.
 set -euo pipefail
@@ -11,6 +12,7 @@ linux=${IPB_BUILD_DIR:-$top/build}
 jobs=$(nproc 2>/dev/null || echo 2)
 
 IPB_WIN_BUILD_DIR=$build "$top/scripts/setup-windows.sh"
+qt=$("$top/scripts/build-qt-windows.sh")
 
 # The Linux side: only what the Windows tests use.
 if [[ ! -f $linux/CMakeCache.txt ]]; then
@@ -23,8 +25,17 @@ launcher=()
 if command -v ccache >/dev/null 2>&1; then
     launcher=(-DCMAKE_CXX_COMPILER_LAUNCHER=ccache)
 fi
-cmake -S "$top" -B "$build" -DCMAKE_TOOLCHAIN_FILE="$top/cmake/mingw-w64-x86_64.cmake" \
-    -DCMAKE_BUILD_TYPE=Release -DIPB_BUILD_GUI=OFF -DIPB_BUILD_BENCH=OFF \
+# Qt's toolchain file finds Qt for Windows and chains the project's own. A
+# tree configured with another toolchain file (an older layout, another Qt)
+# is configured afresh: CMake keeps the first one it saw.
+toolchain=$qt/lib/cmake/Qt6/qt.toolchain.cmake
+if [[ -f $build/CMakeCache.txt ]] &&
+    ! grep -qxF "CMAKE_TOOLCHAIN_FILE:FILEPATH=$toolchain" "$build/CMakeCache.txt"; then
+    rm -rf "$build/CMakeCache.txt" "$build/CMakeFiles"
+fi
+cmake -S "$top" -B "$build" -DCMAKE_TOOLCHAIN_FILE="$toolchain" \
+    -DQT_CHAINLOAD_TOOLCHAIN_FILE="$top/cmake/mingw-w64-x86_64.cmake" \
+    -DCMAKE_BUILD_TYPE=Release -DIPB_BUILD_BENCH=OFF \
     -DGTest_DIR="$build/googletest/lib/cmake/GTest" -DIPB_LINUX_BUILD_DIR="$linux" \
     "${launcher[@]}" >/dev/null
 cmake --build "$build" -j "$jobs"

@@ -1,6 +1,7 @@
 #pragma once
-// A fresh private temporary folder for one test (through XDG_RUNTIME_DIR).
+// A fresh private temporary folder for one test (PrivateTempForTest.h).
 #include "FullDisk.h"
+#include "PrivateTempForTest.h"
 #include "app/ComponentLibrary.h"
 #include "app/Language.h"
 #include "app/Paths.h"
@@ -13,19 +14,17 @@
 #include <fstream>
 #include <sstream>
 #include <string>
-#include <sys/resource.h>
 
 class CConfigTestFolder : public ::testing::Test {
 protected:
     void SetUp() override {
-        char templ[] = "/tmp/ipb-config-test-XXXXXX";
-        ASSERT_NE(mkdtemp(templ), nullptr);
-        m_strDir = templ;
-        const char* old = std::getenv("XDG_RUNTIME_DIR");
-        m_bHadXdg = old != nullptr;
+        const char* old = std::getenv(PRIVATE_TEMP_VARIABLE);
+        m_bHadTempVar = old != nullptr;
         if (old)
-            m_strOldXdg = old;
-        setenv("XDG_RUNTIME_DIR", m_strDir.c_str(), 1);
+            m_strOldTempVar = old;
+        m_strBase = MakePrivateTempForTest("ipb-config-test", m_strDir);
+        ASSERT_FALSE(m_strBase.empty());
+        setenv(PRIVATE_TEMP_VARIABLE, m_strBase.c_str(), 1);
         ASSERT_EQ(GetPrivateTempDir(), m_strDir);
         // The store's default texts come from the language file that the
         // build puts beside this test program.
@@ -33,12 +32,12 @@ protected:
     }
 
     void TearDown() override {
-        if (m_bHadXdg)
-            setenv("XDG_RUNTIME_DIR", m_strOldXdg.c_str(), 1);
+        if (m_bHadTempVar)
+            setenv(PRIVATE_TEMP_VARIABLE, m_strOldTempVar.c_str(), 1);
         else
-            unsetenv("XDG_RUNTIME_DIR");
+            unsetenv(PRIVATE_TEMP_VARIABLE);
         std::error_code ec;
-        std::filesystem::remove_all(m_strDir, ec);
+        std::filesystem::remove_all(m_strBase, ec);
     }
 
     // For suites that talk to devices: the environment names a proxy, as on
@@ -78,6 +77,7 @@ protected:
     std::string m_strDir;
 
 private:
-    std::string m_strOldXdg;
-    bool m_bHadXdg = false;
+    std::string m_strBase; // what TearDown removes
+    std::string m_strOldTempVar;
+    bool m_bHadTempVar = false;
 };

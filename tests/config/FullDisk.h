@@ -3,6 +3,14 @@
 // limit, its signal ignored) while action runs; lifted after.
 #include <gtest/gtest.h>
 
+#ifdef _WIN32
+// Windows has no file size limit to stand for a full disk: a test that needs
+// one is left out of the Windows run (tests/windows/CMakeLists.txt) and
+// fails should it run anyway.
+template <typename Action> void WithFullDisk(Action, long = 100) {
+    ADD_FAILURE() << "no full disk on Windows";
+}
+#else
 #include <csignal>
 #include <sys/resource.h>
 
@@ -17,3 +25,4 @@ template <typename Action> void WithFullDisk(Action action, rlim_t limit = 100) 
     setrlimit(RLIMIT_FSIZE, &old);
     std::signal(SIGXFSZ, oldHandler);
 }
+#endif

@@ -1,7 +1,9 @@
 // Transfer pieces that need no network: request paths, the console poster.
 #include "app/SecretHold.h"
 #include "config/ConsoleTransferPoster.h"
+#ifndef _WIN32 // WinINet there
 #include "config/CurlLibrary.h"
+#endif
 #include "config/Nodrix.h"
 
 #include <gtest/gtest.h>

@@ -184,7 +184,8 @@ TEST_F(BitmapStaticTest, FocusRectangleFollowsTheFocusAndItsSwitch) {
 
     m_pic->SetDrawFocusRect(true, true);
     const QImage focused = shot();
-    EXPECT_GT(DifferentPixels(focused, plain), 2 * (m_pic->width() + m_pic->height()) - 8)
+    // At least every other pixel of the edge: Windows draws the rectangle dotted.
+    EXPECT_GT(DifferentPixels(focused, plain), m_pic->width() + m_pic->height() - 8)
         << "a focus rectangle runs round the picture";
     m_pic->clearFocus();
     EXPECT_EQ(DifferentPixels(shot(), plain), 0) << "and goes with the focus";

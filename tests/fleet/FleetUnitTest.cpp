@@ -200,6 +200,7 @@ TEST_F(FleetFiles, PasswordFileMustBePrivateAndWellFormed) {
     EXPECT_EQ(*passwords.Find("00:0A:1B:2C:3D:4F")->newPassword, "third");
     EXPECT_EQ(passwords.Find("00:0A:1B:2C:3D:50"), nullptr);
 
+#ifndef _WIN32 // modes and links; on Windows the file's owner is checked
     chmod(path.c_str(), 0640);
     EXPECT_FALSE(passwords.Load(path, error));
     EXPECT_NE(error.find("open to group or others"), std::string::npos) << error;
@@ -208,6 +209,7 @@ TEST_F(FleetFiles, PasswordFileMustBePrivateAndWellFormed) {
     ASSERT_EQ(symlink(path.c_str(), link.c_str()), 0);
     EXPECT_FALSE(passwords.Load(link, error));
     EXPECT_NE(error.find("is a link"), std::string::npos) << error;
+#endif
 
     for (const char* bad :
          {"00:0A:1B:2C:3D:4E\n", "nonsense pw\n", "00:0A:1B:2C:3D:4E a b c\n",

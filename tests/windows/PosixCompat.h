@@ -3,6 +3,7 @@
 // build (forced in by tests/windows/CMakeLists.txt).
 #ifdef _WIN32
 #include <cstdlib>
+#include <ctime>
 #include <direct.h>
 #include <io.h>
 #include <process.h>
@@ -33,5 +34,9 @@ inline int setenv(const char* name, const char* value, int /*overwrite*/) {
 
 inline int unsetenv(const char* name) {
     return _putenv_s(name, "");
+}
+
+inline std::tm* gmtime_r(const std::time_t* time, std::tm* out) {
+    return gmtime_s(out, time) == 0 ? out : nullptr;
 }
 #endif

@@ -3,6 +3,7 @@
 // device's working copy, a PC whose settings live in an in-memory registry,
 // and a home folder without mail programs unless a test names one.
 #include "../config/ConfigLines.h"
+#include "../config/PrivateTempForTest.h"
 #include "WizardTestSupport.h"
 
 #include "app/Paths.h"
@@ -54,13 +55,20 @@ inline std::string DeviceConfig(const char* ip = "192.168.1.77",
                   "'|serial|com1|flow' = 'hardware'"});
 }
 
+#ifdef _WIN32
+// tests/windows/MailAccount_win.cpp: the user's mail account of server;
+// nullptr removes it.
+void SetTestMailAccount(const char* server);
+#else
+inline void SetTestMailAccount(const char*) {}
+#endif
+
 class CQuestionPagesTest : public ::testing::Test {
 protected:
     void SetUp() override {
-        char templ[] = "/tmp/ipb-wizard-test-XXXXXX";
-        ASSERT_NE(mkdtemp(templ), nullptr);
-        m_strDir = templ;
-        SaveEnv("XDG_RUNTIME_DIR", m_strDir.c_str());
+        m_strBase = MakePrivateTempForTest("ipb-wizard-test", m_strDir);
+        ASSERT_FALSE(m_strBase.empty());
+        SaveEnv(PRIVATE_TEMP_VARIABLE, m_strBase.c_str());
         ASSERT_EQ(GetPrivateTempDir(), m_strDir);
         std::filesystem::create_directory(m_strDir + "/home");
         SaveEnv("HOME", (m_strDir + "/home").c_str());
@@ -77,6 +85,8 @@ protected:
 
     void TearDown() override {
         SetTimingScale(1.0);
+        if (m_bMailAccount)
+            SetTestMailAccount(nullptr);
         for (auto it = m_savedEnv.rbegin(); it != m_savedEnv.rend(); ++it) {
             if (it->second)
                 setenv(it->first.c_str(), it->second->c_str(), 1);
@@ -84,7 +94,7 @@ protected:
                 unsetenv(it->first.c_str());
         }
         std::error_code ec;
-        std::filesystem::remove_all(m_strDir, ec);
+        std::filesystem::remove_all(m_strBase, ec);
     }
 
     void SaveEnv(const char* name, const char* value) {
@@ -129,8 +139,13 @@ protected:
         Step9()->m_hostNetwork = info;
     }
 
-    // The mail programs of the host tests' fixture home folder.
-    void UseMailFixtures() { setenv("HOME", IPB_HOST_FIXTURES "/home", 1); }
+    // The mail programs of the host tests' fixture home folder; on Windows
+    // their account in the registry.
+    void UseMailFixtures() {
+        setenv("HOME", IPB_HOST_FIXTURES "/home", 1);
+        SetTestMailAccount("mail.example.org");
+        m_bMailAccount = true;
+    }
 
     void SetKind(int nKind) {
         dynamic_cast<CWizardIPBufferSelezioneCollegamentoStep1*>(sheet.GetPage(PAGE_STEP1))
@@ -223,6 +238,8 @@ protected:
     }
 
     std::string m_strDir;
+    std::string m_strBase;       // what TearDown removes
+    bool m_bMailAccount = false; // Windows: an account put into the registry
     std::vector<std::pair<std::string, std::optional<std::string>>> m_savedEnv;
     CUiRecorder ui;
     CWizardConfigurazioneIPBuffer sheet;
