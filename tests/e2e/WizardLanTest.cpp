@@ -39,7 +39,9 @@
 #include <QTreeWidget>
 #include <gtest/gtest.h>
 
+#ifndef _WIN32
 #include <arpa/inet.h>
+#endif
 #include <cstdio>
 #include <fstream>
 #include <map>
@@ -85,7 +87,14 @@ constexpr char kPcAddress[] = "192.0.2.1";
 constexpr char kNoGatewayStored[] = "";
 
 // The PC's first name server, read here from the resolver file as the test
-// LAN sees it; "0.0.0.0" when it names none.
+// LAN sees it; "0.0.0.0" when it names none. On Windows the registry's, as
+// the Windows run seeds it (tests/windows/wizard_e2e_test.sh) and says here.
+#ifdef _WIN32
+std::string PcNameServer() {
+    const char* server = std::getenv("IPB_TEST_PC_NAME_SERVER");
+    return server && *server ? server : "0.0.0.0";
+}
+#else
 std::string PcNameServer() {
     std::ifstream file("/etc/resolv.conf");
     for (std::string line; std::getline(file, line);) {
@@ -98,6 +107,7 @@ std::string PcNameServer() {
     }
     return "0.0.0.0";
 }
+#endif
 
 // The answers with a device address typed on the network page (mask /24),
 // everything else as the pages propose.

@@ -21,6 +21,9 @@ EOT
             exit 1
         }
     done
+    # What the test then expects the network page to propose.
+    IPB_TEST_PC_NAME_SERVER=192.0.2.53
+    export IPB_TEST_PC_NAME_SERVER
 fi
 program=$1
 shift
