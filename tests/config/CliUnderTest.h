@@ -9,3 +9,9 @@ inline std::string CliUnderTest() {
     const char* other = std::getenv("IPB_CLI_UNDER_TEST");
     return other && *other ? other : IPB_CLI;
 }
+
+// Whether the tests run the console program built with them (not the Windows
+// one under Wine).
+inline bool CliIsTheBuiltOne() {
+    return CliUnderTest() == IPB_CLI;
+}

@@ -69,6 +69,10 @@ TEST_F(FleetLan, StateFileThatCannotBeWrittenFailsTheRun) {
     const std::size_t before = m_sim.Log().size();
     for (const auto& c : cases) {
         SCOPED_TRACE(c.state);
+        // A Windows program under Wine sees no POSIX link: the link cases are
+        // this system's own.
+        if (!CliIsTheBuiltOne() && c.state != cases[0].state)
+            continue;
         EXPECT_EQ(Cli("provision " + Quote(plan) + " --sweeps 1 --state " + Quote(c.state)), 2);
         EXPECT_NE(Err().find(c.error), std::string::npos) << Err();
         EXPECT_NE(Err().find("nothing was sent"), std::string::npos) << Err();
@@ -117,7 +121,10 @@ TEST_F(FleetLan, RunLockOneRunAtATimePerPlanAndStateFile) {
         std::this_thread::sleep_for(10ms);
     kill(first, SIGSTOP);
     const std::size_t before = m_sim.Log().size();
-    const std::string process = "(ipbuffer-cli provision, process " + std::to_string(first) + ", ";
+    // The holder by its process number: under Wine the Windows program's own,
+    // which this test cannot know.
+    const std::string process = "(ipbuffer-cli provision, process " +
+                                (CliIsTheBuiltOne() ? std::to_string(first) + ", " : std::string());
     const struct {
         std::string args;
         std::string error;
@@ -134,7 +141,10 @@ TEST_F(FleetLan, RunLockOneRunAtATimePerPlanAndStateFile) {
         EXPECT_NE(Err().find(c.error), std::string::npos) << Err();
         EXPECT_NE(Err().find("nothing was sent"), std::string::npos) << Err();
     }
-    EXPECT_EQ(m_sim.Log().size(), before) << m_sim.Log().substr(before);
+    // SIGSTOP holds the Linux program; under Wine the Windows program goes
+    // on (the signal stops only the wrapper), so its own requests may follow.
+    if (CliIsTheBuiltOne())
+        EXPECT_EQ(m_sim.Log().size(), before) << m_sim.Log().substr(before);
     // A run that may wait long enough goes on once the first has ended, with
     // what the first one recorded.
     kill(first, SIGCONT);
@@ -191,11 +201,18 @@ TEST_F(FleetLan, MessagesSayWhatHappenedAndShowNoRawControlCharacters) {
     // ...or, as here from now on, the one the user chose.
     std::filesystem::create_directories(PathOf("config/ipbuffer"));
     WriteFile(PathOf("config/ipbuffer/ipbuffer.lang"), "[Generale]\nLingua=ENG\n");
+    // A Windows program has no such file: it follows the user's interface
+    // language, which Wine takes from LC_MESSAGES (ignored here on Linux,
+    // where LC_ALL wins).
     struct ENGLISH {
         explicit ENGLISH(const std::string& folder) {
             setenv("XDG_CONFIG_HOME", folder.c_str(), 1);
+            setenv("LC_MESSAGES", "C", 1);
         }
-        ~ENGLISH() { unsetenv("XDG_CONFIG_HOME"); }
+        ~ENGLISH() {
+            unsetenv("XDG_CONFIG_HOME");
+            unsetenv("LC_MESSAGES");
+        }
     } english(PathOf("config"));
     EXPECT_EQ(Cli("provision --sweeps 1 --dry-run " + Quote(PathOf("plan.csv"))), 1) << Err();
     const std::string out = Out();
