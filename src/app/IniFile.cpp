@@ -2,6 +2,7 @@
 
 #include "app/IniFilePlatform.h"
 
+#include <algorithm>
 #include <cerrno>
 #include <cstdint>
 #include <system_error>
@@ -134,6 +135,48 @@ INI_FILE_TEXT IniDecodeText(std::string bytes) {
     }
     return file;
 }
+
+namespace {
+
+// The bytes of the regular file at path when it holds at most maxBytes; false
+// with errno in err otherwise (EFBIG for a larger one).
+bool ReadBoundedRegularFile(const std::string& path, std::size_t maxBytes, std::string& bytes,
+                            int& err) {
+    bytes.clear();
+    CProfileReadFile file;
+    unsigned long long size = 0;
+    if (!file.Open(path, size, err))
+        return false;
+    if (size > maxBytes) {
+        err = EFBIG;
+        return false;
+    }
+    // Room for one byte more than the size: a file that grows while read gets
+    // more room, up to one byte beyond the bound, which refuses it.
+    bytes.resize(static_cast<std::size_t>(size) + 1);
+    std::size_t have = 0;
+    while (have <= maxBytes) {
+        if (have == bytes.size())
+            bytes.resize(std::min(maxBytes + 1, 2 * bytes.size()));
+        const long long got = file.Read(bytes.data() + have, bytes.size() - have, err);
+        if (got < 0) {
+            bytes.clear();
+            return false;
+        }
+        if (got == 0)
+            break;
+        have += static_cast<std::size_t>(got);
+    }
+    bytes.resize(have);
+    if (have > maxBytes) {
+        bytes.clear();
+        err = EFBIG;
+        return false;
+    }
+    return true;
+}
+
+} // namespace
 
 INI_FILE_TEXT IniReadFile(const std::string& path) {
     std::string bytes;

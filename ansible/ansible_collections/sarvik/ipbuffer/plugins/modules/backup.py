@@ -25,6 +25,8 @@ description:
   - The console program must be installed on the managed host.
 author:
   - Sarvik IP Buffer wizard developers
+extends_documentation_fragment:
+  - sarvik.ipbuffer.cli
 options:
   dest:
     description: The folder on the managed host; a new one is made private to the user (the files hold the devices' passwords).
@@ -49,13 +51,6 @@ options:
     description: Discovery sweeps, whose answers add up.
     type: int
     default: 3
-  cli_path:
-    description: The console program; by default C(ipbuffer-cli) on the PATH.
-    type: path
-  timeout:
-    description: Seconds after which the console program is stopped.
-    type: int
-    default: 600
 '''
 
 EXAMPLES = r'''

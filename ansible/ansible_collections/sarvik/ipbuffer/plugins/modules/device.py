@@ -25,6 +25,8 @@ description:
     user, never on its command line.
 author:
   - Sarvik IP Buffer wizard developers
+extends_documentation_fragment:
+  - sarvik.ipbuffer.cli
 options:
   mac:
     description: The device's MAC address, C(00:0A:1B:2C:3D:4E) or with dashes.
@@ -93,13 +95,6 @@ options:
   new_password:
     description: The access password the device is to have from now on.
     type: str
-  cli_path:
-    description: The console program; by default C(ipbuffer-cli) on the PATH.
-    type: path
-  timeout:
-    description: Seconds after which the console program is stopped.
-    type: int
-    default: 600
 notes:
   - Options left out keep the device's own values.
   - Check mode downloads the configuration and sends nothing. Diff mode shows

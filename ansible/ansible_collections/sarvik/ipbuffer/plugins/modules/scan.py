@@ -19,6 +19,8 @@ description:
   - The console program must be installed on the managed host.
 author:
   - Sarvik IP Buffer wizard developers
+extends_documentation_fragment:
+  - sarvik.ipbuffer.cli
 options:
   sweeps:
     description: Discovery sweeps (4.4 seconds each); the list is the last sweep's.
@@ -28,13 +30,6 @@ options:
     description: Every device that answered, of any model, not only the IP Buffers with their addresses.
     type: bool
     default: false
-  cli_path:
-    description: The console program; by default C(ipbuffer-cli) on the PATH.
-    type: path
-  timeout:
-    description: Seconds after which the console program is stopped.
-    type: int
-    default: 600
 '''
 
 EXAMPLES = r'''
