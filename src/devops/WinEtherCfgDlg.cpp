@@ -93,11 +93,15 @@ CWinEtherCfgDlg::CWinEtherCfgDlg()
 
 CWinEtherCfgDlg::~CWinEtherCfgDlg() {
     m_busyTimer.stop();
+    CancelTransfers();
+    m_wait.Close();
+}
+
+void CWinEtherCfgDlg::CancelTransfers() {
     // The running transfer last, so that none of ours starts when it ends.
     for (auto it = m_jobItems.rbegin(); it != m_jobItems.rend(); ++it)
         if (const std::shared_ptr<CNodrix> item = it->lock())
             item->CancelJob();
-    m_wait.Close();
 }
 
 void CWinEtherCfgDlg::AttachOwner(CDeviceOpsOwner* pOwner, bool bShow) {
@@ -143,6 +147,17 @@ void CWinEtherCfgDlg::StopWait() {
 void CWinEtherCfgDlg::Cancel() {
     StopWait();
     m_protocol.Cancel();
+    m_bCancelled = true;
+    if (m_pPause)
+        m_pPause->quit();
+}
+
+int CWinEtherCfgDlg::LongestCheckMs() {
+    return CONNECT_ATTEMPTS * (TIMING_CONNECT_TEST_MS + TIMING_CONNECT_PAUSE_MS);
+}
+
+int CWinEtherCfgDlg::LongestSilenceMs() {
+    return TIMING_HTTP_CONNECT_MS + TIMING_HTTP_STALL_MS;
 }
 
 // Scan and device list
@@ -491,7 +506,9 @@ bool CWinEtherCfgDlg::IsOnHostSubnet(const std::string& ipText) const {
 void CWinEtherCfgDlg::Pause(int nNominalMs) {
     QEventLoop loop;
     QTimer::singleShot(TimingMs(nNominalMs), &loop, &QEventLoop::quit);
+    m_pPause = &loop;
     loop.exec();
+    m_pPause = nullptr;
 }
 
 void CWinEtherCfgDlg::EndSheetBusy() {
@@ -517,11 +534,17 @@ bool CWinEtherCfgDlg::ConnectSelected() {
         return true;
     }
     int rc = 0;
-    for (int nAttempt = 0; nAttempt < CONNECT_ATTEMPTS; ++nAttempt) {
+    m_bCancelled = false;
+    for (int nAttempt = 0; nAttempt < CONNECT_ATTEMPTS && !m_bCancelled; ++nAttempt) {
         rc = RetrieveConfiguration(item.get());
-        if (rc == 1)
+        if (rc == 1 || m_bCancelled)
             break;
         Pause(TIMING_CONNECT_PAUSE_MS);
+    }
+    // Cancelled (the user leaves): nothing more is tried or told.
+    if (m_bCancelled && rc != 1) {
+        EndSheetBusy();
+        return false;
     }
     const bool bPresent = RenameTempConfig();
     // Against the PC's address on the port where the device answered.

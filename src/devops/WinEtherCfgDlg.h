@@ -32,6 +32,7 @@ class CDeviceListItem;
 class CDeviceOpsOwner;
 class CQtTransferPoster;
 class CTransferNotifyTarget;
+class QEventLoop;
 
 class CWinEtherCfgDlg : public QWidget {
     Q_OBJECT
@@ -62,8 +63,11 @@ public:
 
     void StartWait(int nDurationMs);
     void StopWait();
-    // Ends the busy period and any network wait at once.
+    // Ends the busy period and any network wait at once; a device check of
+    // ConnectSelected makes no further attempt.
     void Cancel();
+    // Cancels every transfer this controller started, queued or running.
+    void CancelTransfers();
 
     bool IsReachable(const DEVICE_RECORD& record);
     bool CheckConnection(const DEVICE_RECORD& record);
@@ -85,6 +89,10 @@ public:
     // the default configuration; false while the download runs or after the
     // device did not answer.
     bool ConnectSelected();
+    // The longest a device check of ConnectSelected takes (its attempts and
+    // pauses), and the longest a transfer waits without an answer.
+    static int LongestCheckMs();
+    static int LongestSilenceMs();
     // The end of a transfer, told to the owner page and the notify target.
     void OnTransferDone(TRANSFER_RESULT result, CNodrix* pItem);
     // The number of the last transfer started (0 before any): the request a
@@ -143,6 +151,8 @@ private:
     // Every object this controller gave a job, so that it can cancel them.
     std::vector<std::weak_ptr<CNodrix>> m_jobItems;
     unsigned m_nLastRequest = 0;
+    bool m_bCancelled = false;      // since the check of ConnectSelected began
+    QEventLoop* m_pPause = nullptr; // the pause running, ended by Cancel
     // The download whose end closes the busy period; 0: none runs.
     unsigned m_nDownloadRequest = 0;
 };

@@ -25,17 +25,20 @@ const CONTROL_TEMPLATE kStep2a[] = {
     {IDC_WIZ2_LST_DISPOSITIVI, K::ListView, 7, 56, 305, 87, CTL_GROW_X | CTL_GROW_Y, 0, "Devices"},
     {IDC_WIZ2_CMD_CERCA, K::PushButton, 129, 148, 183, 14, CTL_MOVE_X | CTL_MOVE_Y, 0, "Search"},
     {IDC_WIZ2_PRG_OCCUPATO, K::Progress, 7, 150, 58, 10, CTL_MOVE_Y, 0, "Busy"},
+    {IDC_WIZ_LBL_TENTATIVO, K::Static, 7, 164, 305, 8, CTL_MOVE_Y | CTL_HIDDEN, 0, "Trying"},
 };
 
 const CONTROL_TEMPLATE kStep2b[] = {
     {IDC_WIZ2B_LBL_INDIRIZZO, K::Static, 44, 72, 98, 13, 0, 0, "IP address",
      IDC_WIZ2B_IP_INDIRIZZO},
     {IDC_WIZ2B_IP_INDIRIZZO, K::IPAddress, 147, 70, 124, 13},
+    {IDC_WIZ_LBL_TENTATIVO, K::Static, 44, 100, 236, 20, CTL_HIDDEN, 0, "Trying"},
 };
 
 const CONTROL_TEMPLATE kStep3[] = {
     {IDC_WIZ3_LBL_PASSWORD, K::Static, 44, 72, 83, 12, 0, 0, "Password", IDC_WIZ3_EDT_PASSWORD},
     {IDC_WIZ3_EDT_PASSWORD, K::Edit, 132, 70, 138, 13, CTL_PASSWORD},
+    {IDC_WIZ_LBL_TENTATIVO, K::Static, 44, 100, 236, 20, CTL_HIDDEN, 0, "Trying"},
 };
 
 const CONTROL_TEMPLATE kStep4[] = {

@@ -126,6 +126,8 @@ inline constexpr int IDC_WIZ11_ICO_ASSEGNA_OK = 1192;
 inline constexpr int IDC_WIZ11_ICO_ASSEGNA_KO = 1193;
 inline constexpr int IDC_WIZ11_LBL_ATTIVITA = 1194;
 inline constexpr int IDC_WIZ11_CMD_CERCA = 1195;
+// The device pages' line of what is being tried, and for how long at most.
+inline constexpr int IDC_WIZ_LBL_TENTATIVO = 1196;
 // Step5, automatic or manual network parameters (197).
 inline constexpr int IDC_WIZ5_OPT_RILEVA_AUTOMATICAMENTE = 1075;
 inline constexpr int IDC_WIZ5_OPT_RILEVA_MANUALMENTE = 1076;

@@ -89,6 +89,17 @@ void CWizardPage::SetHeaderTexts(const char* titleKey, const char* descriptionKe
     header->SetDeviceText(bChosen ? DeviceText(*device->m_pDevice) : QString());
 }
 
+void CWizardPage::ShowTryLine(const char* key, const std::vector<std::string>& values) {
+    QWidget* line = GetDlgItem(IDC_WIZ_LBL_TENTATIVO);
+    if (!line)
+        return;
+    const QString text =
+        key ? QString::fromStdString(FormatTextTemplate(LoadText(key).toStdString(), values))
+            : QString();
+    SetDlgItemText(this, IDC_WIZ_LBL_TENTATIVO, text);
+    line->setVisible(!text.isEmpty());
+}
+
 void CWizardPage::SetBannerDevice(const DEVICE_RECORD& record) {
     if (CDlgIntestazione* header = m_pSheet->m_pHeader)
         header->SetDeviceText(DeviceText(record));

@@ -5,6 +5,9 @@
 
 #include <QWidget>
 
+#include <string>
+#include <vector>
+
 class CWizardConfigurazioneIPBuffer;
 struct DEVICE_RECORD;
 class QLineEdit;
@@ -40,6 +43,9 @@ public:
     QWidget* GetDlgItem(int nId) const { return ::GetDlgItem(this, nId); }
     template <class T> T* GetDlgItemAs(int nId) const { return ::GetDlgItemAs<T>(this, nId); }
     void SetItemText(int nId, const char* key);
+    // The device pages' line of what is tried now and for how long at most,
+    // from a template and its values; none: no line.
+    void ShowTryLine(const char* key, const std::vector<std::string>& values);
 
 protected:
     // The common first step of EnterPage: a marked page clears its mark and

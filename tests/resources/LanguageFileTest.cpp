@@ -171,6 +171,8 @@ const char* const kAddedKeys[] = {
     IDS_WIZ10_LBL_ALLARMI_DISATTIVATI,
     IDS_WIZ10_LBL_TAMPLATE_FILE_ALLARMI,
     IDS_WIZ10_LBL_FILTRO_TESTO,
+    IDS_WIZ2_LBL_VERIFICA_DISPOSITIVO,
+    IDS_WIZ2_LBL_LETTURA_CONFIGURAZIONE,
 };
 
 TEST(LanguageFile, KeyConstantsAreTheProgramsKeysOnceEach) {
@@ -283,6 +285,8 @@ TEST(LanguageFile, TemplatesTakeTheirValues) {
             {IDS_WIZ11_LBL_ASSEGNAZIONE_IN_CORSO, 2},
             {IDS_WIZ11_LBL_ATTESA_INDIRIZZO, 2},
             {IDS_WIZ11_LBL_ATTESA_RIAVVIO, 2},
+            {IDS_WIZ2_LBL_VERIFICA_DISPOSITIVO, 2},
+            {IDS_WIZ2_LBL_LETTURA_CONFIGURAZIONE, 2},
             {IDS_WIZ10_LBL_TAMPLATE_FILE_ALLARMI, 3}};
         for (const auto& [key, n] : applyValues) {
             EXPECT_EQ(Count(Text(section, key.c_str()), "%s"), n) << key;

@@ -37,6 +37,8 @@
 #include <QTreeWidget>
 #include <gtest/gtest.h>
 
+#include <QElapsedTimer>
+
 #include <filesystem>
 #include <map>
 #include <sys/resource.h>
@@ -482,11 +484,13 @@ TEST_F(DevicePagesNext, AnsweringDeviceShowsItsIdentityAndMarksOnlyForANewRow) {
     StartSim(Device(1, "192.0.2.30", "config = front.txt\n") +
              Device(2, "192.0.2.31", "config = back.txt\n"));
     OpenList();
-    // While the device is checked the sheet is busy and its buttons are off.
+    // While the device is checked the sheet is busy and Back and Next are
+    // off; Cancel stays, and the line says what is tried.
     bool bSawBusy = false;
     QTimer probe;
     QObject::connect(&probe, &QTimer::timeout, [&] {
-        if (m_pSheet->m_bBusy && !Enabled(ID_WIZNEXT) && !Enabled(ID_WIZBACK) && !Enabled(IDCANCEL))
+        if (m_pSheet->m_bBusy && !Enabled(ID_WIZNEXT) && !Enabled(ID_WIZBACK) &&
+            Enabled(IDCANCEL) && Step2a()->GetDlgItem(IDC_WIZ_LBL_TENTATIVO)->isVisible())
             bSawBusy = true;
     });
     probe.start(5);
@@ -710,13 +714,68 @@ TEST_F(DevicePagesAddress, ButtonsAreOffWhileThePasswordIsTried) {
     Edit(PAGE_STEP3, IDC_WIZ3_EDT_PASSWORD)->setText("branch");
     Click(ID_WIZNEXT);
     EXPECT_EQ(m_pSheet->GetWizardButtons(), 0u);
-    EXPECT_FALSE(Enabled(IDCANCEL));
+    // Cancel stays: the user may always leave.
+    EXPECT_TRUE(Enabled(IDCANCEL));
     Click(ID_WIZBACK);
     EXPECT_EQ(m_pSheet->GetActiveIndex(), PAGE_STEP3);
     ASSERT_TRUE(WaitForPage(PAGE_STEP4)) << m_sim.Log();
     EXPECT_TRUE(m_ui.boxes.empty());
     EXPECT_EQ(m_pSheet->GetWizardButtons(), PSWIZB_BACK | PSWIZB_NEXT);
     EXPECT_TRUE(Enabled(IDCANCEL));
+}
+
+// While a device is tried (Next on the list, the typed address, the
+// password), Cancel stays usable and a line says what is tried and for how
+// long at most; leaving ends the try at once, not after the device's answer.
+TEST_F(DevicePagesAddress, CancelLeavesWhileTheDeviceIsTried) {
+    const struct {
+        const char* pszPath;
+        int nPage;
+        std::string seconds;
+    } paths[] = {{"list", PAGE_STEP2A, "50"},
+                 {"address", PAGE_STEP2B, "52"},
+                 {"password", PAGE_STEP3, "52"}};
+    for (const auto& path : paths) {
+        SCOPED_TRACE(path.pszPath);
+        // The device answers its downloads late, always after the Cancel.
+        StartSim(Device(1, "192.0.2.30",
+                        std::string(path.nPage == PAGE_STEP3 ? "password = branch\n" : "") +
+                            "http_delay_ms = 2500\n"));
+        if (path.nPage == PAGE_STEP2A) {
+            OpenList();
+            ClickRow(Row("192.0.2.30"));
+            Click(ID_WIZNEXT);
+        } else {
+            OpenSheet(IDC_WIZ1_OPT_NON_LAN);
+            Address()->SetAddress(0xC000021E); // 192.0.2.30
+            Click(ID_WIZNEXT);
+            if (path.nPage == PAGE_STEP3) {
+                ASSERT_TRUE(WaitForPage(PAGE_STEP3)) << m_sim.Log();
+                Edit(PAGE_STEP3, IDC_WIZ3_EDT_PASSWORD)->setText("branch");
+                Click(ID_WIZNEXT);
+            }
+        }
+        ASSERT_EQ(m_pSheet->GetActiveIndex(), path.nPage);
+        CWizardPage* page = m_pSheet->GetPage(path.nPage);
+        EXPECT_TRUE(Enabled(IDCANCEL));
+        EXPECT_TRUE(page->GetDlgItem(IDC_WIZ_LBL_TENTATIVO)->isVisible());
+        EXPECT_EQ(GetDlgItemText(page, IDC_WIZ_LBL_TENTATIVO).toStdString(),
+                  FormatTextTemplate(LoadText(IDS_WIZ2_LBL_LETTURA_CONFIGURAZIONE).toStdString(),
+                                     {"192.0.2.30", path.seconds}));
+        // Cancel, and the exit warning answered with leaving.
+        QElapsedTimer clock;
+        clock.start();
+        Click(IDCANCEL);
+        EXPECT_EQ(m_pSheet->result(), IDCANCEL);
+        EXPECT_LT(clock.elapsed(), 1000);
+        ASSERT_EQ(m_ui.dialogs.size(), 1u);
+        QTest::qWait(TimingMs(3000));
+        EXPECT_EQ(m_pSheet->GetActiveIndex(), path.nPage) << "the late answer moved nothing";
+        EXPECT_FALSE(page->GetDlgItem(IDC_WIZ_LBL_TENTATIVO)->isVisible());
+        m_ui.dialogs.clear();
+        m_pSheet.reset();
+        m_sim.Stop();
+    }
 }
 
 // The network page refuses an address that another device of the scan

@@ -208,6 +208,14 @@ public:
                 FillDeviceList(*list);
             const QString name = PageName(sheet, i);
             ShowDevice(sheet, i);
+            // The device pages while a device is tried.
+            if (i == PAGE_STEP2A || i == PAGE_STEP2B || i == PAGE_STEP3) {
+                page->ShowTryLine(IDS_WIZ2_LBL_LETTURA_CONFIGURAZIONE, {"192.168.100.200", "52"});
+                Shoot(sheet, name + QStringLiteral("_trying"));
+                page->ShowTryLine(IDS_WIZ2_LBL_VERIFICA_DISPOSITIVO, {"192.168.100.200", "12"});
+                Shoot(sheet, name + QStringLiteral("_checking"));
+                page->ShowTryLine(nullptr, {});
+            }
             if (auto* apply = dynamic_cast<CWizardIPBufferSalvataggioImpostazioniStep11*>(page)) {
                 apply->StopClock();
                 ShootApplyStates(sheet, *apply, name);

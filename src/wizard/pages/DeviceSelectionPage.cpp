@@ -32,6 +32,30 @@ void CDeviceSelectionPage::StartPoll(unsigned nRequestBefore) {
 void CDeviceSelectionPage::StopPoll() {
     m_pollTimer.stop();
     m_nAwaitedRequest = 0;
+    EndTry();
+}
+
+void CDeviceSelectionPage::BeginTry(const char* key, const std::vector<std::string>& values) {
+    m_bTrying = true;
+    ShowTryLine(key, values);
+    EnableDlgItem(m_pSheet, IDCANCEL, true);
+}
+
+void CDeviceSelectionPage::EndTry() {
+    m_bTrying = false;
+    ShowTryLine(nullptr, {});
+}
+
+bool CDeviceSelectionPage::OnQueryCancel() {
+    if (!CWizardPage::OnQueryCancel())
+        return false;
+    if (m_bTrying) {
+        // The sheet closes now: the check's waits and the download end with it.
+        StopPoll();
+        m_pController->Cancel();
+        m_pController->CancelTransfers();
+    }
+    return true;
 }
 
 void CDeviceSelectionPage::OnPollTimer() {

@@ -24,11 +24,18 @@ public:
 
     CWinEtherCfgDlg* GetController() const { return m_pController.get(); }
     bool IsPolling() const { return m_pollTimer.isActive(); }
+    bool IsTrying() const { return m_bTrying; }
+    // Leaving while a device is tried ends the try at once.
+    bool OnQueryCancel() override;
 
 protected:
     // Waits for the download the controller just started, if it started one.
     void StartPoll(unsigned nRequestBefore);
     void StopPoll();
+    // A device is tried on Next: Cancel stays usable, and a line says what
+    // is tried and for how long at most, until the poll or the try ends.
+    void BeginTry(const char* key, const std::vector<std::string>& values);
+    void EndTry();
     // Once the awaited download has ended, and only while this page is on
     // screen: the sheet is free again, and the route is Step3 when the device
     // wants its own password, else Step4 (after telling of a download that
@@ -41,4 +48,5 @@ protected:
 private:
     int m_nPageIndex;
     unsigned m_nAwaitedRequest = 0;
+    bool m_bTrying = false;
 };

@@ -53,11 +53,6 @@ constexpr std::pair<int, int> kSteps[] = {
     {IDC_WIZ11_LBL_STATO_RIAVVIO, IDC_WIZ11_ICO_RIAVVIO_KO},
 };
 
-// A nominal wait in whole seconds, as the user is told it.
-std::string Seconds(int nNominalMs) {
-    return std::to_string((nNominalMs + 999) / 1000);
-}
-
 bool IsMacKnown(const DEVICE_RECORD& record) {
     return std::any_of(record.physicalAddress.begin(), record.physicalAddress.end(),
                        [](uint8_t b) { return b != 0; });
@@ -177,8 +172,9 @@ void CWizardIPBufferSalvataggioImpostazioniStep11::RunApply() {
             DEVICE_RECORD there = FinalRecord();
             there.ipAddress = HostToNetworkAddress(address);
             SetBannerDevice(there);
-            ShowActivity(IDS_WIZ11_LBL_ATTESA_INDIRIZZO,
-                         {FormatIpAddress(there.ipAddress), Seconds(TIMING_APPLY_RESTART_WAIT_MS)});
+            ShowActivity(
+                IDS_WIZ11_LBL_ATTESA_INDIRIZZO,
+                {FormatIpAddress(there.ipAddress), WholeSeconds(TIMING_APPLY_RESTART_WAIT_MS)});
             m_nStage = STAGE::Addressed;
             m_waitTime.start();
             m_tPoll.start(TimingMs(TIMING_APPLY_POLL_MS));
@@ -312,7 +308,7 @@ void CWizardIPBufferSalvataggioImpostazioniStep11::OnUploadDone() {
     m_verifyRecord = FinalRecord();
     SetBannerDevice(m_verifyRecord);
     ShowActivity(IDS_WIZ11_LBL_ATTESA_RIAVVIO, {FormatIpAddress(m_verifyRecord.ipAddress),
-                                                Seconds(CLOCK_TICKS * TIMING_APPLY_TICK_MS)});
+                                                WholeSeconds(CLOCK_TICKS * TIMING_APPLY_TICK_MS)});
     m_waitTime.start();
     m_tPoll.start(TimingMs(TIMING_APPLY_SETTLE_MS));
 }
@@ -407,7 +403,7 @@ void CWizardIPBufferSalvataggioImpostazioniStep11::LookAgain() {
     // A device found by its MAC address is asked where it answers the
     // discovery; one reached by a typed address is asked there again.
     if (IsMacKnown(record)) {
-        ShowActivity(IDS_WIZ11_LBL_RICERCA, {Seconds(TIMING_DISCOVERY_WINDOW_MS)});
+        ShowActivity(IDS_WIZ11_LBL_RICERCA, {WholeSeconds(TIMING_DISCOVERY_WINDOW_MS)});
         const std::optional<DEVICE_RECORD> found = ctl->LocateDevice(record);
         if (m_nStage != STAGE::Searching)
             return;

@@ -300,7 +300,14 @@ void CWizardIPBufferStepSelezionaDispositivoStep2a::SetBusyLayout(bool bBusy) {
             FitColumns();
     }
     EnableDlgItem(this, IDC_WIZ2_CMD_CERCA, !bBusy);
-    EnableDlgItem(m_pSheet, IDCANCEL, !bBusy);
+    // The sheet's buttons are this page's only while it is on screen (the
+    // password page's download has this page's controller too).
+    if (m_pSheet->GetActiveIndex() != PAGE_STEP2A) {
+        SelectRow(m_nSelIndex);
+        return;
+    }
+    // While a device is tried the user may still leave.
+    EnableDlgItem(m_pSheet, IDCANCEL, !bBusy || IsTrying());
     if (bBusy)
         m_pSheet->SetWizardButtons(0);
     else
@@ -397,8 +404,14 @@ void CWizardIPBufferStepSelezionaDispositivoStep2a::OnWizardNext() {
     m_pSheet->BeginBusy();
     ShowDeviceBusy(true);
     StopPoll();
+    const std::string address = m_pSelectedDevice && m_pSelectedDevice->m_pDevice
+                                    ? FormatIpAddress(m_pSelectedDevice->m_pDevice->ipAddress)
+                                    : std::string();
+    BeginTry(IDS_WIZ2_LBL_VERIFICA_DISPOSITIVO,
+             {address, WholeSeconds(CWinEtherCfgDlg::LongestCheckMs())});
     const unsigned nBefore = m_pController->GetLastRequest();
     if (m_pController->ConnectSelected()) {
+        EndTry();
         ShowDeviceBusy(false);
         m_pSheet->m_bDefaultConfig = true;
         m_pController->SetWaitVisible(true);
@@ -407,6 +420,9 @@ void CWizardIPBufferStepSelezionaDispositivoStep2a::OnWizardNext() {
     } else {
         // Only a download that this Next started moves the wizard on.
         StartPoll(nBefore);
+        if (IsPolling())
+            ShowTryLine(IDS_WIZ2_LBL_LETTURA_CONFIGURAZIONE,
+                        {address, WholeSeconds(CWinEtherCfgDlg::LongestSilenceMs())});
     }
 }
 

@@ -3,6 +3,7 @@
 #include "app/Timing.h"
 #include "controls/IPAddressCtrl.h"
 #include "devops/WinEtherCfgDlg.h"
+#include "discovery/DeviceFormats.h"
 #include "resources/LanguageKeys.h"
 #include "wizard/Texts.h"
 #include "wizard/UiHooks.h"
@@ -43,15 +44,19 @@ void CWizardIPBufferStepSelezionaIndirizzoIPStep2b::OnWizardNext() {
         return;
     }
     m_pSheet->SetWizardButtons(0);
-    EnableDlgItem(m_pSheet, IDCANCEL, false);
     m_pSheet->PrepareLaterPagesFor(PAGE_STEP2B, nullptr, dwAddress);
     m_pController->SetWaitVisible(false);
     m_pSheet->BeginBusy();
+    // The check and the download: the user may leave meanwhile.
+    const std::string text = FormatIpAddress(HostToNetworkAddress(dwAddress));
+    BeginTry(IDS_WIZ2_LBL_LETTURA_CONFIGURAZIONE,
+             {text, WholeSeconds(TIMING_CONNECT_TEST_MS + CWinEtherCfgDlg::LongestSilenceMs())});
     const unsigned nBefore = m_pController->GetLastRequest();
     if (m_pController->RetrieveByAddress(dwAddress)) {
         StartPoll(nBefore);
         return;
     }
+    EndTry();
     m_pSheet->EndBusy();
     ShowMessageBox(this, LoadText(IDS_WIZ2B_LBL_MESSAGGIO_DISPOSITIVO_ASSENTE),
                    LoadText(IDS_WIZ2B_LBL_MESSAGGIO_TITOLO), MBX_OK | MBX_ICONWARNING);

@@ -4,6 +4,7 @@
 #include "config/Nodrix.h"
 #include "devops/DeviceOpsOwner.h"
 #include "devops/WinEtherCfgDlg.h"
+#include "discovery/DeviceFormats.h"
 #include "resources/LanguageKeys.h"
 #include "wizard/Texts.h"
 #include "wizard/UiHooks.h"
@@ -53,13 +54,20 @@ void CWizardIPBufferAutentificazioneStep3::OnWizardNext() {
         return;
     controller->SetWaitVisible(false);
     device->m_strPassword = m_strPassword;
-    // Nothing to press while the device is asked, on either path.
+    // Nothing to press while the device is asked, on either path, but Cancel:
+    // the line says what is tried and for how long at most.
     m_pSheet->SetWizardButtons(0);
-    EnableDlgItem(m_pSheet, IDCANCEL, false);
+    EnableDlgItem(m_pSheet, IDCANCEL, true);
+    m_bTrying = true;
+    ShowTryLine(IDS_WIZ2_LBL_LETTURA_CONFIGURAZIONE,
+                {device->m_pDevice ? FormatIpAddress(device->m_pDevice->ipAddress) : "-",
+                 WholeSeconds(TIMING_CONNECT_TEST_MS + CWinEtherCfgDlg::LongestSilenceMs())});
     const unsigned nBefore = controller->GetLastRequest();
     const int started = m_pSheet->GetConnectionKind() == CONN_KNOWN_ADDRESS
                             ? controller->RetrieveConfigurationDirect(device)
                             : controller->RetrieveConfiguration(device);
+    if (!m_bTrying)
+        return; // the user left meanwhile
     if (started && controller->GetLastRequest() != nBefore) {
         // Only the end of this download moves the page on.
         m_nAwaitedRequest = controller->GetLastRequest();
@@ -67,6 +75,7 @@ void CWizardIPBufferAutentificazioneStep3::OnWizardNext() {
         m_pollTimer.start(TimingMs(TIMING_LOGIN_POLL_MS));
         return;
     }
+    StopPoll();
     ShowMessageBox(this, LoadText(IDS_WIZ3_LBL_DISPOSITIVO_NON_RISPONDE),
                    LoadText(IDS_WIZ3_LBL_PASSWORD_ERRATA_TITOLO), MBX_OK | MBX_ICONWARNING);
     m_pSheet->SetWizardButtons(PSWIZB_BACK | PSWIZB_NEXT);
@@ -99,6 +108,22 @@ void CWizardIPBufferAutentificazioneStep3::OnPollTimer() {
 void CWizardIPBufferAutentificazioneStep3::StopPoll() {
     m_pollTimer.stop();
     m_nAwaitedRequest = 0;
+    m_bTrying = false;
+    ShowTryLine(nullptr, {});
+}
+
+bool CWizardIPBufferAutentificazioneStep3::OnQueryCancel() {
+    if (!CWizardPage::OnQueryCancel())
+        return false;
+    if (m_bTrying) {
+        // The sheet closes now: the check's wait and the download end with it.
+        StopPoll();
+        if (CWinEtherCfgDlg* controller = m_pSheet->GetDeviceController()) {
+            controller->Cancel();
+            controller->CancelTransfers();
+        }
+    }
+    return true;
 }
 
 void CWizardIPBufferAutentificazioneStep3::OnWizardBack() {

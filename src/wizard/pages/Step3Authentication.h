@@ -17,6 +17,8 @@ public:
     void LoadTexts() override;
     void OnWizardNext() override;
     void OnWizardBack() override;
+    // Leaving while the password is tried ends the try at once.
+    bool OnQueryCancel() override;
 
     bool IsPolling() const { return m_pollTimer.isActive(); }
 
@@ -30,4 +32,5 @@ private:
 
     QTimer m_pollTimer;
     unsigned m_nAwaitedRequest = 0;
+    bool m_bTrying = false; // from Next until the try has ended
 };
