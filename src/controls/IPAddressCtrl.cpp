@@ -291,6 +291,7 @@ bool CIPAddressCtrl::eventFilter(QObject* watched, QEvent* event) {
         return QWidget::eventFilter(watched, event);
     switch (event->type()) {
     case QEvent::KeyPress:
+        m_iClickedInto = -1; // the focus came by a click elsewhere in the control
         return HandleKey(field, static_cast<QKeyEvent*>(event));
     case QEvent::MouseButtonPress:
         // A click into a field from elsewhere takes its whole number, so that
