@@ -73,7 +73,7 @@ if [[ -d $prefix ]]; then
     say "the Qt in $prefix was built from other sources or options: building it again"
 fi
 say "building Qt $version for Windows (MinGW-w64, shared DLLs) from Debian's qt6-base source"
-say "into $prefix, with $jobs jobs: once per machine, about 5 to 15 minutes"
+say "into $prefix, with $jobs jobs: once per machine, about 5 minutes on 6 cores, 18 on 2"
 work=$cache/qt-mingw-w64-work
 rm -rf "$work" "$prefix"
 mkdir -p "$work/src"
