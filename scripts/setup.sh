@@ -14,6 +14,7 @@ packages=(
     clang libclang-rt-14-dev lld
     fonts-dejavu-core fonts-dejavu-extra
     ansible-core yamllint pycodestyle
+    orca xvfb xdotool at-spi2-core dbus-daemon
 )
 # A compiler only when none is there.
 command -v c++ >/dev/null 2>&1 || packages+=(g++)

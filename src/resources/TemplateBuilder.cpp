@@ -1,5 +1,6 @@
 #include "resources/TemplateBuilder.h"
 
+#include "controls/Accessibility.h"
 #include "controls/BitmapStatic.h"
 #include "controls/IPAddressCtrl.h"
 #include "resources/DialogTemplates.h"
@@ -135,8 +136,11 @@ QWidget* CreateControl(QWidget* parent, const CONTROL_TEMPLATE& c) {
         edit->setReadOnly((c.nStyle & CTL_READONLY) != 0);
         return edit;
     }
-    case CtlKind::ComboBox:
-        return new QComboBox(parent);
+    case CtlKind::ComboBox: {
+        auto* box = new QComboBox(parent);
+        MakeListSpoken(box);
+        return box;
+    }
     case CtlKind::GroupBox:
         return new QGroupBox(text, parent);
     case CtlKind::Progress: {
@@ -345,6 +349,7 @@ DialogUnits BuildFromTemplate(QWidget* w, int nTemplateId) {
     const DIALOG_TEMPLATE* t = FindDialogTemplate(nTemplateId);
     if (!t)
         return DialogBaseUnits(w->font());
+    InstallAccessibility();
     const QFont font = DialogFont(t->pszFont, t->nPointSize);
     w->setFont(font);
     const DialogUnits du = DialogBaseUnits(font);
@@ -400,6 +405,7 @@ DialogUnits BuildFromTemplate(QWidget* w, int nTemplateId) {
                         label->setProperty(CAPTIONED_VALUE_PROPERTY,
                                            QVariant::fromValue<QObject*>(value));
                         value->setAccessibleDescription(value->text());
+                        MakeValueReadable(value, label);
                     } else {
                         label->setBuddy(target);
                     }
@@ -424,7 +430,10 @@ void SetDlgItemText(const QWidget* w, int nId, const QString& text) {
             SetAccessibleNameOf(target, name);
     };
     if (auto* label = qobject_cast<QLabel*>(ctl)) {
+        const bool bChanged = label->text() != text;
         label->setText(text);
+        if (bChanged)
+            TellTextChange(label, text);
         if (QWidget* named = NamedBy(label))
             SetLabelledText(named, LabelReading(label));
         if (ValueCaption(label)) {

@@ -1,5 +1,6 @@
 #include "wizard/DialogBase.h"
 
+#include "controls/Accessibility.h"
 #include "wizard/Texts.h"
 #include "wizard/UiHooks.h"
 
@@ -38,6 +39,7 @@ private:
 CDialogBase::CDialogBase(int nTemplateId, QWidget* pParent)
     : QDialog(pParent, Qt::Dialog | Qt::CustomizeWindowHint | Qt::WindowTitleHint |
                            Qt::WindowSystemMenuHint | Qt::WindowCloseButtonHint) {
+    InstallAccessibility();
     if (nTemplateId)
         m_du = BuildFromTemplate(this, nTemplateId);
     if (QCoreApplication* app = QCoreApplication::instance())

@@ -5,6 +5,7 @@
 #include "config/ConfigStore.h"
 #include "config/Nodrix.h"
 #include "config/SendRules.h"
+#include "controls/Accessibility.h"
 #include "devops/DeviceOpsOwner.h"
 #include "devops/WinEtherCfgDlg.h"
 #include "host/AddressProposal.h"
@@ -31,6 +32,7 @@
 #include <QFrame>
 #include <QPushButton>
 #include <QStackedWidget>
+#include <QTimer>
 
 namespace {
 
@@ -63,6 +65,8 @@ CWizardConfigurazioneIPBuffer::CWizardConfigurazioneIPBuffer(const QString& capt
     setSizeGripEnabled(true);
 
     m_pStack = new QStackedWidget(this);
+    // The pages speak for themselves; the stack is layout only.
+    MakeLayoutOnly(m_pStack);
     m_pStack->setGeometry(m_du.Map(SHEET_MARGIN, SHEET_MARGIN, WIZARD_PAGE_CX, WIZARD_PAGE_CY));
     AnchorControl(this, m_pStack, CTL_GROW_X | CTL_GROW_Y);
 
@@ -119,6 +123,7 @@ void CWizardConfigurazioneIPBuffer::BuildPages() {
 }
 
 void CWizardConfigurazioneIPBuffer::AddPage(CWizardPage* pPage) {
+    MakeNamedPane(pPage);
     m_pStack->addWidget(pPage);
     m_pages.push_back(pPage);
 }
@@ -144,6 +149,10 @@ void CWizardConfigurazioneIPBuffer::SetActivePage(int nIndex) {
     CWizardPage* page = GetPage(nIndex);
     if (!page)
         return;
+    // A screen reader hears the page once it is entered and filled, not the
+    // controls the focus passes on the way.
+    BeginPageChange();
+    QTimer::singleShot(0, this, [] { EndPageChange(); });
     if (!page->IsCreated())
         page->Create(this);
     m_pStack->setCurrentWidget(page);

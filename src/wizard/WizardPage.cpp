@@ -87,6 +87,17 @@ void CWizardPage::SetHeaderTexts(const char* titleKey, const char* descriptionKe
     const bool bChosen =
         nIndex >= PAGE_STEP3 && nIndex < m_pSheet->GetPageCount() && device && device->m_pDevice;
     header->SetDeviceText(bChosen ? DeviceText(*device->m_pDevice) : QString());
+    // What a screen reader says when the focus enters the page.
+    QString reading;
+    for (const QString& part :
+         {header->m_strTitle, LoadText(descriptionKey), header->GetDeviceText()}) {
+        if (part.isEmpty())
+            continue;
+        if (!reading.isEmpty())
+            reading += reading.back().isPunct() ? QStringLiteral(" ") : QStringLiteral(". ");
+        reading += part;
+    }
+    setAccessibleName(reading);
 }
 
 void CWizardPage::ShowTryLine(const char* key, const std::vector<std::string>& values) {

@@ -12,6 +12,7 @@
 #include "config/SendRules.h"
 #include "config/TransferPosterQt.h"
 #include "config/WizardAnswers.h"
+#include "controls/Accessibility.h"
 #include "devops/WinEtherCfgDlg.h"
 #include "discovery/DeviceFormats.h"
 #include "discovery/DeviceMessage.h"
@@ -90,6 +91,9 @@ void CWizardIPBufferSalvataggioImpostazioniStep11::OnInitDialog() {
         // Enter stays Finish, the sheet's default.
         again->setAutoDefault(false);
     }
+    // The outcome is told as it appears (the steps' states tell themselves).
+    MakeLive(GetDlgItem(IDC_WIZ11_LBL_TERMINATA));
+    MakeLive(GetDlgItem(IDC_WIZ11_LBL_VERIFICA));
     StartApply();
 }
 

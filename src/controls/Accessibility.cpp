@@ -1,0 +1,333 @@
+#include "controls/Accessibility.h"
+
+#include <QAccessible>
+#include <QAccessibleWidget>
+#include <QApplication>
+#include <QComboBox>
+#include <QEvent>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPointer>
+#include <QStyle>
+#include <array>
+
+namespace {
+
+// Widget properties that choose the reading the factory gives a widget.
+constexpr char READING_PROPERTY[] = "ipbReading";
+constexpr char CAPTION_PROPERTY[] = "ipbSpokenCaption";
+constexpr char LIVE_PROPERTY[] = "ipbLive";
+enum Reading { READING_NONE, READING_PANE, READING_LAYOUT, READING_VALUE, READING_NOTICE };
+
+QAccessible::UpdateHandler s_previousHandler = nullptr;
+bool s_bInstalled = false;
+bool s_bPageChanging = false;
+
+void UpdateHandler(QAccessibleEvent* event);
+
+// Hands an event on to whoever had it before us: a handler installed
+// earlier, else the platform's bridge.
+void Forward(QAccessibleEvent* event) {
+    if (s_previousHandler) {
+        s_previousHandler(event);
+        return;
+    }
+    QAccessible::installUpdateHandler(nullptr);
+    QAccessible::updateAccessibility(event);
+    QAccessible::installUpdateHandler(&UpdateHandler);
+}
+
+// A password field's text as the screen reader may hear it: nothing for no
+// echo, else the field's own mask character.
+const QLineEdit* SecretEdit(QObject* object) {
+    const auto* edit = qobject_cast<const QLineEdit*>(object);
+    return edit && edit->echoMode() != QLineEdit::Normal ? edit : nullptr;
+}
+
+QString Masked(const QLineEdit* edit, const QString& text) {
+    if (text.isEmpty() || edit->echoMode() == QLineEdit::NoEcho)
+        return QString();
+    const QChar mask(
+        edit->style()->styleHint(QStyle::SH_LineEdit_PasswordCharacter, nullptr, edit));
+    return QString(text.size(), mask);
+}
+
+void UpdateHandler(QAccessibleEvent* event) {
+    QObject* object = event->object();
+    switch (event->type()) {
+    case QAccessible::Focus:
+    case QAccessible::TextCaretMoved:
+    case QAccessible::TextSelectionChanged:
+        // Told once the page is ready (EndPageChange): a caret moved by the
+        // page's filling would take the focus silently.
+        if (s_bPageChanging)
+            return;
+        // Nor is the caret of a field without the focus: a reader would take
+        // that field for the focus and then not read it when it gets it.
+        if (event->type() != QAccessible::Focus)
+            if (auto* widget = qobject_cast<QWidget*>(object); widget && !widget->hasFocus())
+                return;
+        break;
+    case QAccessible::TextInserted:
+        if (const QLineEdit* edit = SecretEdit(object)) {
+            auto* e = static_cast<QAccessibleTextInsertEvent*>(event);
+            QAccessibleTextInsertEvent masked(object, e->changePosition(),
+                                              Masked(edit, e->textInserted()));
+            if (!masked.textInserted().isEmpty())
+                Forward(&masked);
+            return;
+        }
+        break;
+    case QAccessible::TextRemoved:
+        if (const QLineEdit* edit = SecretEdit(object)) {
+            auto* e = static_cast<QAccessibleTextRemoveEvent*>(event);
+            QAccessibleTextRemoveEvent masked(object, e->changePosition(),
+                                              Masked(edit, e->textRemoved()));
+            if (!masked.textRemoved().isEmpty())
+                Forward(&masked);
+            return;
+        }
+        break;
+    case QAccessible::TextUpdated:
+        if (const QLineEdit* edit = SecretEdit(object)) {
+            auto* e = static_cast<QAccessibleTextUpdateEvent*>(event);
+            QAccessibleTextUpdateEvent masked(object, e->changePosition(),
+                                              Masked(edit, e->textRemoved()),
+                                              Masked(edit, e->textInserted()));
+            Forward(&masked);
+            return;
+        }
+        break;
+    default:
+        break;
+    }
+    Forward(event);
+}
+
+// A static read as read-only text named by its caption, reached by Tab.
+class CValueTextAccessible : public QAccessibleWidget, public QAccessibleTextInterface {
+public:
+    explicit CValueTextAccessible(QLabel* label)
+        : QAccessibleWidget(label, QAccessible::EditableText) {}
+
+    QLabel* Label() const { return static_cast<QLabel*>(widget()); }
+
+    void* interface_cast(QAccessible::InterfaceType t) override {
+        if (t == QAccessible::TextInterface)
+            return static_cast<QAccessibleTextInterface*>(this);
+        return QAccessibleWidget::interface_cast(t);
+    }
+    QString text(QAccessible::Text t) const override {
+        if (t == QAccessible::Name) {
+            const auto* caption =
+                qobject_cast<QLabel*>(Label()->property(CAPTION_PROPERTY).value<QObject*>());
+            return caption ? caption->accessibleName() : Label()->accessibleName();
+        }
+        if (t == QAccessible::Value)
+            return Label()->text();
+        if (t == QAccessible::Description)
+            return QString();
+        return QAccessibleWidget::text(t);
+    }
+    QAccessible::State state() const override {
+        QAccessible::State s = QAccessibleWidget::state();
+        s.readOnly = true;
+        s.editable = false;
+        s.focusable = true;
+        return s;
+    }
+
+    // The text interface over the static's text.
+    void selection(int, int* startOffset, int* endOffset) const override {
+        *startOffset = *endOffset = 0;
+    }
+    int selectionCount() const override { return 0; }
+    void addSelection(int, int) override {}
+    void removeSelection(int) override {}
+    void setSelection(int, int, int) override {}
+    int cursorPosition() const override { return 0; }
+    void setCursorPosition(int) override {}
+    QString text(int startOffset, int endOffset) const override {
+        return Label()->text().mid(startOffset, endOffset - startOffset);
+    }
+    int characterCount() const override { return static_cast<int>(Label()->text().size()); }
+    QRect characterRect(int) const override { return QRect(); }
+    int offsetAtPoint(const QPoint&) const override { return -1; }
+    void scrollToSubstring(int, int) override {}
+    // A value is one line: read whole (Qt's own line search leaves out the
+    // last character).
+    QString textAtOffset(int offset, QAccessible::TextBoundaryType type, int* startOffset,
+                         int* endOffset) const override {
+        if (type != QAccessible::LineBoundary && type != QAccessible::ParagraphBoundary &&
+            type != QAccessible::NoBoundary)
+            return QAccessibleTextInterface::textAtOffset(offset, type, startOffset, endOffset);
+        *startOffset = 0;
+        *endOffset = characterCount();
+        return Label()->text();
+    }
+    // One run without attributes over the whole text (a run of no length
+    // makes a reader drop the last character).
+    QString attributes(int, int* startOffset, int* endOffset) const override {
+        *startOffset = 0;
+        *endOffset = characterCount();
+        return QString();
+    }
+};
+
+// What a screen reader hears when told something: a notification whose name
+// is the text. Each holds its text until it is used again, so that a
+// reader that asks late still gets the text it was told.
+class CNotice : public QWidget {
+public:
+    explicit CNotice(QWidget* parent) : QWidget(parent) {
+        setProperty(READING_PROPERTY, READING_NOTICE);
+        setFocusPolicy(Qt::NoFocus);
+        setAttribute(Qt::WA_TransparentForMouseEvents);
+        setGeometry(0, 0, 1, 1);
+        hide();
+    }
+};
+
+QAccessibleInterface* Factory(const QString& className, QObject* object) {
+    auto* widget = qobject_cast<QWidget*>(object);
+    // Only for the object's own class, so that the readings below replace
+    // Qt's for these widgets alone.
+    if (!widget || className != QLatin1String(object->metaObject()->className()))
+        return nullptr;
+    switch (object->property(READING_PROPERTY).toInt()) {
+    case READING_PANE:
+        return new QAccessibleWidget(widget, QAccessible::Pane);
+    case READING_LAYOUT:
+        return new QAccessibleWidget(widget, QAccessible::Client);
+    case READING_VALUE:
+        if (auto* label = qobject_cast<QLabel*>(widget))
+            return new CValueTextAccessible(label);
+        return nullptr;
+    case READING_NOTICE:
+        return new QAccessibleWidget(widget, QAccessible::Notification);
+    default:
+        return nullptr;
+    }
+}
+
+// Sets the reading of a widget whose interface may already be cached.
+void SetReading(QWidget* widget, Reading reading) {
+    widget->setProperty(READING_PROPERTY, reading);
+    if (QAccessible::isActive())
+        if (QAccessibleInterface* iface = QAccessible::queryAccessibleInterface(widget))
+            QAccessible::deleteAccessibleInterface(QAccessible::uniqueId(iface));
+}
+
+// Tells a live static's text when it appears.
+class CLiveWatcher : public QObject {
+public:
+    using QObject::QObject;
+
+protected:
+    bool eventFilter(QObject* watched, QEvent* event) override {
+        if (event->type() == QEvent::Show)
+            if (auto* label = qobject_cast<QLabel*>(watched))
+                TellTextChange(label, label->text());
+        return QObject::eventFilter(watched, event);
+    }
+};
+
+CLiveWatcher* LiveWatcher() {
+    static CLiveWatcher* watcher = new CLiveWatcher(qApp);
+    return watcher;
+}
+
+} // namespace
+
+void InstallAccessibility() {
+    if (s_bInstalled)
+        return;
+    s_bInstalled = true;
+    QAccessible::installFactory(&Factory);
+    s_previousHandler = QAccessible::installUpdateHandler(&UpdateHandler);
+}
+
+void Announce(QWidget* anchor, const QString& text) {
+    if (!anchor || text.isEmpty() || !QAccessible::isActive())
+        return;
+    QWidget* window = anchor->window();
+    // A few notices in turn: two texts told at once each keep their own.
+    constexpr int NOTICE_COUNT = 4;
+    std::array<CNotice*, NOTICE_COUNT> notices{};
+    int nFound = 0;
+    for (QObject* child : window->children())
+        if (child->property(READING_PROPERTY).toInt() == READING_NOTICE && nFound < NOTICE_COUNT)
+            notices[nFound++] = static_cast<CNotice*>(child);
+    for (; nFound < NOTICE_COUNT; ++nFound)
+        notices[nFound] = new CNotice(window);
+    const int nNext = window->property("ipbNextNotice").toInt() % NOTICE_COUNT;
+    window->setProperty("ipbNextNotice", nNext + 1);
+    CNotice* notice = notices[nNext];
+    notice->hide();
+    notice->setAccessibleName(text);
+    notice->show();
+}
+
+void MakeNamedPane(QWidget* pane) {
+    SetReading(pane, READING_PANE);
+}
+
+void MakeLayoutOnly(QWidget* container) {
+    SetReading(container, READING_LAYOUT);
+}
+
+void BeginPageChange() {
+    s_bPageChanging = true;
+}
+
+void EndPageChange() {
+    if (!s_bPageChanging)
+        return;
+    s_bPageChanging = false;
+    if (!QAccessible::isActive())
+        return;
+    if (QWidget* focus = QApplication::focusWidget()) {
+        QAccessibleEvent event(focus, QAccessible::Focus);
+        QAccessible::updateAccessibility(&event);
+    }
+}
+
+bool IsPageChanging() {
+    return s_bPageChanging;
+}
+
+void MakeListSpoken(QComboBox* box) {
+    box->setEditable(true);
+    box->setInsertPolicy(QComboBox::NoInsert);
+    box->lineEdit()->setReadOnly(true);
+}
+
+void MakeValueReadable(QLabel* value, QLabel* caption) {
+    value->setProperty(CAPTION_PROPERTY, QVariant::fromValue<QObject*>(caption));
+    // After the flags, which would make it a click focus only.
+    value->setTextInteractionFlags(Qt::TextSelectableByKeyboard | Qt::TextSelectableByMouse);
+    value->setFocusPolicy(Qt::StrongFocus);
+    SetReading(value, READING_VALUE);
+}
+
+void MakeLive(QWidget* label) {
+    label->setProperty(LIVE_PROPERTY, true);
+    label->installEventFilter(LiveWatcher());
+}
+
+QString CaptionedReading(const QLabel* value) {
+    const auto* caption =
+        qobject_cast<QLabel*>(value->property(CAPTION_PROPERTY).value<QObject*>());
+    if (!caption)
+        return value->text();
+    return caption->accessibleName() + QLatin1Char(' ') + value->text();
+}
+
+void TellTextChange(QLabel* label, const QString& text) {
+    const bool bValue = label->property(READING_PROPERTY).toInt() == READING_VALUE;
+    if (!bValue && !label->property(LIVE_PROPERTY).toBool())
+        return;
+    if (s_bPageChanging || text.isEmpty() || !label->isVisible())
+        return;
+    Announce(label, bValue ? CaptionedReading(label) : text);
+}

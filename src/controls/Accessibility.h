@@ -1,0 +1,49 @@
+#pragma once
+// What the wizard tells a screen reader beyond what Qt's widgets tell by
+// themselves (Qt 6.4 on AT-SPI: no announcements, the characters typed into
+// a password field in clear, a list's value only as its name).
+#include <QString>
+
+class QComboBox;
+class QLabel;
+class QWidget;
+
+// Installs the layer once per process (later calls do nothing): text events
+// of a password field carry stars instead of the characters, focus events
+// wait while a page changes, and the controls below get their readings.
+void InstallAccessibility();
+
+// Says text at once, as a notification of anchor's window.
+void Announce(QWidget* anchor, const QString& text);
+
+// A container a screen reader names when the focus enters it (a wizard
+// page: its title, description and device), instead of a bare layout.
+void MakeNamedPane(QWidget* pane);
+// A container that is layout only, never read (the pages' stack).
+void MakeLayoutOnly(QWidget* container);
+
+// A page change: from Begin the focus events wait and texts that change are
+// not told; End tells where the focus is now, so the user hears the page's
+// name and its focused control once the page is filled, not the controls
+// the focus passed on the way.
+void BeginPageChange();
+void EndPageChange();
+bool IsPageChanging();
+
+// A list whose current value a screen reader reads, and hears change:
+// editable, with a text part that cannot be typed into.
+void MakeListSpoken(QComboBox* box);
+
+// A static showing a value beside its caption: a Tab stop read as read-only
+// text named by the caption.
+void MakeValueReadable(QLabel* value, QLabel* caption);
+
+// A static whose text changes are told as they happen ("caption: text" for
+// a value), and whose text is told when it appears.
+void MakeLive(QWidget* label);
+// A live or value static's text changed to text: told unless a page is
+// changing or the static is not showing.
+void TellTextChange(QLabel* label, const QString& text);
+
+// The text a value static is read with: its caption's reading and its text.
+QString CaptionedReading(const QLabel* value);

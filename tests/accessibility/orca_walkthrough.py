@@ -1,0 +1,348 @@
+#!/usr/bin/env python3
+"""What the Orca screen reader says on every page of the wizard.
+
+Runs Orca itself against the wizard inside the test LAN, on an X server and
+an AT-SPI bus of its own, drives the wizard with keys only through a whole
+configuration of the back-office device (password, identity, automatic
+network, a changed serial line, no alarms, summary, apply) and checks the
+lines Orca speaks, page by page. Without a speech server Orca still writes
+what it would speak to its debug log ("SPEECH OUTPUT: '...'"), which is what
+is read here. Exit 77 (skipped) when Orca, an X server or an AT-SPI bus
+cannot run on this machine.
+"""
+
+import argparse
+import os
+import re
+import shutil
+import signal
+import subprocess
+import sys
+import tempfile
+import threading
+import time
+import tty
+
+SKIP = 77
+PASSWORD = "Pellion7"
+# The back-office device's own values (scripts/run-devices/back-office.txt).
+NAME = "Back office buffer"
+LOCATION = "Second floor, room 12"
+DEVICE = "192.0.2.11"
+
+
+def skip(why):
+    print("SKIP: Orca cannot run here: %s" % why, flush=True)
+    sys.exit(SKIP)
+
+
+class Failure(Exception):
+    pass
+
+
+class DebugLog:
+    """Orca's debug log through a terminal: Orca writes a file block by
+    block, a terminal line by line, so each line can be read when written.
+    Everything is kept in memory and copied to a file."""
+
+    def __init__(self, path):
+        self.master, self.slave = os.openpty()
+        tty.setraw(self.slave)
+        self.name = os.ttyname(self.slave)
+        self.copy = open(path, "wb")
+        self.data = bytearray()
+        self.lock = threading.Lock()
+        threading.Thread(target=self._drain, daemon=True).start()
+
+    def _drain(self):
+        while True:
+            try:
+                chunk = os.read(self.master, 65536)
+            except OSError:
+                return
+            if not chunk:
+                return
+            with self.lock:
+                self.data += chunk
+            self.copy.write(chunk)
+            self.copy.flush()
+
+    def text(self):
+        with self.lock:
+            return self.data.decode("utf-8", errors="replace")
+
+
+class Speech:
+    """The lines Orca spoke, read from its debug log as it grows."""
+
+    LINE = re.compile(r"SPEECH OUTPUT: '(.*?)'\s*(?:voice=\S+)?\s*\[?\{", re.S)
+
+    def __init__(self, log):
+        self.log = log
+        self.lines = []
+        self.read = 0  # lines a step has consumed
+
+    def poll(self):
+        self.lines = [m.group(1).strip() for m in self.LINE.finditer(self.log.text())]
+
+    def wait(self, expected, timeout, what):
+        """Waits until every text of expected has been spoken, in this order,
+        after the lines already consumed; returns the lines of the step."""
+        end = time.monotonic() + timeout
+        while True:
+            self.poll()
+            fresh = self.lines[self.read:]
+            pos, found = 0, 0
+            for i, line in enumerate(fresh):
+                at = 0
+                while found < len(expected) and line.find(expected[found], at) >= 0:
+                    at = line.find(expected[found], at) + len(expected[found])
+                    found += 1
+                    pos = i + 1
+            if found == len(expected):
+                # What the step said up to its last expected line.
+                self.read += pos
+                return fresh[:pos]
+            if time.monotonic() > end:
+                raise Failure("%s: Orca did not say %r; it said:\n  %s" %
+                              (what, expected[found], "\n  ".join(fresh) or "(nothing)"))
+            time.sleep(0.1)
+
+    def settle(self, quiet=0.6, timeout=5):
+        """Waits until Orca has said nothing new for quiet seconds; returns
+        the new lines, all consumed."""
+        end = time.monotonic() + timeout
+        count, since = len(self.lines), time.monotonic()
+        while time.monotonic() < end:
+            time.sleep(0.1)
+            self.poll()
+            if len(self.lines) != count:
+                count, since = len(self.lines), time.monotonic()
+            elif time.monotonic() - since >= quiet:
+                break
+        fresh = self.lines[self.read:]
+        self.read = len(self.lines)
+        return fresh
+
+
+def keys(*names):
+    subprocess.run(["xdotool", "key", "--delay", "80"] + list(names), check=True)
+
+
+def type_text(text):
+    subprocess.run(["xdotool", "type", "--delay", "80", text], check=True)
+
+
+def walk(speech, stored):
+    """The configuration, page by page: keys, then what must be heard."""
+    said = speech.wait(["Welcome to the Sarvik IP Buffer Setup Wizard", "Next > push button"],
+                       30, "welcome")
+    speech.settle()
+
+    keys("Return")
+    speech.wait(["Connection type.", "company's local network", "selected radio button"],
+                10, "connection page on arrival")
+
+    keys("Return")
+    speech.wait(["Device selection.", "Device selection tree"], 10, "device list on arrival")
+    speech.wait(["100 percent"], 30, "the scan's end")
+    speech.settle()
+    keys("Down", "Down", "Down")
+    speech.wait([DEVICE], 10, "the back-office row")
+    speech.settle()
+
+    keys("Return")
+    speech.wait(["Device access.", DEVICE, "Access password: password text"], 20,
+                "password page on arrival: title, device, field")
+    speech.settle()
+    type_text(PASSWORD)
+    time.sleep(1)
+    typed = speech.settle()
+    for line in typed:
+        if any(c in line for c in PASSWORD) or PASSWORD.lower() in line.lower():
+            raise Failure("a password character was spoken: %r (all: %r)" % (line, typed))
+    if len(typed) < len(PASSWORD):
+        raise Failure("typing the password was not echoed by a mask: %r" % typed)
+
+    keys("Return")
+    speech.wait(["Device identity.", DEVICE, "System name: text"], 20,
+                "identity page on arrival: title, device, first field")
+    speech.settle()
+    keys("Tab")
+    speech.wait(["Location: text"], 10, "identity page: the location")
+    speech.settle()
+
+    keys("Return")
+    speech.wait(["Network parameters.", DEVICE, "Detect the network parameters automatically",
+                 "selected radio button"], 10, "network mode page on arrival")
+    speech.settle()
+
+    keys("Return")
+    speech.wait(["Network configuration.", DEVICE, "IP address:"], 10,
+                "network page on arrival")
+    speech.settle()
+
+    keys("Return")
+    speech.wait(["Connection to the exchange.", DEVICE, "Speed (bit/s): editable combo box",
+                 "9600"], 10, "serial page on arrival: title, device, the speed and its value")
+    speech.settle()
+    # Each list's value on arrival and after a change.
+    for key, label, old, new in [(None, None, None, "14400"),
+                                 ("Tab", "Data bits:", "8", None), (None, None, None, "7"),
+                                 ("Tab", "Parity:", "None", None), (None, None, None, "Even"),
+                                 ("Tab", "Stop bits:", "1", None), (None, None, None, "2")]:
+        if key:
+            keys(key)
+            speech.wait([label, old], 10, "serial page: %s with its value" % label)
+        else:
+            keys("Up" if new == "7" else "Down")
+            speech.wait([new], 10, "serial page: the new value %s" % new)
+        speech.settle()
+
+    keys("Return")
+    speech.wait(["Alarms.", DEVICE, "Send alarms by e-mail", "selected radio button"], 10,
+                "alarm page on arrival")
+    speech.settle()
+    keys("Down")
+    speech.wait(["Do not send alarms"], 10, "alarm page: the other choice")
+    speech.settle()
+
+    keys("Return")
+    speech.wait(["Summary.", DEVICE, "System name:", NAME], 10,
+                "summary on arrival: title, device, the first value with its caption")
+    speech.settle()
+    # Every value with its caption, by Tab.
+    heard = []
+    for _ in range(16):
+        keys("Tab")
+        heard += speech.settle(quiet=0.5)
+    summary = " | ".join(heard)
+    for caption, value in [("Location:", LOCATION), ("IP address:", DEVICE),
+                           ("Subnet mask:", "255.255.255.0"), ("14400", "")]:
+        if caption not in summary or value not in summary:
+            raise Failure("summary: %r %r not read by Tab; heard:\n  %s" %
+                          (caption, value, "\n  ".join(heard)))
+    for line in heard:
+        if PASSWORD in line:
+            raise Failure("summary: the password was read: %r" % line)
+    # Back to the first value, then Enter is "Save >".
+    speech.settle()
+
+    keys("Return")
+    speech.wait(["Applying the configuration.", DEVICE], 10, "apply page on arrival")
+    speech.wait(["Sending the configuration Done", "Restarting the device Done"], 60,
+                "the apply steps as they end")
+    speech.wait(["Configuration verified on the device"], 120, "the apply result")
+    if not os.path.exists(stored):
+        raise Failure("the device stored no configuration")
+
+
+def inside(args):
+    """In the test LAN, under a session bus of its own."""
+    work = tempfile.mkdtemp(prefix="ipbuffer-orca-")
+    procs = []
+
+    def start(cmd, **kw):
+        p = subprocess.Popen(cmd, start_new_session=True, **kw)
+        procs.append(p)
+        return p
+
+    try:
+        # An X server of our own; -displayfd picks a free display.
+        rfd, wfd = os.pipe()
+        xlog = open(os.path.join(work, "xvfb.log"), "w")
+        start(["Xvfb", "-displayfd", str(wfd), "-nolisten", "tcp", "-screen", "0",
+               "1280x1024x24"], pass_fds=(wfd,), stdout=xlog, stderr=xlog)
+        os.close(wfd)
+        display = b""
+        end = time.monotonic() + 15
+        while not display.endswith(b"\n") and time.monotonic() < end:
+            chunk = os.read(rfd, 16)
+            if not chunk:
+                break
+            display += chunk
+        if not display.strip():
+            skip("Xvfb did not start")
+        home = os.path.join(work, "home")
+        runtime = os.path.join(work, "run")
+        os.makedirs(os.path.join(home, ".config", "ipbuffer"))
+        os.makedirs(runtime, mode=0o700)
+        # The settings of Orca, GSettings and the wizard stay in this folder;
+        # the English texts; no speech server (Orca then only logs).
+        env = dict(os.environ, DISPLAY=":" + display.decode().strip(), HOME=home,
+                   XDG_CONFIG_HOME=os.path.join(home, ".config"),
+                   XDG_DATA_HOME=os.path.join(home, ".local", "share"),
+                   XDG_CACHE_HOME=os.path.join(home, ".cache"), XDG_RUNTIME_DIR=runtime,
+                   GSETTINGS_BACKEND="memory",
+                   SPEECHD_ADDRESS="unix_socket:" + os.path.join(work, "no-speech-server"),
+                   QT_ACCESSIBILITY="1", QT_LINUX_ACCESSIBILITY_ALWAYS_ON="1",
+                   )
+        env.pop("QT_QPA_PLATFORM", None)
+        os.environ["DISPLAY"] = env["DISPLAY"]  # for xdotool
+        with open(os.path.join(home, ".config", "ipbuffer", "ipbuffer.lang"), "w") as f:
+            f.write("[Generale]\nLingua=ENG\n")
+        devices = os.path.join(work, "devices")
+        shutil.copytree(args.devices, devices)
+
+        log = DebugLog(os.path.join(work, "orca.log"))
+        start(["orca", "--disable", "braille", "--debug-file", log.name], env=env,
+              stdin=subprocess.DEVNULL, stdout=subprocess.DEVNULL,
+              stderr=open(os.path.join(work, "orca.err"), "w"))
+        end = time.monotonic() + 30
+        while "ORCA: Starting registry" not in log.text():
+            if time.monotonic() > end:
+                skip("Orca did not start (see %s)" % os.path.join(work, "orca.err"))
+            time.sleep(0.2)
+
+        start([args.sim, "--file", "devices.ini", "--quiet", "--restart-ms", "1000"],
+              cwd=devices, env=env)
+        time.sleep(0.5)
+        wizard = start([args.host, "0.1"], env=env, stdout=subprocess.DEVNULL,
+                       stderr=open(os.path.join(work, "wizard.err"), "w"))
+        speech = Speech(log)
+        try:
+            walk(speech, os.path.join(devices, "stored-back-office.txt"))
+        except Failure as e:
+            print("FAIL: %s" % e, flush=True)
+            print("(Orca's log: %s)" % os.path.join(work, "orca.log"), flush=True)
+            return 1
+        if wizard.poll() is not None:
+            print("FAIL: the wizard ended early (%s)" % wizard.returncode, flush=True)
+            return 1
+        print("Orca read every page: %d lines spoken" % len(speech.lines), flush=True)
+        shutil.rmtree(work, ignore_errors=True)
+        return 0
+    finally:
+        for p in reversed(procs):
+            if p.poll() is None:
+                os.killpg(p.pid, signal.SIGTERM)
+        for p in procs:
+            try:
+                p.wait(timeout=5)
+            except subprocess.TimeoutExpired:
+                os.killpg(p.pid, signal.SIGKILL)
+
+
+def main():
+    parser = argparse.ArgumentParser()
+    parser.add_argument("--testlan", required=True)
+    parser.add_argument("--host", required=True)
+    parser.add_argument("--sim", required=True)
+    parser.add_argument("--devices", required=True)
+    parser.add_argument("--inside", action="store_true")
+    args = parser.parse_args()
+    if args.inside:
+        return inside(args)
+    for tool in ["orca", "Xvfb", "xdotool", "dbus-run-session"]:
+        if not shutil.which(tool):
+            skip("%s is not installed (scripts/setup.sh installs it)" % tool)
+    if not os.path.exists("/usr/libexec/at-spi-bus-launcher"):
+        skip("at-spi2-core is not installed")
+    cmd = [args.testlan, "dbus-run-session", "--", sys.executable, os.path.abspath(__file__),
+           "--inside", "--testlan", args.testlan, "--host", os.path.abspath(args.host),
+           "--sim", os.path.abspath(args.sim), "--devices", os.path.abspath(args.devices)]
+    return subprocess.call(cmd)
+
+
+if __name__ == "__main__":
+    sys.exit(main())
