@@ -213,9 +213,9 @@ QAccessibleInterface* Factory(const QString& className, QObject* object) {
 // Sets the reading of a widget whose interface may already be cached.
 void SetReading(QWidget* widget, Reading reading) {
     widget->setProperty(READING_PROPERTY, reading);
-    if (QAccessible::isActive())
-        if (QAccessibleInterface* iface = QAccessible::queryAccessibleInterface(widget))
-            QAccessible::deleteAccessibleInterface(QAccessible::uniqueId(iface));
+    // The next query makes the interface anew, by the factory.
+    if (QAccessibleInterface* iface = QAccessible::queryAccessibleInterface(widget))
+        QAccessible::deleteAccessibleInterface(QAccessible::uniqueId(iface));
 }
 
 // Tells a live static's text when it appears.

@@ -176,10 +176,14 @@ QWidget* CreateControl(QWidget* parent, const CONTROL_TEMPLATE& c) {
 // An address control's fields carry the name as well, so that a screen
 // reader names the field that has the focus.
 void SetAccessibleNameOf(QWidget* target, const QString& name) {
-    if (auto* ip = qobject_cast<CIPAddressCtrl*>(target))
+    if (auto* ip = qobject_cast<CIPAddressCtrl*>(target)) {
         ip->SetAccessibleBaseName(name);
-    else
-        target->setAccessibleName(name);
+        return;
+    }
+    target->setAccessibleName(name);
+    // A list's text part, which takes the focus, is the list.
+    if (auto* box = qobject_cast<QComboBox*>(target); box && box->lineEdit())
+        box->lineEdit()->setAccessibleName(name);
 }
 
 // What a label says about the control it is for: a button keeps its own

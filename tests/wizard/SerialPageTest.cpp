@@ -95,7 +95,10 @@ TEST_F(CQuestionPagesTest, SerialListsHoldTheirItemsInOrderWithTheirCodes) {
     EXPECT_EQ(speed->itemText(0), "110");
     EXPECT_EQ(speed->itemText(6), "9600");
     EXPECT_EQ(speed->itemText(14), "256000");
-    EXPECT_FALSE(speed->isEditable());
+    // Editable, so that a screen reader reads its value, but not to be typed in.
+    EXPECT_TRUE(speed->isEditable());
+    ASSERT_TRUE(speed->lineEdit());
+    EXPECT_TRUE(speed->lineEdit()->isReadOnly());
     QComboBox* parity = List(IDC_WIZ6_7_CMB_PARITA);
     ASSERT_EQ(parity->count(), 3);
     EXPECT_EQ(parity->itemText(1), LoadText(IDS_WIZ6_7_LBL_PARITA_PARI));

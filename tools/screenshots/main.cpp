@@ -522,10 +522,10 @@ private:
             if (const auto* caption = qobject_cast<const QLabel*>(
                     ctl->property(VALUE_CAPTION_PROPERTY).value<QObject*>())) {
                 const QString value = static_cast<const QLabel*>(ctl)->text();
-                if (accName != caption->text() || iface->text(QAccessible::Description) != value)
+                if (accName != caption->text() || iface->text(QAccessible::Value) != value)
                     Fail(name, ctl,
                          QStringLiteral("shows \"%1\" but is read as \"%2\", \"%3\"")
-                             .arg(value, accName, iface->text(QAccessible::Description)));
+                             .arg(value, accName, iface->text(QAccessible::Value)));
                 continue;
             }
             // A mnemonic's mark is for the eye; a screen reader would spell it.
