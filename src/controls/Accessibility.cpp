@@ -15,7 +15,6 @@ namespace {
 
 // Widget properties that choose the reading the factory gives a widget.
 constexpr char READING_PROPERTY[] = "ipbReading";
-constexpr char CAPTION_PROPERTY[] = "ipbSpokenCaption";
 constexpr char LIVE_PROPERTY[] = "ipbLive";
 enum Reading { READING_NONE, READING_PANE, READING_LAYOUT, READING_VALUE, READING_NOTICE };
 
@@ -118,11 +117,7 @@ public:
         return QAccessibleWidget::interface_cast(t);
     }
     QString text(QAccessible::Text t) const override {
-        if (t == QAccessible::Name) {
-            const auto* caption =
-                qobject_cast<QLabel*>(Label()->property(CAPTION_PROPERTY).value<QObject*>());
-            return caption ? caption->accessibleName() : Label()->accessibleName();
-        }
+        // The name is the caption's reading, which the caption gave it.
         if (t == QAccessible::Value)
             return Label()->text();
         if (t == QAccessible::Description)
@@ -302,8 +297,7 @@ void MakeListSpoken(QComboBox* box) {
     box->lineEdit()->setReadOnly(true);
 }
 
-void MakeValueReadable(QLabel* value, QLabel* caption) {
-    value->setProperty(CAPTION_PROPERTY, QVariant::fromValue<QObject*>(caption));
+void MakeValueReadable(QLabel* value) {
     // After the flags, which would make it a click focus only.
     value->setTextInteractionFlags(Qt::TextSelectableByKeyboard | Qt::TextSelectableByMouse);
     value->setFocusPolicy(Qt::StrongFocus);
@@ -316,11 +310,9 @@ void MakeLive(QWidget* label) {
 }
 
 QString CaptionedReading(const QLabel* value) {
-    const auto* caption =
-        qobject_cast<QLabel*>(value->property(CAPTION_PROPERTY).value<QObject*>());
-    if (!caption)
+    if (value->accessibleName().isEmpty())
         return value->text();
-    return caption->accessibleName() + QLatin1Char(' ') + value->text();
+    return value->accessibleName() + QLatin1Char(' ') + value->text();
 }
 
 void TellTextChange(QLabel* label, const QString& text) {

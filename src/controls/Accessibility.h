@@ -35,8 +35,8 @@ bool IsPageChanging();
 void MakeListSpoken(QComboBox* box);
 
 // A static showing a value beside its caption: a Tab stop read as read-only
-// text named by the caption.
-void MakeValueReadable(QLabel* value, QLabel* caption);
+// text, named by the caption (its accessible name).
+void MakeValueReadable(QLabel* value);
 
 // A static whose text changes are told as they happen ("caption: text" for
 // a value), and whose text is told when it appears.
@@ -45,5 +45,5 @@ void MakeLive(QWidget* label);
 // changing or the static is not showing.
 void TellTextChange(QLabel* label, const QString& text);
 
-// The text a value static is read with: its caption's reading and its text.
+// The text a value static is told with: its name (the caption) and its text.
 QString CaptionedReading(const QLabel* value);

@@ -409,7 +409,7 @@ DialogUnits BuildFromTemplate(QWidget* w, int nTemplateId) {
                         label->setProperty(CAPTIONED_VALUE_PROPERTY,
                                            QVariant::fromValue<QObject*>(value));
                         value->setAccessibleDescription(value->text());
-                        MakeValueReadable(value, label);
+                        MakeValueReadable(value);
                     } else {
                         label->setBuddy(target);
                     }

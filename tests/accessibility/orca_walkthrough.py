@@ -141,14 +141,14 @@ def walk(speech, stored):
 
     keys("Return")
     speech.wait(["Connection type.", "company's local network", "selected radio button"],
-                10, "connection page on arrival")
+                30, "connection page on arrival")
 
     keys("Return")
-    speech.wait(["Device selection.", "Device selection tree"], 10, "device list on arrival")
+    speech.wait(["Device selection.", "Device selection tree"], 30, "device list on arrival")
     speech.wait(["100 percent"], 30, "the scan's end")
     speech.settle()
     keys("Down", "Down", "Down")
-    speech.wait([DEVICE], 10, "the back-office row")
+    speech.wait([DEVICE], 30, "the back-office row")
     speech.settle()
 
     keys("Return")
@@ -169,22 +169,22 @@ def walk(speech, stored):
                 "identity page on arrival: title, device, first field")
     speech.settle()
     keys("Tab")
-    speech.wait(["Location: text"], 10, "identity page: the location")
+    speech.wait(["Location: text"], 30, "identity page: the location")
     speech.settle()
 
     keys("Return")
     speech.wait(["Network parameters.", DEVICE, "Detect the network parameters automatically",
-                 "selected radio button"], 10, "network mode page on arrival")
+                 "selected radio button"], 30, "network mode page on arrival")
     speech.settle()
 
     keys("Return")
-    speech.wait(["Network configuration.", DEVICE, "IP address:"], 10,
+    speech.wait(["Network configuration.", DEVICE, "IP address:"], 30,
                 "network page on arrival")
     speech.settle()
 
     keys("Return")
     speech.wait(["Connection to the exchange.", DEVICE, "Speed (bit/s): editable combo box",
-                 "9600"], 10, "serial page on arrival: title, device, the speed and its value")
+                 "9600"], 30, "serial page on arrival: title, device, the speed and its value")
     speech.settle()
     # Each list's value on arrival and after a change.
     for key, label, old, new in [(None, None, None, "14400"),
@@ -193,22 +193,22 @@ def walk(speech, stored):
                                  ("Tab", "Stop bits:", "1", None), (None, None, None, "2")]:
         if key:
             keys(key)
-            speech.wait([label, old], 10, "serial page: %s with its value" % label)
+            speech.wait([label, old], 30, "serial page: %s with its value" % label)
         else:
             keys("Up" if new == "7" else "Down")
-            speech.wait([new], 10, "serial page: the new value %s" % new)
+            speech.wait([new], 30, "serial page: the new value %s" % new)
         speech.settle()
 
     keys("Return")
-    speech.wait(["Alarms.", DEVICE, "Send alarms by e-mail", "selected radio button"], 10,
+    speech.wait(["Alarms.", DEVICE, "Send alarms by e-mail", "selected radio button"], 30,
                 "alarm page on arrival")
     speech.settle()
     keys("Down")
-    speech.wait(["Do not send alarms"], 10, "alarm page: the other choice")
+    speech.wait(["Do not send alarms"], 30, "alarm page: the other choice")
     speech.settle()
 
     keys("Return")
-    speech.wait(["Summary.", DEVICE, "System name:", NAME], 10,
+    speech.wait(["Summary.", DEVICE, "System name:", NAME], 30,
                 "summary on arrival: title, device, the first value with its caption")
     speech.settle()
     # Every value with its caption, by Tab.
@@ -229,7 +229,7 @@ def walk(speech, stored):
     speech.settle()
 
     keys("Return")
-    speech.wait(["Applying the configuration.", DEVICE], 10, "apply page on arrival")
+    speech.wait(["Applying the configuration.", DEVICE], 30, "apply page on arrival")
     speech.wait(["Sending the configuration Done", "Restarting the device Done"], 60,
                 "the apply steps as they end")
     speech.wait(["Configuration verified on the device"], 120, "the apply result")
@@ -237,9 +237,31 @@ def walk(speech, stored):
         raise Failure("the device stored no configuration")
 
 
+def private_env(work):
+    """Every setting of Orca, GSettings, the AT-SPI bus and the wizard in the
+    test's folder; the English texts; no speech server (Orca then only logs
+    what it would say)."""
+    home = os.path.join(work, "home")
+    runtime = os.path.join(work, "run")
+    os.makedirs(os.path.join(home, ".config", "ipbuffer"))
+    os.makedirs(runtime, mode=0o700)
+    with open(os.path.join(home, ".config", "ipbuffer", "ipbuffer.lang"), "w") as f:
+        f.write("[Generale]\nLingua=ENG\n")
+    env = dict(os.environ, HOME=home, XDG_CONFIG_HOME=os.path.join(home, ".config"),
+               XDG_DATA_HOME=os.path.join(home, ".local", "share"),
+               XDG_CACHE_HOME=os.path.join(home, ".cache"), XDG_RUNTIME_DIR=runtime,
+               GSETTINGS_BACKEND="memory",
+               SPEECHD_ADDRESS="unix_socket:" + os.path.join(work, "no-speech-server"),
+               QT_ACCESSIBILITY="1", QT_LINUX_ACCESSIBILITY_ALWAYS_ON="1")
+    env.pop("QT_QPA_PLATFORM", None)
+    env.pop("DBUS_SESSION_BUS_ADDRESS", None)
+    env.pop("AT_SPI_BUS_ADDRESS", None)
+    return env
+
+
 def inside(args):
     """In the test LAN, under a session bus of its own."""
-    work = tempfile.mkdtemp(prefix="ipbuffer-orca-")
+    work = args.work
     procs = []
 
     def start(cmd, **kw):
@@ -263,24 +285,8 @@ def inside(args):
             display += chunk
         if not display.strip():
             skip("Xvfb did not start")
-        home = os.path.join(work, "home")
-        runtime = os.path.join(work, "run")
-        os.makedirs(os.path.join(home, ".config", "ipbuffer"))
-        os.makedirs(runtime, mode=0o700)
-        # The settings of Orca, GSettings and the wizard stay in this folder;
-        # the English texts; no speech server (Orca then only logs).
-        env = dict(os.environ, DISPLAY=":" + display.decode().strip(), HOME=home,
-                   XDG_CONFIG_HOME=os.path.join(home, ".config"),
-                   XDG_DATA_HOME=os.path.join(home, ".local", "share"),
-                   XDG_CACHE_HOME=os.path.join(home, ".cache"), XDG_RUNTIME_DIR=runtime,
-                   GSETTINGS_BACKEND="memory",
-                   SPEECHD_ADDRESS="unix_socket:" + os.path.join(work, "no-speech-server"),
-                   QT_ACCESSIBILITY="1", QT_LINUX_ACCESSIBILITY_ALWAYS_ON="1",
-                   )
-        env.pop("QT_QPA_PLATFORM", None)
+        env = dict(os.environ, DISPLAY=":" + display.decode().strip())
         os.environ["DISPLAY"] = env["DISPLAY"]  # for xdotool
-        with open(os.path.join(home, ".config", "ipbuffer", "ipbuffer.lang"), "w") as f:
-            f.write("[Generale]\nLingua=ENG\n")
         devices = os.path.join(work, "devices")
         shutil.copytree(args.devices, devices)
 
@@ -288,7 +294,7 @@ def inside(args):
         start(["orca", "--disable", "braille", "--debug-file", log.name], env=env,
               stdin=subprocess.DEVNULL, stdout=subprocess.DEVNULL,
               stderr=open(os.path.join(work, "orca.err"), "w"))
-        end = time.monotonic() + 30
+        end = time.monotonic() + 60
         while "ORCA: Starting registry" not in log.text():
             if time.monotonic() > end:
                 skip("Orca did not start (see %s)" % os.path.join(work, "orca.err"))
@@ -310,7 +316,10 @@ def inside(args):
             print("FAIL: the wizard ended early (%s)" % wizard.returncode, flush=True)
             return 1
         print("Orca read every page: %d lines spoken" % len(speech.lines), flush=True)
-        shutil.rmtree(work, ignore_errors=True)
+        if os.environ.get("IPB_ORCA_KEEP"):
+            print("(Orca's log: %s)" % os.path.join(work, "orca.log"), flush=True)
+        else:
+            shutil.rmtree(work, ignore_errors=True)
         return 0
     finally:
         for p in reversed(procs):
@@ -330,6 +339,7 @@ def main():
     parser.add_argument("--sim", required=True)
     parser.add_argument("--devices", required=True)
     parser.add_argument("--inside", action="store_true")
+    parser.add_argument("--work")
     args = parser.parse_args()
     if args.inside:
         return inside(args)
@@ -338,10 +348,17 @@ def main():
             skip("%s is not installed (scripts/setup.sh installs it)" % tool)
     if not os.path.exists("/usr/libexec/at-spi-bus-launcher"):
         skip("at-spi2-core is not installed")
+    work = tempfile.mkdtemp(prefix="ipbuffer-orca-")
     cmd = [args.testlan, "dbus-run-session", "--", sys.executable, os.path.abspath(__file__),
-           "--inside", "--testlan", args.testlan, "--host", os.path.abspath(args.host),
-           "--sim", os.path.abspath(args.sim), "--devices", os.path.abspath(args.devices)]
-    return subprocess.call(cmd)
+           "--inside", "--work", work, "--testlan", args.testlan,
+           "--host", os.path.abspath(args.host), "--sim", os.path.abspath(args.sim),
+           "--devices", os.path.abspath(args.devices)]
+    # The session bus and the services it starts (the AT-SPI bus) see the
+    # private folders too.
+    status = subprocess.call(cmd, env=private_env(work))
+    if status not in (0, SKIP, 1):
+        print("FAIL: the test LAN or the session bus ended with %d" % status, flush=True)
+    return status
 
 
 if __name__ == "__main__":

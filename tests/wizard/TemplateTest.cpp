@@ -217,11 +217,22 @@ TEST(TemplateBuilderTest, AValueIsNamedByItsCaptionAndTellsItsValue) {
     SetDlgItemText(&w, IDC_WIZ10_VAL_GATEWAY, "192.0.2.1");
     SetDlgItemText(&w, IDC_WIZ10_LBL_GATEWAY, "Default gateway:");
     EXPECT_EQ(Read(value), "Default gateway:");
-    EXPECT_EQ(Read(value, QAccessible::Description), "192.0.2.1");
+    EXPECT_EQ(Read(value, QAccessible::Value), "192.0.2.1");
+    // Reached by Tab and read as read-only text, whole.
+    EXPECT_TRUE(value->focusPolicy() & Qt::TabFocus);
+    QAccessibleInterface* iface = QAccessible::queryAccessibleInterface(value);
+    ASSERT_TRUE(iface && iface->textInterface());
+    EXPECT_EQ(iface->role(), QAccessible::EditableText);
+    EXPECT_TRUE(iface->state().readOnly);
+    int start = -1, end = -1;
+    EXPECT_EQ(iface->textInterface()->textAtOffset(0, QAccessible::LineBoundary, &start, &end),
+              "192.0.2.1");
+    iface->textInterface()->attributes(3, &start, &end);
+    EXPECT_EQ(end, 9);
     // Either order, and every later value.
     SetDlgItemText(&w, IDC_WIZ10_VAL_GATEWAY, "198.51.100.7");
     EXPECT_EQ(Read(value), "Default gateway:");
-    EXPECT_EQ(Read(value, QAccessible::Description), "198.51.100.7");
+    EXPECT_EQ(Read(value, QAccessible::Value), "198.51.100.7");
     EXPECT_EQ(Read(GetDlgItem(&w, IDC_WIZ10_LBL_GATEWAY)), "Default gateway:");
     // The apply page's statuses are values of their steps.
     QWidget apply;
@@ -229,7 +240,7 @@ TEST(TemplateBuilderTest, AValueIsNamedByItsCaptionAndTellsItsValue) {
     SetDlgItemText(&apply, IDC_WIZ11_LBL_INVIO, "Sending the configuration");
     SetDlgItemText(&apply, IDC_WIZ11_LBL_STATO_INVIO, "in progress");
     EXPECT_EQ(Read(GetDlgItem(&apply, IDC_WIZ11_LBL_STATO_INVIO)), "Sending the configuration");
-    EXPECT_EQ(Read(GetDlgItem(&apply, IDC_WIZ11_LBL_STATO_INVIO), QAccessible::Description),
+    EXPECT_EQ(Read(GetDlgItem(&apply, IDC_WIZ11_LBL_STATO_INVIO), QAccessible::Value),
               "in progress");
 }
 
