@@ -9,7 +9,7 @@
 #include <QLineEdit>
 #include <QPointer>
 #include <QStyle>
-#include <array>
+#include <vector>
 
 namespace {
 
@@ -246,18 +246,18 @@ void Announce(QWidget* anchor, const QString& text) {
     if (!anchor || text.isEmpty() || !QAccessible::isActive())
         return;
     QWidget* window = anchor->window();
-    // A few notices in turn: two texts told at once each keep their own.
-    constexpr int NOTICE_COUNT = 4;
-    std::array<CNotice*, NOTICE_COUNT> notices{};
-    int nFound = 0;
+    // A reader asks for a notice's text when it gets to the event, which may
+    // be seconds later under load: a notice is used again only after many
+    // others, so that each is still read with its own text.
+    constexpr int NOTICE_COUNT = 32;
+    std::vector<CNotice*> notices;
     for (QObject* child : window->children())
-        if (child->property(READING_PROPERTY).toInt() == READING_NOTICE && nFound < NOTICE_COUNT)
-            notices[nFound++] = static_cast<CNotice*>(child);
-    for (; nFound < NOTICE_COUNT; ++nFound)
-        notices[nFound] = new CNotice(window);
+        if (child->property(READING_PROPERTY).toInt() == READING_NOTICE)
+            notices.push_back(static_cast<CNotice*>(child));
     const int nNext = window->property("ipbNextNotice").toInt() % NOTICE_COUNT;
     window->setProperty("ipbNextNotice", nNext + 1);
-    CNotice* notice = notices[nNext];
+    CNotice* notice =
+        nNext < static_cast<int>(notices.size()) ? notices[nNext] : new CNotice(window);
     notice->hide();
     notice->setAccessibleName(text);
     notice->show();
