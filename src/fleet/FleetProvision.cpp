@@ -74,9 +74,9 @@ private:
 
 struct CFleetProvision::SCANNED {
     std::map<std::string, DeviceRecordPtr> devices;
-    // The PC's addresses, and every device seen where it is to be: a planned
-    // one at its planned address, any other (or a row that keeps its
-    // address) where it answered.
+    // The PC's addresses, and every device seen that keeps the address it
+    // answered at: one outside the plan or a row that keeps its address (a
+    // row that moves leaves its address free; two rows never plan one).
     ADDRESS_HOLDERS holders;
 };
 
@@ -177,10 +177,11 @@ void CFleetProvision::Run() {
     for (const PLAN_ROW& row : m_rows)
         planned.emplace(row.MacText(), &row);
     for (const auto& [mac, record] : scanned.devices) {
-        DEVICE_RECORD at = *record;
+        uint32_t target = record->ipAddress;
         if (const auto p = planned.find(mac); p != planned.end() && p->second->Has(PLAN_IP))
-            ParseIpAddress(p->second->Get(PLAN_IP), at.ipAddress);
-        scanned.holders.devices.push_back(at);
+            ParseIpAddress(p->second->Get(PLAN_IP), target);
+        if (target == record->ipAddress)
+            scanned.holders.devices.push_back(*record);
     }
     std::vector<std::size_t> todo;
     for (std::size_t i = 0; i < m_rows.size(); ++i) {

@@ -213,7 +213,19 @@ std::string HostileAnswer(int status, const std::string& headers, const std::str
     return answer + "\r\n" + body;
 }
 
-bool CHostileUdpResponder::Start(uint16_t port, Handler handler) {
+bool CHostileUdpResponder::Start(uint16_t port, Handler handler, const std::string& sourceIp) {
+    if (!sourceIp.empty()) {
+        m_fdFrom = socket(AF_INET, SOCK_DGRAM | SOCK_CLOEXEC, 0);
+        sockaddr_in own{};
+        own.sin_family = AF_INET;
+        if (m_fdFrom < 0 || inet_pton(AF_INET, sourceIp.c_str(), &own.sin_addr) != 1 ||
+            bind(m_fdFrom, reinterpret_cast<sockaddr*>(&own), sizeof own) != 0) {
+            if (m_fdFrom >= 0)
+                close(m_fdFrom);
+            m_fdFrom = -1;
+            return false;
+        }
+    }
     m_fd = socket(AF_INET, SOCK_DGRAM | SOCK_CLOEXEC, 0);
     const int on = 1;
     setsockopt(m_fd, SOL_SOCKET, SO_REUSEADDR, &on, sizeof on);
@@ -239,7 +251,7 @@ bool CHostileUdpResponder::Start(uint16_t port, Handler handler) {
                 continue;
             datagram.resize(static_cast<std::size_t>(n));
             const Reply reply = [this, from](const std::vector<uint8_t>& bytes) {
-                sendto(m_fd, bytes.data(), bytes.size(), 0,
+                sendto(m_fdFrom >= 0 ? m_fdFrom : m_fd, bytes.data(), bytes.size(), 0,
                        reinterpret_cast<const sockaddr*>(&from), sizeof from);
             };
             handler(datagram, reply, m_stop);
@@ -255,4 +267,7 @@ void CHostileUdpResponder::Stop() {
     m_thread.join();
     close(m_fd);
     m_fd = -1;
+    if (m_fdFrom >= 0)
+        close(m_fdFrom);
+    m_fdFrom = -1;
 }

@@ -108,11 +108,14 @@ public:
                                        const std::atomic<bool>& stop)>;
 
     ~CHostileUdpResponder() { Stop(); }
-    bool Start(uint16_t port, Handler handler);
+    // Replies leave from sourceIp when one is given (a host of its own on the
+    // LAN, not the PC's address the kernel would choose).
+    bool Start(uint16_t port, Handler handler, const std::string& sourceIp = "");
     void Stop();
 
 private:
     int m_fd = -1;
+    int m_fdFrom = -1; // bound to the source address; -1: replies leave by m_fd
     std::atomic<bool> m_stop{false};
     std::thread m_thread;
 };

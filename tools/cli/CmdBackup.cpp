@@ -23,8 +23,9 @@ namespace {
 constexpr const char* NAME = "backup";
 constexpr int BACKUP_EXIT_NO_DEVICE = 3;
 constexpr const char* MANIFEST_NAME = "manifest.csv";
-// A device not asked at all: which device would answer is not certain.
-constexpr int32_t BACKUP_CODE_REFUSED = -1;
+// A device not asked at all, since which device would answer is not certain
+// (-1 is a request that could not leave).
+constexpr int32_t BACKUP_CODE_REFUSED = -2;
 
 struct BACKUP_ENTRY {
     DeviceRecordPtr record;
