@@ -141,3 +141,14 @@ write("fleet_passwords", "apostrophe", "00:0A:1B:2C:3D:4E it's\n")
 write("fleet_passwords", "twice", "00:0A:1B:2C:3D:4E a\n00-0A-1B-2C-3D-4E b\n")
 write("fleet_passwords", "four-words", "00:0A:1B:2C:3D:4E a b c\n")
 write("fleet_passwords", "no-mac", "first second\n")
+
+# ---- fleet plan: the text
+write("fleet_plan", "every-column",
+      "mac,ip,mask,gateway,dns1,dns2,name,location,speed,databits,parity,stopbits,flow,"
+      "alarms,mail_to,mail_server,model\r\n"
+      "00:0A:1B:2C:3D:4E,192.0.2.7,255.255.255.0,192.0.2.1,192.0.2.53,0.0.0.0,\"Lab, 7\","
+      "Hall\t2,19200,7,even,2,software,on,ops@example.com,mail.example.com,53\r\n"
+      "00-0a-1b-2c-3d-4f,,,0.0.0.0,,,,,,,,,,off,,,\r\n")
+write("fleet_plan", "quoted-lines", "mac,name,location\n00:0A:1B:2C:3D:4E,\"a \"\"b\"\"\",\"two\nlines\"\n")
+write("fleet_plan", "nul-cell", "mac,location\n00:0A:1B:2C:3D:4E,\"Ha\0ll\"\n")
+write("fleet_plan", "unusable-address", "mac,ip,mask\n00:0A:1B:2C:3D:4E,192.0.2.255,255.255.255.0\n")
