@@ -1,6 +1,7 @@
 // The state file without network: what a fingerprint covers, the file's
 // lines read back, and the files that are refused or cannot be written.
 #include "ConfigTestFolder.h"
+#include "PlanRows.h"
 
 #include "fleet/ConfigDiff.h"
 #include "fleet/FleetPlan.h"
@@ -11,13 +12,6 @@
 #include <filesystem>
 
 namespace {
-
-std::vector<PLAN_ROW> Plan(const std::string& text) {
-    std::vector<PLAN_ROW> rows;
-    std::string error;
-    EXPECT_TRUE(ParseFleetPlan(text, rows, error)) << error;
-    return rows;
-}
 
 std::string Hex(const std::array<uint8_t, 32>& digest) {
     std::string hex;

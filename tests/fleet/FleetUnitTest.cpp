@@ -1,6 +1,7 @@
 // The fleet's pieces without network: the plan and its refusals, the password
 // file, the diff, the state file and a row applied to a configuration.
 #include "ConfigLines.h"
+#include "PlanRows.h"
 #include "ConfigTestFolder.h"
 
 #include "SendRuleCases.h"
@@ -28,13 +29,6 @@ using namespace std::string_literals;
 std::string Words(const char* key, const std::vector<std::string>& values) {
     CLanguage language;
     return FormatTextTemplate(language.GetString(key), values);
-}
-
-std::vector<PLAN_ROW> Plan(const std::string& text) {
-    std::vector<PLAN_ROW> rows;
-    std::string error;
-    EXPECT_TRUE(ParseFleetPlan(text, rows, error)) << error;
-    return rows;
 }
 
 TEST(FleetPlan, QuotedCellsFollowRfc4180) {
