@@ -30,6 +30,8 @@ const char* HttpErrorText(int32_t code) {
         return "The device's answer is not a valid HTTP response";
     case HTTP_ERR_INVALID_URL:
         return "The request address is not valid";
+    case HTTP_ERR_OUT_OF_HANDLES:
+        return "Too many open files: the program reached its limit of open files";
     default:
         return "The HTTP transfer failed";
     }

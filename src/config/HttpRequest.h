@@ -13,6 +13,7 @@
 #include <functional>
 #include <string>
 
+inline constexpr int32_t HTTP_ERR_OUT_OF_HANDLES = 12001;     // too many open files
 inline constexpr int32_t HTTP_ERR_TIMEOUT = 12002;            // no answer in time / stalled
 inline constexpr int32_t HTTP_ERR_INTERNAL = 12004;           // anything else inside the client
 inline constexpr int32_t HTTP_ERR_INVALID_URL = 12005;        // the request could not be formed

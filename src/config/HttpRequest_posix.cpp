@@ -6,9 +6,11 @@
 #include "config/TransferLimits.h"
 
 #include <cctype>
+#include <cerrno>
 #include <chrono>
 #include <cstdlib>
 #include <cstring>
+#include <sys/socket.h>
 
 namespace {
 
@@ -50,7 +52,17 @@ struct PROGRESS {
     CHttpRequest* pRequest;
     curl_off_t nDown = 0;
     curl_off_t nUp = 0;
+    int nSocketErrno = 0; // why the last socket could not be made
 };
+
+// The client's sockets, made here so that a socket the system refuses tells
+// why (the library's own error says only that it could not connect).
+curl_socket_t OnOpenSocket(void* user, curlsocktype, curl_sockaddr* address) {
+    const curl_socket_t fd =
+        socket(address->family, address->socktype | SOCK_CLOEXEC, address->protocol);
+    static_cast<PROGRESS*>(user)->nSocketErrno = fd == CURL_SOCKET_BAD ? errno : 0;
+    return fd;
+}
 
 int OnProgress(void* user, curl_off_t, curl_off_t down, curl_off_t, curl_off_t up) {
     auto* p = static_cast<PROGRESS*>(user);
@@ -286,6 +298,8 @@ int32_t CHttpRequest::PerformOnce(const HTTP_REQUEST_PARAMS& params, const HttpB
     api.easy_setopt(easy, CURLOPT_NOPROGRESS, 0L);
     api.easy_setopt(easy, CURLOPT_XFERINFOFUNCTION, OnProgress);
     api.easy_setopt(easy, CURLOPT_XFERINFODATA, &progress);
+    api.easy_setopt(easy, CURLOPT_OPENSOCKETFUNCTION, OnOpenSocket);
+    api.easy_setopt(easy, CURLOPT_OPENSOCKETDATA, &progress);
     api.easy_setopt(easy, CURLOPT_PREREQFUNCTION, OnConnected);
     api.easy_setopt(easy, CURLOPT_PREREQDATA, this);
     if (params.bPost) {
@@ -382,6 +396,10 @@ int32_t CHttpRequest::PerformOnce(const HTTP_REQUEST_PARAMS& params, const HttpB
     if (rc == CURLE_WRITE_ERROR)
         return FailNotStored();
     const std::string why = detail[0] ? detail : api.easy_strerror(rc);
+    // No descriptor left for the socket is not the device's silence.
+    if (progress.nSocketErrno == EMFILE || progress.nSocketErrno == ENFILE)
+        return Fail(HTTP_ERR_OUT_OF_HANDLES,
+                    std::string(HttpErrorText(HTTP_ERR_OUT_OF_HANDLES)) + " (" + why + ")");
     // In words of its own: the name that failed was not the device's.
     if (rc == CURLE_COULDNT_RESOLVE_PROXY)
         return Fail(HTTP_ERR_NAME_NOT_RESOLVED,

@@ -145,9 +145,18 @@ CNodrix::~CNodrix() {
 }
 
 CHttpSession& CNodrix::Session() {
-    if (!m_pSession)
+    if (!m_pSession) {
         m_pSession = std::make_unique<CHttpSession>();
+        if (m_nReleasedScheme != HTTP_AUTH_UNKNOWN)
+            m_pSession->SetChallengeScheme(m_nReleasedScheme);
+    }
     return *m_pSession;
+}
+
+void CNodrix::ReleaseSession() {
+    if (m_pSession)
+        m_nReleasedScheme = m_pSession->GetChallengeScheme();
+    m_pSession.reset();
 }
 
 bool CNodrix::IsQueued() const {

@@ -68,6 +68,11 @@ public:
     // transfers, each object used by one thread only. The result code
     // (12029 for a device without an address).
     int32_t TransferOutsideQueue(TransferJobKind kind);
+    // Lets the session and the connections it keeps open go (the next
+    // transfer makes a new one, offering the scheme the device asked for):
+    // for a caller that holds many objects while their devices restart. Only
+    // while no transfer of this object runs.
+    void ReleaseSession();
 
     DeviceRecordPtr m_pDevice;
     std::string m_strUser;
@@ -125,6 +130,7 @@ private:
     CSecretHold m_secretHold; // let go after the destructor has wiped m_strPassword
     std::recursive_mutex m_lock;
     std::unique_ptr<CHttpSession> m_pSession;
+    HttpAuthScheme m_nReleasedScheme = HTTP_AUTH_UNKNOWN; // of a session let go
     std::string m_strUserAgent;
     CHttpRequest* m_pRequest = nullptr; // guarded by m_lock
     bool m_bCancelled = false;          // guarded by m_lock

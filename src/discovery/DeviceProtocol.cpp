@@ -244,8 +244,11 @@ int CDeviceProtocol::SetAddress(const ADDRESS_REQUEST& payload, const HOST_INTER
     return rc;
 }
 
-bool CDeviceProtocol::TestConnect(uint32_t address, uint16_t port) {
-    if (m_socket.Create(SocketKind::Stream) != 0)
+bool CDeviceProtocol::TestConnect(uint32_t address, uint16_t port, int* socketError) {
+    const int created = m_socket.Create(SocketKind::Stream);
+    if (socketError)
+        *socketError = created;
+    if (created != 0)
         return false;
     m_socket.SetTimeout(TimingMs(TIMING_CONNECT_TEST_MS));
     const int rc = m_socket.Connect(address, port);

@@ -95,7 +95,9 @@ public:
                    const std::function<bool(uint32_t sender)>& fromDevice = {});
     // A TCP connection to address (network order), port (host order) set up
     // within the connect test time; refused ends it at once.
-    bool TestConnect(uint32_t address, uint16_t port);
+    // socketError, when given, is the error of a socket that could not be
+    // made (0 when one was): no descriptor left is no answer from the device.
+    bool TestConnect(uint32_t address, uint16_t port, int* socketError = nullptr);
 
     // Ends the wait in progress at once; it ends as a time-out (5).
     void Cancel();

@@ -21,6 +21,7 @@
 
 inline constexpr int SOCKET_ERROR_INTERRUPTED = 10004;  // a blocking call was cancelled
 inline constexpr int SOCKET_ERROR_MESSAGE_SIZE = 10040; // datagram longer than the buffer
+inline constexpr int SOCKET_ERROR_TOO_MANY_OPEN = 10024; // no descriptor left for a socket
 
 enum class SocketKind { Datagram, Stream };
 

@@ -29,6 +29,10 @@ std::string PrivateFileRefusal(const PRIVATE_FILE_FACTS& file, std::size_t maxBy
 // regular file (never a link, a folder or a device).
 bool IsReplaceableFile(const std::string& path);
 
+// The process's limit of open files (its soft limit); 0 where the system
+// sets none that a program meets.
+uint64_t GetOpenFileLimit();
+
 // A folder at path: made private to the user when missing; an existing folder
 // is taken as it is. False with error for anything else.
 bool MakeFolder(const std::string& path, std::string& error);

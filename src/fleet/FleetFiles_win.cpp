@@ -120,3 +120,9 @@ bool MakeFolder(const std::string& path, std::string& error) {
     }
     return true;
 }
+
+uint64_t GetOpenFileLimit() {
+    // Sockets and files are handles, which the system does not count against
+    // a per-process limit a program meets.
+    return 0;
+}

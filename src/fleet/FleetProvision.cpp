@@ -6,15 +6,19 @@
 #include "config/ConfigKey.h"
 #include "config/ConfigStore.h"
 #include "config/ConfigText.h"
+#include "config/HttpRequest.h"
 #include "config/Nodrix.h"
 #include "config/SendRules.h"
 #include "discovery/DeviceFormats.h"
 #include "discovery/DeviceProtocol.h"
+#include "discovery/TimeoutSocket.h"
+#include "fleet/FleetFiles.h"
 #include "fleet/FleetScan.h"
 #include "fleet/PlanAnswers.h"
 
 #include <algorithm>
 #include <chrono>
+#include <limits>
 #include <map>
 #include <set>
 #include <system_error>
@@ -28,6 +32,13 @@ constexpr const char* STEP_NAMES[] = {"scan",  "assign", "reach",   "download",
 // Pipelines alive at once: far more than the transfers, so that devices that
 // wait for their restart hold none of them, yet a bounded number of threads.
 constexpr std::size_t FLEET_MAX_PIPELINES = 1024;
+
+// Open files: a transfer holds at most this many (the client's own, its
+// connection, the device's file), a connection test three; a pipeline holds
+// none otherwise. The rest of the program keeps what it needs beside them.
+constexpr int FLEET_TRANSFER_DESCRIPTORS = 6;
+constexpr int FLEET_TEST_DESCRIPTORS = 3; // the socket and its wait's wake-up pipe
+constexpr int FLEET_RESERVED_DESCRIPTORS_MAX = 64;
 
 constexpr uint32_t DEFAULT_MASK = 0x00FFFFFFu; // 255.255.255.0, network order
 
@@ -49,21 +60,21 @@ int64_t FleetNowMs() {
         .count();
 }
 
-// At most n transfers at once.
+// At most n units at once: transfers, or open files.
 class CFleetProvision::CTransferSlots {
 public:
     explicit CTransferSlots(int n) : m_nFree(std::max(1, n)) {}
-    void Acquire() {
+    void Acquire(int units = 1) {
         std::unique_lock lock(m_mutex);
-        m_cv.wait(lock, [this] { return m_nFree > 0; });
-        --m_nFree;
+        m_cv.wait(lock, [this, units] { return m_nFree >= units; });
+        m_nFree -= units;
     }
-    void Release() {
+    void Release(int units = 1) {
         {
             std::lock_guard lock(m_mutex);
-            ++m_nFree;
+            m_nFree += units;
         }
-        m_cv.notify_one();
+        m_cv.notify_all();
     }
 
 private:
@@ -83,7 +94,8 @@ struct CFleetProvision::SCANNED {
 CFleetProvision::CFleetProvision(std::vector<PLAN_ROW> rows, const CFleetPasswords& passwords,
                                  FLEET_OPTIONS options)
     : m_rows(std::move(rows)), m_passwords(passwords), m_options(std::move(options)),
-      m_pSlots(std::make_unique<CTransferSlots>(m_options.nParallel)) {
+      m_pSlots(std::make_unique<CTransferSlots>(m_options.nParallel)),
+      m_pDescriptors(std::make_unique<CTransferSlots>(std::numeric_limits<int>::max() / 2)) {
     m_reports.resize(m_rows.size());
     for (std::size_t i = 0; i < m_rows.size(); ++i) {
         m_reports[i].nRow = m_rows[i].nRow;
@@ -129,15 +141,17 @@ void CFleetProvision::Fail(FLEET_DEVICE_REPORT& report, FleetStep step, int32_t 
     report.strError = text.empty() ? GetErrorText(code) : text;
 }
 
-bool CFleetProvision::WaitUntilReachable(uint32_t address, uint16_t port, int waitMs,
-                                         bool stoppable) {
-    CDeviceProtocol protocol;
+int32_t CFleetProvision::WaitUntilReachable(uint32_t address, uint16_t port, int waitMs,
+                                            bool stoppable) {
     const int64_t end = std::min(FleetNowMs() + TimingMs(waitMs), m_nDeadlineMs);
     for (;;) {
-        if (protocol.TestConnect(address, port))
-            return true;
+        int socketError = 0;
+        if (TestConnect(address, port, socketError))
+            return 0;
+        if (socketError == SOCKET_ERROR_TOO_MANY_OPEN)
+            return HTTP_ERR_OUT_OF_HANDLES;
         if ((stoppable && Stopped()) || FleetNowMs() >= end)
-            return false;
+            return HTTP_ERR_TIMEOUT;
         std::this_thread::sleep_for(std::chrono::milliseconds(TimingMs(TIMING_FLEET_POLL_MS)));
     }
 }
@@ -147,7 +161,32 @@ uint64_t CFleetProvision::RowFingerprint(const PLAN_ROW& row) const {
     return CFleetState::Fingerprint(row, secret ? secret->newPassword : std::nullopt);
 }
 
+bool CFleetProvision::TestConnect(uint32_t address, uint16_t port, int& socketError) {
+    // Made for each test: a protocol object holds its wait's pipe while it lives.
+    m_pDescriptors->Acquire(FLEET_TEST_DESCRIPTORS);
+    const bool reached = CDeviceProtocol().TestConnect(address, port, &socketError);
+    m_pDescriptors->Release(FLEET_TEST_DESCRIPTORS);
+    return reached;
+}
+
+void CFleetProvision::ShareDescriptors() {
+    // What the open-file limit leaves beside the rest of the program is
+    // shared by the transfers and the connection tests; fewer transfers at
+    // once where it cannot take them all.
+    const uint64_t limit = GetOpenFileLimit();
+    if (limit == 0)
+        return;
+    const int capped = int(std::min<uint64_t>(limit, 1u << 20));
+    const int reserved = std::clamp(capped / 8, 16, FLEET_RESERVED_DESCRIPTORS_MAX);
+    const int budget = std::max(capped - reserved, FLEET_TRANSFER_DESCRIPTORS + 1);
+    const int transfers =
+        std::clamp(budget / (FLEET_TRANSFER_DESCRIPTORS + 1), 1, std::max(1, m_options.nParallel));
+    m_pSlots = std::make_unique<CTransferSlots>(transfers);
+    m_pDescriptors = std::make_unique<CTransferSlots>(budget);
+}
+
 void CFleetProvision::Run() {
+    ShareDescriptors();
     m_nDeadlineMs = FleetNowMs() + TimingMs(m_options.nTimeoutMs > 0 ? m_options.nTimeoutMs
                                                                      : TIMING_FLEET_PLAN_MS);
     // Rows verified by an earlier run are left alone.
@@ -336,14 +375,20 @@ void CFleetProvision::RunDevice(std::size_t index, const SCANNED& scanned) {
     // an address, or that does not answer there, is shown against the
     // configuration it would start from, as the wizard does for it.
     const uint32_t readAt = assign && m_options.bDryRun ? found.ipAddress : target;
-    const bool unreachable = assign && m_options.bDryRun &&
-                             (readAt == 0 || !CDeviceProtocol().TestConnect(readAt, port));
+    int socketError = 0;
+    const bool unreachable =
+        assign && m_options.bDryRun && (readAt == 0 || !TestConnect(readAt, port, socketError));
     if (unreachable && readAt != 0)
         report.strNote += "; it does not answer at " + report.strFoundIp +
                           ", so it is shown against the configuration it would start from";
-    if (!unreachable && !WaitUntilReachable(readAt, port, TIMING_FLEET_REACH_MS, true)) {
-        Fail(report, FLEET_STEP_REACH, HTTP_ERR_CANNOT_CONNECT,
-             "does not answer at " + report.strIp);
+    if (const int32_t code =
+            unreachable ? 0 : WaitUntilReachable(readAt, port, TIMING_FLEET_REACH_MS, true);
+        code != 0) {
+        if (code == HTTP_ERR_OUT_OF_HANDLES)
+            Fail(report, FLEET_STEP_REACH, code, HttpErrorText(code));
+        else
+            Fail(report, FLEET_STEP_REACH, HTTP_ERR_CANNOT_CONNECT,
+                 "does not answer at " + report.strIp);
         return;
     }
 
@@ -356,7 +401,12 @@ void CFleetProvision::RunDevice(std::size_t index, const SCANNED& scanned) {
     item->m_strPassword = access;
     auto transfer = [&](TransferJobKind kind) {
         m_pSlots->Acquire();
+        m_pDescriptors->Acquire(FLEET_TRANSFER_DESCRIPTORS);
         const int32_t code = item->TransferOutsideQueue(kind);
+        // Its connections go with it: a device restarting or waiting for the
+        // next slot holds no open file.
+        item->ReleaseSession();
+        m_pDescriptors->Release(FLEET_TRANSFER_DESCRIPTORS);
         m_pSlots->Release();
         return code;
     };
@@ -454,9 +504,12 @@ void CFleetProvision::RunDevice(std::size_t index, const SCANNED& scanned) {
     ParseIpAddress(value(expected, CFG_IP), finalAddress);
     report.strIp = FormatIpAddress(finalAddress);
     std::this_thread::sleep_for(std::chrono::milliseconds(TimingMs(TIMING_FLEET_SETTLE_MS)));
-    if (!WaitUntilReachable(finalAddress, port, TIMING_FLEET_RESTART_MS, false)) {
-        Fail(report, FLEET_STEP_RESTART, HTTP_ERR_TIMEOUT,
-             "did not come back at " + report.strIp + " after its restart");
+    if (const int32_t code = WaitUntilReachable(finalAddress, port, TIMING_FLEET_RESTART_MS, false);
+        code != 0) {
+        Fail(report, FLEET_STEP_RESTART, code,
+             code == HTTP_ERR_OUT_OF_HANDLES
+                 ? std::string(HttpErrorText(code))
+                 : "did not come back at " + report.strIp + " after its restart");
         return;
     }
     record->ipAddress = finalAddress;

@@ -106,9 +106,15 @@ private:
     void MarkVerified(const PLAN_ROW& row, FLEET_DEVICE_REPORT& report);
     // What the state file records for a device of row.
     uint64_t RowFingerprint(const PLAN_ROW& row) const;
-    // Polls until the device answers at address (network order) on port, or
-    // the wait of waitMs or the plan ends, or (stoppable) the run is stopped.
-    bool WaitUntilReachable(uint32_t address, uint16_t port, int waitMs, bool stoppable);
+    // Polls until the device answers at address (network order) on port (0),
+    // or the wait of waitMs or the plan ends, or (stoppable) the run is
+    // stopped (HTTP_ERR_TIMEOUT), or no descriptor is left for a connection
+    // test (HTTP_ERR_OUT_OF_HANDLES).
+    int32_t WaitUntilReachable(uint32_t address, uint16_t port, int waitMs, bool stoppable);
+    // One connection test, within the open files it may hold.
+    bool TestConnect(uint32_t address, uint16_t port, int& socketError);
+    // Transfers and connection tests within the open-file limit.
+    void ShareDescriptors();
     void Fail(FLEET_DEVICE_REPORT& report, FleetStep step, int32_t code, const std::string& text);
     // A pipeline started or ended (either may be none).
     void Notify(FLEET_DEVICE_REPORT* started, FLEET_DEVICE_REPORT* ended);
@@ -122,7 +128,8 @@ private:
     FLEET_PROGRESS m_counts;
     std::mutex m_assignMutex; // one set-address exchange at a time
     std::unique_ptr<CTransferSlots> m_pSlots;
-    int64_t m_nDeadlineMs = 0; // steady clock
+    std::unique_ptr<CTransferSlots> m_pDescriptors; // open files of transfers and tests
+    int64_t m_nDeadlineMs = 0;                      // steady clock
 };
 
 // The steady clock in milliseconds.

@@ -241,6 +241,60 @@ TEST_F(HostileTransferLan, BodyBeyondTheCapIsRefused) {
     m_device.Stop();
 }
 
+TEST_F(HostileTransferLan, BodyCapHoldsToTheByteInEveryFraming) {
+    // Exactly the cap is a file; one byte more is refused, whether the device
+    // says the length, sends chunks, or sends until it closes.
+    struct CASE {
+        const char* name;
+        std::size_t size;
+        bool accepted;
+    };
+    const CASE cases[] = {
+        {"length", CONFIG_BODY_MAX_BYTES, true},  {"length", CONFIG_BODY_MAX_BYTES + 1, false},
+        {"chunked", CONFIG_BODY_MAX_BYTES, true}, {"chunked", CONFIG_BODY_MAX_BYTES + 1, false},
+        {"close", CONFIG_BODY_MAX_BYTES, true},   {"close", CONFIG_BODY_MAX_BYTES + 1, false},
+    };
+    for (const CASE& c : cases) {
+        SCOPED_TRACE(std::string(c.name) + " " + std::to_string(c.size));
+        const std::string head = "VERSION 1\r\n";
+        const std::string body = head + std::string(c.size - head.size(), 'x');
+        const std::string framing = c.name;
+        m_device.Stop();
+        Device([&body, framing](CHostileConnection& conn, HOSTILE_REQUEST&) {
+            if (framing == "length") {
+                conn.Send(HostileAnswer(200, "Connection: close\r\n", body));
+            } else if (framing == "chunked") {
+                conn.Send("HTTP/1.1 200 OK\r\nTransfer-Encoding: chunked\r\n\r\n");
+                for (std::size_t at = 0; at < body.size(); at += 65536) {
+                    const std::string piece = body.substr(at, 65536);
+                    char size[16];
+                    std::snprintf(size, sizeof size, "%zx\r\n", piece.size());
+                    if (!conn.Send(size + piece + "\r\n"))
+                        break;
+                }
+                conn.Send("0\r\n\r\n");
+            } else {
+                conn.Send("HTTP/1.1 200 OK\r\nConnection: close\r\n\r\n");
+                conn.Send(body);
+            }
+            conn.Close();
+        });
+        auto item = Item();
+        const int32_t code = Transfer(item, JOB_DOWNLOAD);
+        if (c.accepted) {
+            EXPECT_EQ(code, 0) << item->GetError();
+            EXPECT_EQ(fs::file_size(GetTempConfigPath()), c.size);
+            WriteFile(GetTempConfigPath(), "previous");
+        } else {
+            EXPECT_EQ(code, HTTP_ERR_INVALID_RESPONSE) << item->GetError();
+            EXPECT_NE(item->GetError().find("larger than 16 MiB"), std::string::npos)
+                << item->GetError();
+            ExpectWorkingCopyUntouched();
+        }
+    }
+    m_device.Stop();
+}
+
 TEST_F(HostileTransferLan, UploadBeyondTheCapSendsNothing) {
     Device([](CHostileConnection& c, HOSTILE_REQUEST& r) {
         c.ReadBody(r);

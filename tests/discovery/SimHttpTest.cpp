@@ -4,6 +4,7 @@
 #include "app/Timing.h"
 #include "discovery/DeviceFormats.h"
 #include "discovery/DeviceProtocol.h"
+#include "sim/Md5.h"
 
 #include <curl/curl.h>
 #include <gtest/gtest.h>
@@ -41,6 +42,7 @@ struct Request {
     std::string password = "sv1";
     unsigned long auth = CURLAUTH_BASIC;
     const std::string* post = nullptr;
+    std::string authorization; // an Authorization header of the test's own instead
 };
 
 Reply Send(const Request& r) {
@@ -48,9 +50,15 @@ Reply Send(const Request& r) {
     CURL* curl = curl_easy_init();
     curl_easy_setopt(curl, CURLOPT_URL, r.url.c_str());
     curl_easy_setopt(curl, CURLOPT_NOPROXY, "*");
-    curl_easy_setopt(curl, CURLOPT_USERNAME, "root");
-    curl_easy_setopt(curl, CURLOPT_PASSWORD, r.password.c_str());
-    curl_easy_setopt(curl, CURLOPT_HTTPAUTH, r.auth);
+    curl_slist* headers = nullptr;
+    if (r.authorization.empty()) {
+        curl_easy_setopt(curl, CURLOPT_USERNAME, "root");
+        curl_easy_setopt(curl, CURLOPT_PASSWORD, r.password.c_str());
+        curl_easy_setopt(curl, CURLOPT_HTTPAUTH, r.auth);
+    } else {
+        headers = curl_slist_append(headers, ("Authorization: " + r.authorization).c_str());
+        curl_easy_setopt(curl, CURLOPT_HTTPHEADER, headers);
+    }
     curl_easy_setopt(curl, CURLOPT_WRITEFUNCTION, Append);
     curl_easy_setopt(curl, CURLOPT_WRITEDATA, &reply.body);
     curl_easy_setopt(curl, CURLOPT_HEADERFUNCTION, Append);
@@ -65,6 +73,7 @@ Reply Send(const Request& r) {
     reply.ms = std::chrono::duration_cast<std::chrono::milliseconds>(Clock::now() - start).count();
     curl_easy_getinfo(curl, CURLINFO_RESPONSE_CODE, &reply.status);
     curl_easy_cleanup(curl);
+    curl_slist_free_all(headers);
     return reply;
 }
 
@@ -148,6 +157,53 @@ TEST_F(SimHttp, BasicAndDigestAuthentication) {
     Request upload{Url("192.0.2.22", CGI_BIN_POST), "d-pw", CURLAUTH_DIGEST};
     upload.post = &body;
     EXPECT_EQ(Send(upload).status, 200);
+}
+
+// The value of name="..." in a WWW-Authenticate header.
+std::string ChallengeValue(const std::string& headers, const std::string& name) {
+    const auto at = headers.find(name + "=\"");
+    if (at == std::string::npos)
+        return "";
+    const auto start = at + name.size() + 2;
+    return headers.substr(start, headers.find('"', start) - start);
+}
+
+TEST_F(SimHttp, DigestNonceCountStartsAtOneAndGrows) {
+    Start("[device]\nmac=00:00:00:00:00:02\nip=192.0.2.22\npassword=d-pw\nauth=digest\n");
+    const std::string url = Url("192.0.2.22", CGI_BIN_GET);
+    const Reply first = Send({url, "", CURLAUTH_BASIC});
+    ASSERT_EQ(first.status, 401);
+    const std::string nonce = ChallengeValue(first.headers, "nonce");
+    const std::string realm = ChallengeValue(first.headers, "realm");
+    ASSERT_EQ(nonce.size(), 32u) << first.headers;
+
+    const std::string uri = CGI_BIN_GET;
+    const std::string ha1 = Md5Hex("root:" + realm + ":d-pw");
+    const std::string ha2 = Md5Hex("GET:" + uri);
+    const struct {
+        const char* nc;
+        long status;
+    } cases[] = {
+        {"00000000", 401},                    // a count starts at 1
+        {"00000001", 200}, {"00000001", 401}, // the same answer again: a replay
+        {"00000003", 200}, {"00000002", 401}, // back below the last
+        {"4", 401},                           // eight hex digits
+        {"0000000a", 200},
+    };
+    const std::string cnonce = "0a4f113b";
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.nc);
+        const std::string response =
+            Md5Hex(ha1 + ":" + nonce + ":" + c.nc + ":" + cnonce + ":auth:" + ha2);
+        Request r{url};
+        r.authorization = "Digest username=\"root\", realm=\"" + realm + "\", nonce=\"" + nonce +
+                          "\", uri=\"" + uri + "\", qop=auth, nc=" + c.nc + ", cnonce=\"" + cnonce +
+                          "\", response=\"" + response + "\", algorithm=MD5";
+        EXPECT_EQ(Send(r).status, c.status);
+    }
+    // Another client nonce counts from 00000001 again, as each request of the
+    // program's clients does.
+    EXPECT_EQ(Send({url, "d-pw", CURLAUTH_DIGEST}).status, 200);
 }
 
 TEST_F(SimHttp, DeviceWithoutFileAnd400ForABadUpload) {

@@ -6,8 +6,14 @@
 #include "FleetLanFixture.h"
 
 #include "config/ConfigText.h"
+#include "config/HttpRequest.h"
+#include "config/Nodrix.h"
+#include "discovery/DeviceFormats.h"
+#include "discovery/DeviceProtocol.h"
 
 #include <csignal>
+#include <fcntl.h>
+#include <sys/resource.h>
 #include <thread>
 #include <unistd.h>
 
@@ -258,6 +264,82 @@ TEST_F(FleetLan, MessagesSayWhatHappenedAndShowNoRawControlCharacters) {
         EXPECT_EQ(Err().find("pw"), std::string::npos) << Err();
     }
     EXPECT_EQ(m_sim.Log().size(), before) << m_sim.Log().substr(before);
+}
+
+// Devices of their own numbering, beyond the nine of Device(): MAC
+// 02:00:00:00:01:kk at 192.0.2.(100 + k).
+std::string ManyDevices(int n) {
+    std::string file;
+    for (int k = 0; k < n; ++k) {
+        char mac[18];
+        std::snprintf(mac, sizeof mac, "02:00:00:00:01:%02X", k);
+        file += "[device m" + std::to_string(k) + "]\nmac = " + mac + "\nip = 192.0.2." +
+                std::to_string(100 + k) + "\n";
+    }
+    return file;
+}
+
+TEST_F(FleetLan, DescriptorsManyDevicesUnderALowOpenFileLimit) {
+    constexpr int kDevices = 24;
+    StartSim(ManyDevices(kDevices));
+    std::string plan = "mac,name\n";
+    for (int k = 0; k < kDevices; ++k) {
+        char mac[18];
+        std::snprintf(mac, sizeof mac, "02:00:00:00:01:%02X", k);
+        plan += std::string(mac) + ",Unit " + std::to_string(k) + "\n";
+    }
+    WriteFile(PathOf("plan.csv"), plan);
+    // 40 open files for 24 devices that restart at once: a session kept
+    // through the restart wait, or a connection test per device, would not fit.
+    const std::string cmd = "ulimit -n 40 && exec " + Quote(CliUnderTest()) + " provision " +
+                            Quote(PathOf("plan.csv")) + " --sweeps 1 --parallel 8 --json " +
+                            "--timeout 60 </dev/null >" + Quote(PathOf("out")) + " 2>" +
+                            Quote(PathOf("err"));
+    const int status = std::system(cmd.c_str());
+    EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0) << Out() << Err();
+    EXPECT_EQ(Count(Out(), "\"verified\":true"), std::size_t(kDevices)) << Out();
+    EXPECT_EQ(Out().find("open files"), std::string::npos) << Out();
+}
+
+TEST_F(FleetLan, DescriptorsNoneLeftIsSaidAsSuch) {
+    StartSim(Device(1, "192.0.2.21"));
+    uint32_t ip = 0;
+    ASSERT_TRUE(ParseIpAddress("192.0.2.21", ip));
+    auto item = std::make_shared<CNodrix>();
+    auto record = std::make_shared<DEVICE_RECORD>();
+    record->ipAddress = ip;
+    record->modelCode = 53;
+    item->m_pDevice = record;
+    item->m_strUser = "root";
+    item->m_strDownloadFile = PathOf("device.txt");
+    item->SetAuthScheme(HTTP_AUTH_BASIC); // its client made while there are descriptors
+
+    // Every descriptor taken, under a limit of our own.
+    rlimit old{};
+    ASSERT_EQ(getrlimit(RLIMIT_NOFILE, &old), 0);
+    rlimit low = old;
+    low.rlim_cur = std::min<rlim_t>(old.rlim_cur, 256);
+    ASSERT_EQ(setrlimit(RLIMIT_NOFILE, &low), 0);
+    std::vector<int> taken;
+    for (int fd; (fd = open("/dev/null", O_RDONLY | O_CLOEXEC)) >= 0;)
+        taken.push_back(fd);
+    const int openError = errno;
+    int socketError = 0;
+    const bool reached = CDeviceProtocol().TestConnect(ip, 80, &socketError);
+    const int32_t code = item->TransferOutsideQueue(JOB_DOWNLOAD);
+    const std::string text = item->GetError();
+    for (const int fd : taken)
+        close(fd);
+    setrlimit(RLIMIT_NOFILE, &old);
+
+    EXPECT_EQ(openError, EMFILE);
+    EXPECT_FALSE(reached);
+    EXPECT_EQ(socketError, SOCKET_ERROR_TOO_MANY_OPEN);
+    EXPECT_EQ(code, HTTP_ERR_OUT_OF_HANDLES) << text;
+    EXPECT_EQ(text.rfind("Too many open files: the program reached its limit of open files", 0), 0u)
+        << text;
+    // With descriptors again, the same object gets the file.
+    EXPECT_EQ(item->TransferOutsideQueue(JOB_DOWNLOAD), 0) << item->GetError();
 }
 
 } // namespace

@@ -22,6 +22,10 @@ std::string CliResultText(int code, const std::string& text) {
                        "the device answered with a redirect (HTTP status %s), which is not "
                        "followed",
                        {std::to_string(code)});
+    if (code == HTTP_ERR_OUT_OF_HANDLES)
+        return CliText(IDS_CLI_MSG_TROPPI_FILE_APERTI,
+                       "too many open files: the program reached its limit of open files "
+                       "(ulimit -n)");
     if (code == DISCOVERY_RC_NO_SOCKET)
         return CliText(IDS_CLI_MSG_RICHIESTA_NON_INVIATA,
                        "the request could not be sent: no network interface is up, or the "

@@ -216,6 +216,7 @@ struct CHttpSide::Connection {
     bool closeAfter = false;
     bool restartAfter = false;
     bool continueSent = false;
+    bool authorizedEarly = false;     // its credentials were checked on Expect: 100-continue
     bool faulty = false;              // the device's HTTP faults apply to the current request
     bool faultsTaken = false;         // faulty was decided at the go-ahead
     CSimLoop::TimerId writeTimer = 0; // the answer is delayed or its body paused
@@ -422,6 +423,8 @@ void CHttpSide::Process(Connection& c) {
     const std::string body = c.in.substr(bodyStart, length);
     c.in.erase(0, bodyStart + length);
     c.faultsTaken = c.continueSent;
+    // One check of the credentials per request: a Digest answer counts once.
+    c.authorizedEarly = c.continueSent;
     c.continueSent = false;
     const bool clientCloses =
         headers.count("connection") && Lower(headers["connection"]) == "close";
@@ -435,7 +438,7 @@ void CHttpSide::Process(Connection& c) {
 }
 
 bool CHttpSide::Authorized(const SimDevice& device, const std::string& method,
-                           const std::map<std::string, std::string>& headers) const {
+                           const std::map<std::string, std::string>& headers) {
     if (device.auth == SimAuth::None)
         return true;
     const auto it = headers.find("authorization");
@@ -459,15 +462,40 @@ bool CHttpSide::Authorized(const SimDevice& device, const std::string& method,
     const std::string ha1 = Md5Hex("root:" + std::string(REALM) + ":" + device.password);
     const std::string ha2 = Md5Hex(method + ":" + p["uri"]);
     std::string expected;
+    unsigned long count = 0;
     if (p.count("qop")) {
-        if (p["qop"] != "auth")
+        // Eight hex digits, above every count this client nonce came with.
+        const std::string& nc = p["nc"];
+        if (p["qop"] != "auth" || nc.size() != 8 ||
+            nc.find_first_not_of("0123456789abcdefABCDEF") != std::string::npos)
             return false;
-        expected =
-            Md5Hex(ha1 + ":" + p["nonce"] + ":" + p["nc"] + ":" + p["cnonce"] + ":auth:" + ha2);
+        count = std::stoul(nc, nullptr, 16);
+        if (count <= CountOf(p["cnonce"]))
+            return false;
+        expected = Md5Hex(ha1 + ":" + p["nonce"] + ":" + nc + ":" + p["cnonce"] + ":auth:" + ha2);
     } else {
         expected = Md5Hex(ha1 + ":" + p["nonce"] + ":" + ha2);
     }
-    return Lower(p["response"]) == expected;
+    if (Lower(p["response"]) != expected)
+        return false;
+    if (count != 0) {
+        const auto it = std::find_if(m_counts.begin(), m_counts.end(),
+                                     [&p](const auto& c) { return c.first == p["cnonce"]; });
+        if (it != m_counts.end())
+            it->second = count;
+        else
+            m_counts.emplace_back(p["cnonce"], count);
+        // The newest ones are enough: a client makes a client nonce per request.
+        if (m_counts.size() > 4096)
+            m_counts.pop_front();
+    }
+    return true;
+}
+
+unsigned long CHttpSide::CountOf(const std::string& cnonce) const {
+    const auto it = std::find_if(m_counts.begin(), m_counts.end(),
+                                 [&cnonce](const auto& c) { return c.first == cnonce; });
+    return it == m_counts.end() ? 0 : it->second;
 }
 
 std::string CHttpSide::Challenge(const SimDevice& device) const {
@@ -487,7 +515,9 @@ void CHttpSide::Dispatch(Connection& c, const std::string& method, const std::st
         Respond(c, 404, "Not found\r\n", c.closeAfter);
         return;
     }
-    if (!Authorized(device, method, headers)) {
+    const bool authorized = c.authorizedEarly || Authorized(device, method, headers);
+    c.authorizedEarly = false;
+    if (!authorized) {
         Respond(c, 401, "Authorization required\r\n", c.closeAfter, false, Challenge(device));
         return;
     }
