@@ -959,6 +959,8 @@ public:
     explicit CHeldReports(CTransferNotifyTarget* pPage) : m_pPage(pPage) {}
     void TransferEnded(const TRANSFER_RESULT& result) override { m_held.push_back(result); }
     bool Empty() const { return m_held.empty(); }
+    // The request number of the report held last (0 none).
+    unsigned LastRequest() const { return m_held.empty() ? 0 : m_held.back().nRequest; }
     void Release() {
         for (const TRANSFER_RESULT& result : std::exchange(m_held, {}))
             m_pPage->TransferEnded(result);
@@ -1010,6 +1012,39 @@ TEST_F(WizardLanClock, DoneOnlyOnceTheUploadReportedSuccess) {
               LoadText(IDS_WIZ11_LBL_STATO_COMPLETATO));
     EXPECT_EQ(Text(PAGE_STEP11, IDC_WIZ11_LBL_STATO_RIAVVIO),
               LoadText(IDS_WIZ11_LBL_STATO_IN_CORSO));
+    ASSERT_TRUE(WaitForDone()) << m_sim.Log();
+    ExpectShownDone();
+    EXPECT_TRUE(m_ui.boxes.empty());
+}
+
+// A download's completion from before the upload (a request already
+// answered, as a late report of an earlier page's download arrives) while
+// the upload is under way: it ends neither the sending nor the apply page,
+// succeeded or failed; the upload's own report does.
+TEST_F(WizardLanClock, StaleDownloadCompletionDuringTheUploadEndsNothing) {
+    CHeldReports* held = nullptr;
+    ApplyWithHeldReports(held, "");
+    ASSERT_FALSE(HasFatalFailure());
+    const unsigned upload = held->LastRequest();
+    ASSERT_GT(upload, 1u);
+    for (const int32_t code : {0, 500, 12029}) {
+        SCOPED_TRACE(code);
+        TRANSFER_RESULT stale;
+        stale.nRequest = upload - 1;
+        stale.nKind = JOB_DOWNLOAD;
+        stale.nCode = code;
+        Step11()->TransferEnded(stale);
+        QTest::qWait(TimingMs(300));
+        EXPECT_EQ(Text(PAGE_STEP11, IDC_WIZ11_LBL_STATO_INVIO),
+                  LoadText(IDS_WIZ11_LBL_STATO_IN_CORSO));
+        EXPECT_EQ(Text(PAGE_STEP11, IDC_WIZ11_LBL_STATO_RIAVVIO), QString());
+        EXPECT_FALSE(
+            Page(PAGE_STEP11)->GetDlgItem(IDC_WIZ11_ICO_INVIO_OK)->isVisibleTo(Page(PAGE_STEP11)));
+        EXPECT_TRUE(m_pSheet->m_bBusy);
+        EXPECT_TRUE(m_ui.boxes.empty());
+        ExpectNothingShownDone();
+    }
+    held->Release();
     ASSERT_TRUE(WaitForDone()) << m_sim.Log();
     ExpectShownDone();
     EXPECT_TRUE(m_ui.boxes.empty());
