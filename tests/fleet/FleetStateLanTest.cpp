@@ -108,10 +108,12 @@ TEST_F(FleetLan, StateFileThatCannotBeWrittenFailsTheRun) {
 }
 
 TEST_F(FleetLan, RunLockOneRunAtATimePerPlanAndStateFile) {
-    // The first run's download is slow: meanwhile others try.
+    // The first run is held with SIGSTOP once it has its locks; under Wine,
+    // where the signal stops only its wrapper, its slow download holds it.
     StartSim(Device(1, "192.0.2.21",
-                    "http_delay_ms = 2500\nhttp_faults = get\n"
-                    "http_fault_count = 1\n"));
+                    CliIsTheBuiltOne() ? ""
+                                       : "http_delay_ms = 2500\nhttp_faults = get\n"
+                                         "http_fault_count = 1\n"));
     const std::string plan = PathOf("plan.csv");
     WriteFile(plan, "mac,name\n" + Mac(1) + ",First\n");
     WriteFile(PathOf("copy.csv"), "mac,name\n" + Mac(1) + ",First\n");
@@ -126,6 +128,8 @@ TEST_F(FleetLan, RunLockOneRunAtATimePerPlanAndStateFile) {
     for (int i = 0; i < 2000 && !std::filesystem::exists(plan + ".state"); ++i)
         std::this_thread::sleep_for(10ms);
     kill(first, SIGSTOP);
+    // What it sent before it stopped has been answered and logged by now.
+    std::this_thread::sleep_for(300ms);
     const std::size_t before = m_sim.Log().size();
     // The holder by its process number: under Wine the Windows program's own,
     // which this test cannot know.
