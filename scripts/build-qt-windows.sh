@@ -7,6 +7,8 @@
 #   IPB_QT_WIN_CACHE  the cache folder (default /var/cache/ipbuffer as root,
 #                     else ~/.cache/ipbuffer)
 #   IPB_QT_WIN_JOBS   compile jobs for the build (default: up to 6)
+# --check: only says whether the cache is current (exit 0, the prefix
+# printed) or would be built (exit 1, the reason on standard error).
 # Called by scripts/setup-windows.sh, which installs the packages it needs.
 set -euo pipefail
 top=$(cd "$(dirname "$0")/.." && pwd)
@@ -56,6 +58,19 @@ compiler=$(x86_64-w64-mingw32-g++-posix -dumpfullversion 2>/dev/null) || {
 toolchain=$top/cmake/mingw-w64-x86_64-qt.cmake
 expected=$(printf 'qt6-base %s\nmingw-w64 g++ %s\ntoolchain %s\noptions %s\n' \
     "$version" "$compiler" "$(sha256sum <"$toolchain" | cut -d' ' -f1)" "${options[*]}")
+
+if [[ ${1:-} == --check ]]; then
+    if [[ -f $stamp && "$(cat "$stamp")" == "$expected" ]]; then
+        echo "$prefix"
+        exit 0
+    fi
+    if [[ -f $stamp ]]; then
+        say "the Qt in $prefix was built from other sources or options"
+    else
+        say "no Qt for Windows in $prefix yet"
+    fi
+    exit 1
+fi
 
 mkdir -p "$cache"
 exec 9>"$cache/qt-mingw-w64.lock"
