@@ -1,5 +1,6 @@
 #include "discovery/DeviceFormats.h"
 
+#include <algorithm>
 #include <cstdio>
 
 const std::array<DEVICE_MODEL, 14> DEVICE_MODEL_TABLE = {{
@@ -43,6 +44,11 @@ std::string FormatIpAddress(uint32_t address) {
     std::snprintf(text, sizeof text, "%u.%u.%u.%u", unsigned(host >> 24),
                   unsigned(host >> 16 & 0xFF), unsigned(host >> 8 & 0xFF), unsigned(host & 0xFF));
     return text;
+}
+
+bool IsPhysicalAddressKnown(const DEVICE_RECORD& record) {
+    return std::any_of(record.physicalAddress.begin(), record.physicalAddress.end(),
+                       [](uint8_t b) { return b != 0; });
 }
 
 std::string FormatPhysicalAddress(const DEVICE_RECORD& record) {

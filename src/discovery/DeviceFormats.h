@@ -34,6 +34,8 @@ uint16_t GetReachabilityPort(uint16_t modelCode);
 std::string FormatIpAddress(uint32_t address);
 // "%02X:%02X:%02X:%02X:%02X:%02X" of the physical address.
 std::string FormatPhysicalAddress(const DEVICE_RECORD& record);
+// A record of a device reached by a typed address has no MAC: all zero.
+bool IsPhysicalAddressKnown(const DEVICE_RECORD& record);
 
 // Strict readers for typed addresses: four decimal numbers 0-255 separated by
 // dots (network-order result); six two-digit hexadecimal bytes separated by

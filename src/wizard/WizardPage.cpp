@@ -20,9 +20,7 @@ namespace {
 // (a device reached by a typed address).
 QString DeviceText(const DEVICE_RECORD& record) {
     const std::string address = FormatIpAddress(record.ipAddress);
-    const bool bMacKnown = std::any_of(record.physicalAddress.begin(), record.physicalAddress.end(),
-                                       [](uint8_t b) { return b; });
-    if (!bMacKnown)
+    if (!IsPhysicalAddressKnown(record))
         return QString::fromStdString(address);
     return QString::fromStdString(FormatTextTemplate(
         LoadText(IDS_INT_LBL_DISPOSITIVO).toStdString(), {address, FormatPhysicalAddress(record)}));

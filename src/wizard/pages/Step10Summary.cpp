@@ -75,12 +75,9 @@ std::tuple<std::string, std::string, std::string> DeviceNames(const CNodrix* dev
     const DEVICE_RECORD* record = device ? device->m_pDevice.get() : nullptr;
     if (!record)
         return {"-", "-", "-"};
-    const bool bMacKnown =
-        std::any_of(record->physicalAddress.begin(), record->physicalAddress.end(),
-                    [](uint8_t b) { return b != 0; });
     return {OrDash(GetModelName(*record)),
             record->ipAddress ? FormatIpAddress(record->ipAddress) : "-",
-            bMacKnown ? FormatPhysicalAddress(*record) : "-"};
+            IsPhysicalAddressKnown(*record) ? FormatPhysicalAddress(*record) : "-"};
 }
 
 } // namespace

@@ -54,11 +54,6 @@ constexpr std::pair<int, int> kSteps[] = {
     {IDC_WIZ11_LBL_STATO_RIAVVIO, IDC_WIZ11_ICO_RIAVVIO_KO},
 };
 
-bool IsMacKnown(const DEVICE_RECORD& record) {
-    return std::any_of(record.physicalAddress.begin(), record.physicalAddress.end(),
-                       [](uint8_t b) { return b != 0; });
-}
-
 } // namespace
 
 CWizardIPBufferSalvataggioImpostazioniStep11::CWizardIPBufferSalvataggioImpostazioniStep11()
@@ -173,8 +168,7 @@ void CWizardIPBufferSalvataggioImpostazioniStep11::RunApply() {
                 item->m_strPassword = m_strAccessPassword;
             SetItemText(IDC_WIZ11_LBL_STATO_ASSEGNA, IDS_WIZ11_LBL_STATO_COMPLETATO);
             GetDlgItem(IDC_WIZ11_ICO_ASSEGNA_OK)->show();
-            DEVICE_RECORD there = FinalRecord();
-            there.ipAddress = HostToNetworkAddress(address);
+            const DEVICE_RECORD there = AssignedRecord();
             SetBannerDevice(there);
             ShowActivity(
                 IDS_WIZ11_LBL_ATTESA_INDIRIZZO,
@@ -202,10 +196,7 @@ void CWizardIPBufferSalvataggioImpostazioniStep11::RunApply() {
 }
 
 void CWizardIPBufferSalvataggioImpostazioniStep11::PollAddress() {
-    uint32_t address = 0, mask = 0;
-    m_pSheet->GetAddressAndMask(address, mask);
-    DEVICE_RECORD there = FinalRecord();
-    there.ipAddress = HostToNetworkAddress(address);
+    const DEVICE_RECORD there = AssignedRecord();
     CWinEtherCfgDlg* ctl = m_pSheet->GetDeviceController();
     // The connection test dispatches events while it waits.
     const bool bThere = ctl && ctl->IsReachable(there);
@@ -406,7 +397,7 @@ void CWizardIPBufferSalvataggioImpostazioniStep11::LookAgain() {
     DEVICE_RECORD record = FinalRecord();
     // A device found by its MAC address is asked where it answers the
     // discovery; one reached by a typed address is asked there again.
-    if (IsMacKnown(record)) {
+    if (IsPhysicalAddressKnown(record)) {
         ShowActivity(IDS_WIZ11_LBL_RICERCA, {WholeSeconds(TIMING_DISCOVERY_WINDOW_MS)});
         const std::optional<DEVICE_RECORD> found = ctl->LocateDevice(record);
         if (m_nStage != STAGE::Searching)
@@ -430,6 +421,14 @@ void CWizardIPBufferSalvataggioImpostazioniStep11::LookAgain() {
         return;
     }
     StartVerification(record);
+}
+
+DEVICE_RECORD CWizardIPBufferSalvataggioImpostazioniStep11::AssignedRecord() const {
+    uint32_t address = 0, mask = 0;
+    m_pSheet->GetAddressAndMask(address, mask);
+    DEVICE_RECORD record = FinalRecord();
+    record.ipAddress = HostToNetworkAddress(address);
+    return record;
 }
 
 DEVICE_RECORD CWizardIPBufferSalvataggioImpostazioniStep11::FinalRecord() const {

@@ -102,6 +102,8 @@ private:
     void DropVerification();
     // The device's record at the address and mask the answers give it.
     DEVICE_RECORD FinalRecord() const;
+    // The device's record at the address given to it by its MAC address.
+    DEVICE_RECORD AssignedRecord() const;
     void StopTimers();
 
     QProgressBar* m_pProgress = nullptr;
