@@ -1,4 +1,4 @@
-// Mnemonics as a keyboard user meets them on the question pages: Alt and a
+// Mnemonics as a keyboard user meets them on the pages that ask something: Alt and a
 // label's letter reaches the control it names, Alt and a choice's letter
 // checks it, Alt and a letter nothing answers to types nothing; after a
 // warning the field to fix has the focus with its text selected.
@@ -85,6 +85,14 @@ protected:
 };
 
 TEST_F(MnemonicsTest, LabelsReachTheirControlsOnEveryQuestionPage) {
+    // The typed address and the password, before any device is reached.
+    SetKind(CONN_KNOWN_ADDRESS);
+    Goto(PAGE_STEP2B);
+    ExpectLabelsReachTheirControls(PAGE_STEP2B);
+    ExpectStrayLetterTypesNothing(PAGE_STEP2B, Ip(PAGE_STEP2B, IDC_WIZ2B_IP_INDIRIZZO));
+    Goto(PAGE_STEP3);
+    ExpectLabelsReachTheirControls(PAGE_STEP3);
+
     SetKind(CONN_LAN);
     Goto(PAGE_STEP4);
     ExpectLabelsReachTheirControls(PAGE_STEP4);
