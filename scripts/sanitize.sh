@@ -15,7 +15,7 @@ export LC_ALL=C.UTF-8
 top=$(cd "$(dirname "$0")/.." && pwd)
 passes=("$@")
 ((${#passes[@]})) || passes=(asan tsan)
-jobs=$(nproc 2>/dev/null || echo 2)
+source "$top/scripts/jobs.sh"
 
 # Every process a test starts (the simulator, the console front end) writes
 # its reports beside the others, so that none is lost with a process that a
@@ -40,15 +40,18 @@ for pass in "${passes[@]}"; do
     case "$pass" in
     asan)
         build=${IPB_ASAN_BUILD_DIR:-$top/build-asan}
-        configure "$build" -DIPB_SANITIZE=ON
-        cmake --build "$build" -j "$jobs"
+        # At -O1: the instrumented code compiles much faster and the tests,
+        # which mostly wait, do not notice.
+        configure "$build" -DIPB_SANITIZE=ON -DCMAKE_CXX_FLAGS_RELWITHDEBINFO="-O1 -g -DNDEBUG" \
+            -DCMAKE_C_FLAGS_RELWITHDEBINFO="-O1 -g -DNDEBUG"
+        cmake --build "$build" -j "$build_jobs"
         echo "sanitize: asan: every test" >&2
         reports="$build/sanitizer-reports"
         rm -rf "$reports" && mkdir -p "$reports"
         (cd "$build" &&
             ASAN_OPTIONS=detect_leaks=1:detect_stack_use_after_return=1:log_path=$reports/asan \
             UBSAN_OPTIONS=print_stacktrace=1:log_path=$reports/ubsan QT_QPA_PLATFORM=offscreen \
-            ctest --output-on-failure -j "$jobs" --timeout 900)
+            ctest --output-on-failure -j "$test_jobs" --timeout 900)
         check_reports "$reports"
         ;;
     tsan)
@@ -61,14 +64,14 @@ for pass in "${passes[@]}"; do
         if grep -q '^IPB_BUILD_GUI:BOOL=ON' "$build/CMakeCache.txt"; then
             targets+=(discovery_qt_pump_tests config_transfer_poster_qt_test devops_lan_tests)
         fi
-        cmake --build "$build" -j "$jobs" --target "${targets[@]}"
+        cmake --build "$build" -j "$build_jobs" --target "${targets[@]}"
         echo "sanitize: tsan: transfer and discovery tests" >&2
         reports="$build/sanitizer-reports"
         rm -rf "$reports" && mkdir -p "$reports"
         (cd "$build" &&
             TSAN_OPTIONS="suppressions=$top/tests/tsan.supp second_deadlock_stack=1 log_path=$reports/tsan" \
             QT_QPA_PLATFORM=offscreen \
-            ctest --output-on-failure -j "$jobs" --timeout 900 \
+            ctest --output-on-failure -j "$test_jobs" --timeout 900 \
                 -R '^(Transfer\.|DeviceCodec\.|DeviceFormats\.|DeviceList\.|discovery_|config_transfer_|devops_lan_|fleet_lan_)')
         check_reports "$reports"
         ;;

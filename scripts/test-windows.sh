@@ -9,7 +9,7 @@ set -euo pipefail
 top=$(cd "$(dirname "$0")/.." && pwd)
 build=${IPB_WIN_BUILD_DIR:-$top/build-win}
 linux=${IPB_BUILD_DIR:-$top/build}
-jobs=$(nproc 2>/dev/null || echo 2)
+source "$top/scripts/jobs.sh"
 
 IPB_WIN_BUILD_DIR=$build "$top/scripts/setup-windows.sh"
 qt=$("$top/scripts/build-qt-windows.sh")
@@ -18,7 +18,7 @@ qt=$("$top/scripts/build-qt-windows.sh")
 if [[ ! -f $linux/CMakeCache.txt ]]; then
     cmake -S "$top" -B "$linux" -DCMAKE_BUILD_TYPE=RelWithDebInfo >/dev/null
 fi
-cmake --build "$linux" -j "$jobs" --target ipbuffer-sim config_transfer_lan_tests \
+cmake --build "$linux" -j "$build_jobs" --target ipbuffer-sim config_transfer_lan_tests \
     config_cli_edit_test fleet_lan_tests >/dev/null
 
 launcher=()
@@ -38,9 +38,9 @@ cmake -S "$top" -B "$build" -DCMAKE_TOOLCHAIN_FILE="$toolchain" \
     -DCMAKE_BUILD_TYPE=Release -DIPB_BUILD_BENCH=OFF \
     -DGTest_DIR="$build/googletest/lib/cmake/GTest" -DIPB_LINUX_BUILD_DIR="$linux" \
     "${launcher[@]}" >/dev/null
-cmake --build "$build" -j "$jobs"
+cmake --build "$build" -j "$build_jobs"
 
 # Every Wine prefix of the run is copied from this template.
 export IPB_WINE_TEMPLATE=$build/wine-template
 cd "$build"
-ctest --output-on-failure -j "$jobs" --timeout 600
+ctest --output-on-failure -j "$test_jobs" --timeout 600

@@ -4,9 +4,9 @@ set -euo pipefail
 top=$(cd "$(dirname "$0")/.." && pwd)
 build=${IPB_BUILD_DIR:-$top/build}
 "$top/scripts/build.sh"
-jobs=$(nproc 2>/dev/null || echo 2)
+source "$top/scripts/jobs.sh"
 cd "$build"
 # The programs follow the desktop's language; the tests expect the packaged
 # one unless they choose another themselves.
 export LC_ALL=C.UTF-8
-QT_QPA_PLATFORM=offscreen ctest --output-on-failure -j "$jobs" --timeout 600
+QT_QPA_PLATFORM=offscreen ctest --output-on-failure -j "$test_jobs" --timeout 600
