@@ -20,7 +20,10 @@ public:
 
 protected:
     bool eventFilter(QObject* watched, QEvent* event) override {
-        if (event->type() != QEvent::KeyPress || !watched->isWidgetType() ||
+        // The receiver first: a transfer's completion, posted from its worker
+        // to an object that is no widget, is not touched before its handler
+        // takes it over from that thread.
+        if (!watched->isWidgetType() || event->type() != QEvent::KeyPress ||
             static_cast<QWidget*>(watched)->window() != m_pWindow)
             return false;
         const auto* key = static_cast<QKeyEvent*>(event);
