@@ -15,12 +15,9 @@ constexpr const char* COLUMN_NAMES[PLAN_COLUMN_COUNT] = {
     "name", "location", "speed",   "databits",    "parity", "stopbits",
     "flow", "alarms",   "mail_to", "mail_server", "model"};
 
-// Longest text cell: far beyond any name a device keeps, short of a line
-// that would fill its file.
+// Longest cell: far beyond any name a device keeps, short of a line that
+// would fill its file (the other columns' values stay far below it).
 constexpr std::size_t PLAN_MAX_TEXT = 255;
-// Any cell: the bound of the text cells, which every other column's values
-// stay far below.
-constexpr std::size_t PLAN_MAX_CELL = PLAN_MAX_TEXT;
 
 constexpr const char* SPEEDS[] = {"110",   "300",   "600",    "1200",   "2400",
                                   "4800",  "9600",  "14400",  "19200",  "38400",
@@ -107,7 +104,7 @@ std::string CheckCell(int column, std::string& value) {
             return "'" + value + "' is not a model code (0 to 65535)";
         return {};
     default:
-        return GetRefusalText(CheckFileValue(value, PLAN_MAX_TEXT));
+        return {}; // text: the rules of every cell
     }
 }
 
@@ -269,7 +266,7 @@ bool ParseFleetPlan(std::string_view text, std::vector<PLAN_ROW>& rows, std::str
                 continue;
             }
             // No cell may change the file's structure, whatever its column.
-            if (const std::string why = GetRefusalText(CheckFileValue(value, PLAN_MAX_CELL));
+            if (const std::string why = GetRefusalText(CheckFileValue(value, PLAN_MAX_TEXT));
                 !why.empty()) {
                 error = Where(row, column) + why;
                 return false;
@@ -315,15 +312,13 @@ bool ParseFleetPlan(std::string_view text, std::vector<PLAN_ROW>& rows, std::str
     return true;
 }
 
-SEND_REFUSAL CheckPlannedNetwork(const PLAN_ROW& row, uint32_t deviceMask) {
-    if (!row.Has(PLAN_IP))
+SEND_REFUSAL CheckPlannedNetwork(const PLAN_ROW& row) {
+    // Without a mask the device's own holds, known once it is found.
+    if (!row.Has(PLAN_IP) || !row.Has(PLAN_MASK))
         return {};
-    uint32_t address = 0, mask = deviceMask, gateway = 0;
+    uint32_t address = 0, mask = 0, gateway = 0;
     ParseIpAddress(row.Get(PLAN_IP), address);
-    if (row.Has(PLAN_MASK))
-        ParseIpAddress(row.Get(PLAN_MASK), mask);
-    if (mask == 0)
-        return {}; // the device's own mask, known once it is found
+    ParseIpAddress(row.Get(PLAN_MASK), mask);
     if (row.Has(PLAN_GATEWAY))
         ParseIpAddress(row.Get(PLAN_GATEWAY), gateway);
     return CheckDeviceNetwork(address, mask, gateway);

@@ -70,10 +70,10 @@ bool ParseCsv(std::string_view text, std::vector<CSV_RECORD>& records, std::stri
 // refusal in error ("row 3 (line 4), column ip: ..."); rows is then empty.
 bool ParseFleetPlan(std::string_view text, std::vector<PLAN_ROW>& rows, std::string& error);
 
-// The row's address, mask and gateway by the wizard's network page's rules:
-// its mask, else deviceMask (the device's, once it is found; 0: not yet known,
-// and then only the address and mask alone were checked).
-SEND_REFUSAL CheckPlannedNetwork(const PLAN_ROW& row, uint32_t deviceMask = 0);
+// The row's address, mask and gateway together by the wizard's network page's
+// rules, when it plans an address and a mask (without a mask, the device's
+// own is checked once the device is found).
+SEND_REFUSAL CheckPlannedNetwork(const PLAN_ROW& row);
 // No row plans one of the PC's own addresses (pc, network order); false with
 // the row and its words in error.
 bool CheckPlanAgainstPc(const std::vector<PLAN_ROW>& rows, const std::vector<uint32_t>& pc,

@@ -291,11 +291,6 @@ void CFleetProvision::RunDevice(std::size_t index, const SCANNED& scanned) {
         Fail(report, FLEET_STEP_SCAN, 0, GetRefusalText(twin));
         return;
     }
-    // Two devices that answer with one MAC: neither is touched.
-    if (const SEND_REFUSAL twin = CheckOneDevicePerMac(found); twin.IsRefused()) {
-        Fail(report, FLEET_STEP_SCAN, 0, GetRefusalText(twin));
-        return;
-    }
     const FLEET_SECRET* secret = m_passwords.Find(row.MacText());
     const std::string access = m_passwords.AccessPassword(row.MacText());
     const std::optional<std::string> newPassword =

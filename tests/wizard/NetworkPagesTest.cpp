@@ -214,10 +214,9 @@ TEST_F(NetworkPagesTest, AddressesNoDeviceCanUseAreRefusedWithTheReason) {
     };
     for (const SEND_RULE_CASE& c : SendRuleCases()) {
         SCOPED_TRACE(std::string(c.address) + " " + c.mask + " " + c.gateway);
-        if (!c.key)
-            continue; // allowed: below, with the page left
         ui.boxes.clear();
         Goto(PAGE_STEP6);
+        const std::string answered = sheet.m_answers.m_network.m_strIPAddress;
         SetIp(PAGE_STEP6, IDC_WIZ6_IP_INDIRIZZO, c.address);
         SetIp(PAGE_STEP6, IDC_WIZ6_IP_SUBNET_MASK, c.mask);
         if (*c.gateway)
@@ -225,30 +224,19 @@ TEST_F(NetworkPagesTest, AddressesNoDeviceCanUseAreRefusedWithTheReason) {
         else
             Ip(PAGE_STEP6, IDC_WIZ6_IP_GATEWAY)->ClearAddress();
         Next();
+        if (!c.key) {
+            EXPECT_TRUE(ui.boxes.empty());
+            EXPECT_EQ(Active(), PAGE_STEP6_7);
+            EXPECT_EQ(sheet.m_answers.m_network.m_strIPAddress, c.address);
+            continue;
+        }
         EXPECT_EQ(Active(), PAGE_STEP6);
         ASSERT_EQ(ui.boxes.size(), 1u);
         EXPECT_EQ(ui.boxes[0].strText.toStdString(),
                   FormatTextTemplate(LoadText(c.key).toStdString(), c.values));
         EXPECT_EQ(ui.boxes[0].strCaption, LoadText(IDS_WIZ6_LBL_ATTENZIONE));
         EXPECT_TRUE(Ip(PAGE_STEP6, focusOf(c.field))->isAncestorOf(QApplication::focusWidget()));
-        EXPECT_EQ(sheet.m_answers.m_network.m_strIPAddress, "");
-    }
-    for (const SEND_RULE_CASE& c : SendRuleCases()) {
-        if (c.key)
-            continue;
-        SCOPED_TRACE(c.address);
-        ui.boxes.clear();
-        Goto(PAGE_STEP6);
-        SetIp(PAGE_STEP6, IDC_WIZ6_IP_INDIRIZZO, c.address);
-        SetIp(PAGE_STEP6, IDC_WIZ6_IP_SUBNET_MASK, c.mask);
-        if (*c.gateway)
-            SetIp(PAGE_STEP6, IDC_WIZ6_IP_GATEWAY, c.gateway);
-        else
-            Ip(PAGE_STEP6, IDC_WIZ6_IP_GATEWAY)->ClearAddress();
-        Next();
-        EXPECT_TRUE(ui.boxes.empty());
-        EXPECT_EQ(Active(), PAGE_STEP6_7);
-        EXPECT_EQ(sheet.m_answers.m_network.m_strIPAddress, c.address);
+        EXPECT_EQ(sheet.m_answers.m_network.m_strIPAddress, answered);
     }
 
     // Typed as 300, shown as 255 by the control.
