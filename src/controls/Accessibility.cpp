@@ -9,6 +9,7 @@
 #include <QLineEdit>
 #include <QPointer>
 #include <QStyle>
+#include <QTimer>
 #include <vector>
 
 namespace {
@@ -170,16 +171,17 @@ public:
 };
 
 // What a screen reader hears when told something: a notification whose name
-// is the text. Each holds its text until it is used again, so that a
-// reader that asks late still gets the text it was told.
+// is the text. A window of its own, off the screen and never active, so that
+// the reader says the text alone, not the whole dialog around it first.
 class CNotice : public QWidget {
 public:
-    explicit CNotice(QWidget* parent) : QWidget(parent) {
+    CNotice()
+        : QWidget(nullptr, Qt::Tool | Qt::FramelessWindowHint | Qt::WindowDoesNotAcceptFocus |
+                               Qt::WindowTransparentForInput) {
         setProperty(READING_PROPERTY, READING_NOTICE);
+        setAttribute(Qt::WA_ShowWithoutActivating);
         setFocusPolicy(Qt::NoFocus);
-        setAttribute(Qt::WA_TransparentForMouseEvents);
-        setGeometry(0, 0, 1, 1);
-        hide();
+        setGeometry(-10, -10, 1, 1);
     }
 };
 
@@ -245,22 +247,25 @@ void InstallAccessibility() {
 void Announce(QWidget* anchor, const QString& text) {
     if (!anchor || text.isEmpty() || !QAccessible::isActive())
         return;
-    QWidget* window = anchor->window();
     // A reader asks for a notice's text when it gets to the event, which may
     // be seconds later under load: a notice is used again only after many
     // others, so that each is still read with its own text.
-    constexpr int NOTICE_COUNT = 32;
-    std::vector<CNotice*> notices;
-    for (QObject* child : window->children())
-        if (child->property(READING_PROPERTY).toInt() == READING_NOTICE)
-            notices.push_back(static_cast<CNotice*>(child));
-    const int nNext = window->property("ipbNextNotice").toInt() % NOTICE_COUNT;
-    window->setProperty("ipbNextNotice", nNext + 1);
-    CNotice* notice =
-        nNext < static_cast<int>(notices.size()) ? notices[nNext] : new CNotice(window);
-    notice->hide();
+    constexpr size_t NOTICE_COUNT = 32;
+    static std::vector<QPointer<CNotice>> notices;
+    static size_t nNext = 0;
+    if (notices.size() < NOTICE_COUNT)
+        notices.resize(NOTICE_COUNT);
+    QPointer<CNotice>& notice = notices[nNext];
+    nNext = (nNext + 1) % NOTICE_COUNT;
+    if (!notice) {
+        notice = new CNotice();
+        // Gone with the window it speaks for.
+        QObject::connect(anchor->window(), &QObject::destroyed, notice, &QObject::deleteLater);
+    }
     notice->setAccessibleName(text);
     notice->show();
+    // Shown is what is told; hidden again at once, it never stays on screen.
+    QTimer::singleShot(0, notice, [n = notice.data()] { n->hide(); });
 }
 
 void MakeNamedPane(QWidget* pane) {
