@@ -19,6 +19,15 @@ enum DeviceListColumn : int {
     DEVICE_COLUMN_COUNT = 6,
 };
 
+// A row's state image, by its index (DEVICE_IMAGE_CROSS or _TICK), in the
+// first column under this role.
+inline constexpr int DEVICE_IMAGE_ROLE = Qt::UserRole + 1;
+// What the list's owner gives a screen reader to say of a row, as properties
+// of the list: the state images' texts by index (QStringList) and the row's
+// position ("row %s of %s").
+inline constexpr char DEVICE_STATE_TEXTS_PROPERTY[] = "ipbStateTexts";
+inline constexpr char DEVICE_ROW_TEXT_PROPERTY[] = "ipbRowText";
+
 class CDeviceListItem : public QTreeWidgetItem {
 public:
     explicit CDeviceListItem(std::shared_ptr<CNodrix> item)
@@ -27,6 +36,9 @@ public:
     // The address columns sort as numbers (first octet most significant),
     // the others by their text.
     bool operator<(const QTreeWidgetItem& other) const override;
+    // A cell is read with its column's heading; the first also with the
+    // row's state and position, as they are now.
+    QVariant data(int column, int role) const override;
 
     // The transfer object of a row of the device list, or none.
     static std::shared_ptr<CNodrix> ItemOf(const QTreeWidgetItem* row) {

@@ -305,6 +305,7 @@ CDeviceListItem* CWinEtherCfgDlg::MakeRowItem(const DEVICE_LIST_ROW& row,
     rowItem->setText(DEVICE_COLUMN_MASK, QString::fromStdString(FormatIpAddress(record.netMask)));
     rowItem->setText(DEVICE_COLUMN_INTERFACE, QString::fromStdString(record.receivedOn.strName));
     rowItem->setIcon(DEVICE_COLUMN_NAME, images[row.image]);
+    rowItem->setData(DEVICE_COLUMN_NAME, DEVICE_IMAGE_ROLE, row.image);
     return rowItem;
 }
 

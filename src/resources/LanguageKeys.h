@@ -367,6 +367,10 @@ inline constexpr char IDS_WIZ10_LBL_TAMPLATE_FILE_ALLARMI[] = "IDS_WIZ10_LBL_TAM
 inline constexpr char IDS_WIZ10_LBL_FILTRO_TESTO[] = "IDS_WIZ10_LBL_FILTRO_TESTO";
 inline constexpr char IDS_WIZ2_LBL_VERIFICA_DISPOSITIVO[] = "IDS_WIZ2_LBL_VERIFICA_DISPOSITIVO";
 inline constexpr char IDS_WIZ2_LBL_LETTURA_CONFIGURAZIONE[] = "IDS_WIZ2_LBL_LETTURA_CONFIGURAZIONE";
+// What a screen reader says of a row of the device list: its state image, its place.
+inline constexpr char IDS_WIZ2_LBL_STATO_NON_PRONTO[] = "IDS_WIZ2_LBL_STATO_NON_PRONTO";
+inline constexpr char IDS_WIZ2_LBL_STATO_PRONTO[] = "IDS_WIZ2_LBL_STATO_PRONTO";
+inline constexpr char IDS_WIZ2_LBL_RIGA[] = "IDS_WIZ2_LBL_RIGA";
 // Every key above, in the order of this file.
 inline constexpr const char* LANGUAGE_KEYS[] = {
     IDS_TITOLO_NOMEAPP,
@@ -622,4 +626,7 @@ inline constexpr const char* LANGUAGE_KEYS[] = {
     IDS_WIZ10_LBL_FILTRO_TESTO,
     IDS_WIZ2_LBL_VERIFICA_DISPOSITIVO,
     IDS_WIZ2_LBL_LETTURA_CONFIGURAZIONE,
+    IDS_WIZ2_LBL_STATO_NON_PRONTO,
+    IDS_WIZ2_LBL_STATO_PRONTO,
+    IDS_WIZ2_LBL_RIGA,
 };

@@ -148,7 +148,9 @@ def walk(speech, stored):
     speech.wait(["100 percent"], 30, "the scan's end")
     speech.settle()
     keys("Down", "Down", "Down")
-    speech.wait([DEVICE], 30, "the back-office row")
+    # A row with its columns' headings, its state and its place.
+    speech.wait(["Device: ", "ready, row 3 of 3", "IP address: " + DEVICE, "MAC address: "],
+                30, "the back-office row")
     speech.settle()
 
     keys("Return")
@@ -291,13 +293,19 @@ def inside(args):
         shutil.copytree(args.devices, devices)
 
         log = DebugLog(os.path.join(work, "orca.log"))
-        start(["orca", "--disable", "braille", "--debug-file", log.name], env=env,
-              stdin=subprocess.DEVNULL, stdout=subprocess.DEVNULL,
-              stderr=open(os.path.join(work, "orca.err"), "w"))
+        # Orca refuses to start while another Orca of the same user runs
+        # (another test run on this machine): a process namespace of its own
+        # shows it none.
+        err = os.path.join(work, "orca.err")
+        orca = start(["unshare", "--pid", "--fork", "--mount-proc", "orca", "--disable",
+                      "braille", "--debug-file", log.name], env=env, stdin=subprocess.DEVNULL,
+                     stdout=open(err, "w"), stderr=subprocess.STDOUT)
         end = time.monotonic() + 60
         while "ORCA: Starting registry" not in log.text():
-            if time.monotonic() > end:
-                skip("Orca did not start (see %s)" % os.path.join(work, "orca.err"))
+            if orca.poll() is not None or time.monotonic() > end:
+                with open(err, errors="replace") as f:
+                    said = f.read().strip()
+                skip("Orca did not start: %s" % (said.splitlines()[-1] if said else err))
             time.sleep(0.2)
 
         start([args.sim, "--file", "devices.ini", "--quiet", "--restart-ms", "1000"],

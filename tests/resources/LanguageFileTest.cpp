@@ -173,6 +173,9 @@ const char* const kAddedKeys[] = {
     IDS_WIZ10_LBL_FILTRO_TESTO,
     IDS_WIZ2_LBL_VERIFICA_DISPOSITIVO,
     IDS_WIZ2_LBL_LETTURA_CONFIGURAZIONE,
+    IDS_WIZ2_LBL_STATO_NON_PRONTO,
+    IDS_WIZ2_LBL_STATO_PRONTO,
+    IDS_WIZ2_LBL_RIGA,
 };
 
 TEST(LanguageFile, KeyConstantsAreTheProgramsKeysOnceEach) {
@@ -287,6 +290,7 @@ TEST(LanguageFile, TemplatesTakeTheirValues) {
             {IDS_WIZ11_LBL_ATTESA_RIAVVIO, 2},
             {IDS_WIZ2_LBL_VERIFICA_DISPOSITIVO, 2},
             {IDS_WIZ2_LBL_LETTURA_CONFIGURAZIONE, 2},
+            {IDS_WIZ2_LBL_RIGA, 2},
             {IDS_WIZ10_LBL_TAMPLATE_FILE_ALLARMI, 3}};
         for (const auto& [key, n] : applyValues) {
             EXPECT_EQ(Count(Text(section, key.c_str()), "%s"), n) << key;

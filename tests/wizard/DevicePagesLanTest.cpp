@@ -207,7 +207,7 @@ TEST_F(DevicePagesList, FirstScanFillsTheListAndSelectsTheFirstRow) {
     EXPECT_EQ(Step2a()->m_nSelIndex, 2);
 
     // Screen readers find the list by the page's title and read each row's
-    // three columns.
+    // columns with their headings, the first with the row's state and place.
     EXPECT_EQ(List()->accessibleName(), LoadText(IDS_WIZ2_INTESTAZIONE_TITOLO));
     EXPECT_EQ(List()->objectName(), QString::number(IDC_WIZ2_LST_DISPOSITIVI));
     QAccessibleInterface* iface = QAccessible::queryAccessibleInterface(List());
@@ -217,7 +217,17 @@ TEST_F(DevicePagesList, FirstScanFillsTheListAndSelectsTheFirstRow) {
     for (int c = 0; c < 3; ++c)
         if (QAccessibleInterface* cell = iface->tableInterface()->cellAt(1, c))
             cells << cell->text(QAccessible::Name);
-    EXPECT_EQ(cells, (QStringList{DEVICE_LIST_NAME, "192.0.2.30", "02:00:00:00:00:02"}));
+    const QString place =
+        LoadText(IDS_WIZ2_LBL_RIGA)
+            .replace(LoadText(IDS_WIZ2_LBL_RIGA).indexOf("%s"), 2, "2")
+            .replace(QStringLiteral("%s"), QString::number(List()->topLevelItemCount()));
+    EXPECT_EQ(cells,
+              (QStringList{LoadText(IDS_WIZ2_INTESTAZIONE_DISPOSITIVO) + ": " + DEVICE_LIST_NAME +
+                               ", " + LoadText(IDS_WIZ2_LBL_STATO_PRONTO) + ", " + place,
+                           LoadText(IDS_WIZ2_INTESTAZIONE_INDIRIZZO_IP) + ": 192.0.2.30",
+                           LoadText(IDS_WIZ2_INTESTAZIONE_MAC_ADDRESS) + ": 02:00:00:00:00:02"}));
+    // What the rows show is untouched.
+    EXPECT_EQ(List()->topLevelItem(1)->text(1), "192.0.2.30");
 }
 
 // With a desktop font half as large again, the rows' state icons grow as

@@ -168,6 +168,11 @@ void CWizardIPBufferStepSelezionaDispositivoStep2a::LoadTexts() {
     FitColumns();
     // The list has no label of its own: the page's title names it.
     m_pList->setAccessibleName(LoadText(IDS_WIZ2_INTESTAZIONE_TITOLO));
+    // What a screen reader says of a row besides its cells (by image index).
+    m_pList->setProperty(
+        DEVICE_STATE_TEXTS_PROPERTY,
+        QStringList{LoadText(IDS_WIZ2_LBL_STATO_NON_PRONTO), LoadText(IDS_WIZ2_LBL_STATO_PRONTO)});
+    m_pList->setProperty(DEVICE_ROW_TEXT_PROPERTY, LoadText(IDS_WIZ2_LBL_RIGA));
 }
 
 QIcon CWizardIPBufferStepSelezionaDispositivoStep2a::GetRowImage(int nImage) const {
