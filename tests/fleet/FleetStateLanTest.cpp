@@ -128,9 +128,21 @@ TEST_F(FleetLan, RunLockOneRunAtATimePerPlanAndStateFile) {
     for (int i = 0; i < 2000 && !std::filesystem::exists(plan + ".state"); ++i)
         std::this_thread::sleep_for(10ms);
     kill(first, SIGSTOP);
-    // What it sent before it stopped has been answered and logged by now.
-    std::this_thread::sleep_for(300ms);
-    const std::size_t before = m_sim.Log().size();
+    // What it asked before it stopped is still answered and logged (its slow
+    // download 2.5 s late): the log settles first, for 3 s, 15 s at most.
+    // Under Wine the Windows program is not held: the others try while its
+    // slow download still holds the plan.
+    std::size_t before = m_sim.Log().size();
+    const auto settleEnd = std::chrono::steady_clock::now() + 15s;
+    for (auto quietSince = std::chrono::steady_clock::now();
+         CliIsTheBuiltOne() && std::chrono::steady_clock::now() - quietSince < 3s &&
+         std::chrono::steady_clock::now() < settleEnd;) {
+        std::this_thread::sleep_for(100ms);
+        if (const std::size_t now = m_sim.Log().size(); now != before) {
+            before = now;
+            quietSince = std::chrono::steady_clock::now();
+        }
+    }
     // The holder by its process number: under Wine the Windows program's own,
     // which this test cannot know.
     const std::string process = "(ipbuffer-cli provision, process " +
@@ -216,13 +228,20 @@ TEST_F(FleetLan, MessagesSayWhatHappenedAndShowNoRawControlCharacters) {
     // where LC_ALL wins).
     struct ENGLISH {
         explicit ENGLISH(const std::string& folder) {
+            if (const char* old = std::getenv("LC_MESSAGES"))
+                m_strMessages = old;
             setenv("XDG_CONFIG_HOME", folder.c_str(), 1);
             setenv("LC_MESSAGES", "C", 1);
         }
         ~ENGLISH() {
             unsetenv("XDG_CONFIG_HOME");
-            unsetenv("LC_MESSAGES");
+            // The tests after this one expect the run's own language.
+            if (m_strMessages.empty())
+                unsetenv("LC_MESSAGES");
+            else
+                setenv("LC_MESSAGES", m_strMessages.c_str(), 1);
         }
+        std::string m_strMessages;
     } english(PathOf("config"));
     EXPECT_EQ(Cli("provision --sweeps 1 --dry-run " + Quote(PathOf("plan.csv"))), 1) << Err();
     const std::string out = Out();
