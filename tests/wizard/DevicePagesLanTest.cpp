@@ -38,6 +38,7 @@
 #include <gtest/gtest.h>
 
 #include <QElapsedTimer>
+#include <QTimer>
 
 #include <filesystem>
 #include <map>
@@ -786,6 +787,34 @@ TEST_F(DevicePagesAddress, CancelLeavesWhileTheDeviceIsTried) {
         m_pSheet.reset();
         m_sim.Stop();
     }
+}
+
+// A listed device whose address answers nothing: while its checks and pauses
+// run, the line names them and Cancel leaves at once; no warning follows and
+// the wizard does not go on with a default configuration.
+TEST_F(DevicePagesAddress, CancelLeavesDuringTheChecksOfASilentDevice) {
+    StartSim(Device(1, "203.0.113.5")); // routed out of the PC, never answered
+    OpenList();
+    ClickRow(Row("203.0.113.5"));
+    QString line;
+    bool bCancelOn = false;
+    QTimer::singleShot(TimingMs(3000), [&] {
+        line = GetDlgItemText(Step2a(), IDC_WIZ_LBL_TENTATIVO);
+        bCancelOn = Enabled(IDCANCEL);
+        Click(IDCANCEL); // the exit warning answered with leaving
+    });
+    QElapsedTimer clock;
+    clock.start();
+    Click(ID_WIZNEXT);
+    EXPECT_LT(clock.elapsed(), TimingMs(CWinEtherCfgDlg::LongestCheckMs()));
+    EXPECT_TRUE(bCancelOn);
+    EXPECT_EQ(line.toStdString(),
+              FormatTextTemplate(LoadText(IDS_WIZ2_LBL_VERIFICA_DISPOSITIVO).toStdString(),
+                                 {"203.0.113.5", "12"}));
+    EXPECT_EQ(m_pSheet->result(), IDCANCEL);
+    EXPECT_TRUE(m_ui.boxes.empty()) << BoxTexts()[0].toStdString();
+    EXPECT_EQ(m_pSheet->GetActiveIndex(), PAGE_STEP2A);
+    EXPECT_FALSE(m_pSheet->m_bDefaultConfig);
 }
 
 // The network page refuses an address that another device of the scan
