@@ -292,6 +292,21 @@ void EndPageChange() {
     }
 }
 
+void ReturnAfterDialog(QWidget* window) {
+    if (!window || !QAccessible::isActive())
+        return;
+    window = window->window();
+    if (!window->isVisible())
+        return;
+    window->activateWindow();
+    QTimer::singleShot(0, window, [] {
+        if (QWidget* focus = QApplication::focusWidget()) {
+            QAccessibleEvent event(focus, QAccessible::Focus);
+            QAccessible::updateAccessibility(&event);
+        }
+    });
+}
+
 bool IsPageChanging() {
     return s_bPageChanging;
 }

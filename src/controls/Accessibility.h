@@ -30,6 +30,11 @@ void BeginPageChange();
 void EndPageChange();
 bool IsPageChanging();
 
+// A modal dialog over window has ended: the window is made active again and
+// a screen reader told where its focus is (without a window manager nothing
+// gives the focus back, and the reader stays silent).
+void ReturnAfterDialog(QWidget* window);
+
 // A list whose current value a screen reader reads, and hears change:
 // editable, with a text part that cannot be typed into.
 void MakeListSpoken(QComboBox* box);

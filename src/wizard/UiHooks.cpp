@@ -1,5 +1,6 @@
 #include "wizard/UiHooks.h"
 
+#include "controls/Accessibility.h"
 #include <QDialog>
 #include <QFileDialog>
 #include <QGuiApplication>
@@ -78,7 +79,9 @@ int ShowMessageBox(QWidget* pParent, const QString& text, const QString& caption
         box.setStandardButtons(QMessageBox::Ok);
         break;
     }
-    switch (box.exec()) {
+    const int nButton = box.exec();
+    ReturnAfterDialog(pParent);
+    switch (nButton) {
     case QMessageBox::Cancel:
         return IDCANCEL;
     case QMessageBox::Retry:
@@ -97,7 +100,9 @@ int ShowMessageBox(QWidget* pParent, const QString& text, const QString& caption
 int RunModalDialog(QDialog& dlg) {
     if (g_modalHook)
         return g_modalHook(dlg);
-    return dlg.exec();
+    const int nResult = dlg.exec();
+    ReturnAfterDialog(dlg.parentWidget());
+    return nResult;
 }
 
 QString GetSaveFileNameQt(QWidget* pParent, const QString& caption, const QString& fileName,

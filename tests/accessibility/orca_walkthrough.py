@@ -25,6 +25,7 @@ import tty
 
 SKIP = 77
 PASSWORD = "Pellion7"
+NEW_PASSWORD = "Quartz42"  # typed into the change-password dialog, then cancelled
 # The back-office device's own values (scripts/run-devices/back-office.txt).
 NAME = "Back office buffer"
 LOCATION = "Second floor, room 12"
@@ -133,6 +134,21 @@ def type_text(text):
     subprocess.run(["xdotool", "type", "--delay", "80", text], check=True)
 
 
+def expect_masked(speech, password, where):
+    """Types password: each key is echoed by a mask, no character heard."""
+    type_text(password)
+    time.sleep(1)
+    typed = speech.settle()
+    # A character alone, or three in a row of the password, would tell it.
+    pieces = {password[i:i + 3].lower() for i in range(len(password) - 2)}
+    for line in typed:
+        if (len(line) == 1 and line in password) or any(p in line.lower() for p in pieces):
+            raise Failure("%s: a password character was spoken: %r (all: %r)" %
+                          (where, line, typed))
+    if len(typed) < len(password):
+        raise Failure("%s: typing the password was not echoed by a mask: %r" % (where, typed))
+
+
 def walk(speech, stored):
     """The configuration, page by page: keys, then what must be heard."""
     said = speech.wait(["Welcome to the Sarvik IP Buffer Setup Wizard", "Next > push button"],
@@ -157,14 +173,7 @@ def walk(speech, stored):
     speech.wait(["Device access.", DEVICE, "Access password: password text"], 20,
                 "password page on arrival: title, device, field")
     speech.settle()
-    type_text(PASSWORD)
-    time.sleep(1)
-    typed = speech.settle()
-    for line in typed:
-        if any(c in line for c in PASSWORD) or PASSWORD.lower() in line.lower():
-            raise Failure("a password character was spoken: %r (all: %r)" % (line, typed))
-    if len(typed) < len(PASSWORD):
-        raise Failure("typing the password was not echoed by a mask: %r" % typed)
+    expect_masked(speech, PASSWORD, "password page")
 
     keys("Return")
     speech.wait(["Device identity.", DEVICE, "System name: text"], 20,
@@ -172,6 +181,28 @@ def walk(speech, stored):
     speech.settle()
     keys("Tab")
     speech.wait(["Location: text"], 30, "identity page: the location")
+    speech.settle()
+    # The change-password dialog: what is typed is never heard either, and
+    # Cancel brings the reader back to the page.
+    keys("Tab", "Tab")
+    speech.wait(["Change..."], 30, "identity page: the password's button")
+    speech.settle()
+    keys("space")
+    speech.wait(["Do you want to change the password?", "Yes push button"], 30,
+                "the question before the change-password dialog")
+    speech.settle()
+    keys("Return")
+    speech.wait(["New password: password text"], 30, "change-password dialog on arrival")
+    speech.settle()
+    expect_masked(speech, NEW_PASSWORD, "change-password dialog")
+    keys("Tab", "Tab", "Tab")
+    speech.wait(["Cancel push button"], 30, "change-password dialog: Cancel")
+    speech.settle()
+    keys("space")
+    speech.wait(["Change..."], 30, "back on the identity page")
+    speech.settle()
+    keys("shift+Tab", "shift+Tab")
+    speech.wait(["Location: text"], 30, "identity page: back to the location")
     speech.settle()
 
     keys("Return")
