@@ -229,6 +229,14 @@ protected:
     }
 };
 
+// Tells a reader where the focus is, as if it had just moved there.
+void TellFocus() {
+    if (QWidget* focus = QApplication::focusWidget()) {
+        QAccessibleEvent event(focus, QAccessible::Focus);
+        QAccessible::updateAccessibility(&event);
+    }
+}
+
 CLiveWatcher* LiveWatcher() {
     static CLiveWatcher* watcher = new CLiveWatcher(qApp);
     return watcher;
@@ -284,12 +292,8 @@ void EndPageChange() {
     if (!s_bPageChanging)
         return;
     s_bPageChanging = false;
-    if (!QAccessible::isActive())
-        return;
-    if (QWidget* focus = QApplication::focusWidget()) {
-        QAccessibleEvent event(focus, QAccessible::Focus);
-        QAccessible::updateAccessibility(&event);
-    }
+    if (QAccessible::isActive())
+        TellFocus();
 }
 
 void ReturnAfterDialog(QWidget* window) {
@@ -299,12 +303,7 @@ void ReturnAfterDialog(QWidget* window) {
     if (!window->isVisible())
         return;
     window->activateWindow();
-    QTimer::singleShot(0, window, [] {
-        if (QWidget* focus = QApplication::focusWidget()) {
-            QAccessibleEvent event(focus, QAccessible::Focus);
-            QAccessible::updateAccessibility(&event);
-        }
-    });
+    QTimer::singleShot(0, window, [] { TellFocus(); });
 }
 
 bool IsPageChanging() {
