@@ -395,6 +395,9 @@ def main():
     # The session bus and the services it starts (the AT-SPI bus) see the
     # private folders too.
     status = subprocess.call(cmd, env=private_env(work))
+    # A failure keeps its folder (Orca's log) to be looked at.
+    if status == SKIP:
+        shutil.rmtree(work, ignore_errors=True)
     if status not in (0, SKIP, 1):
         print("FAIL: the test LAN or the session bus ended with %d" % status, flush=True)
     return status
