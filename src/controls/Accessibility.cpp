@@ -302,8 +302,15 @@ void ReturnAfterDialog(QWidget* window) {
     window = window->window();
     if (!window->isVisible())
         return;
-    window->activateWindow();
-    QTimer::singleShot(0, window, [] { TellFocus(); });
+    // Once the caller is done: a dialog it opened next keeps the focus.
+    QTimer::singleShot(0, window, [window] {
+        if (!window->isVisible())
+            return;
+        if (QWidget* modal = QApplication::activeModalWidget(); modal && modal != window)
+            return;
+        window->activateWindow();
+        TellFocus();
+    });
 }
 
 bool IsPageChanging() {
