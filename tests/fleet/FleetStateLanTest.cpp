@@ -325,6 +325,12 @@ TEST_F(FleetLan, DescriptorsManyDevicesUnderALowOpenFileLimit) {
 }
 
 TEST_F(FleetLan, DescriptorsNoneLeftIsSaidAsSuch) {
+#if defined(__SANITIZE_ADDRESS__) || defined(__SANITIZE_THREAD__)
+    // The sanitizer runtimes open files of their own while checking (the
+    // process's maps for a type check, their report file): with none left
+    // they report a false fault and then wait for ever.
+    GTEST_SKIP() << "no descriptor left is no state for the sanitizer runtimes";
+#endif
     StartSim(Device(1, "192.0.2.21"));
     uint32_t ip = 0;
     ASSERT_TRUE(ParseIpAddress("192.0.2.21", ip));
