@@ -61,10 +61,35 @@ CIPAddressCtrl::CIPAddressCtrl(QWidget* parent) : QWidget(parent) {
 }
 
 void CIPAddressCtrl::SetAccessibleBaseName(const QString& name) {
-    setAccessibleName(name);
-    for (int i = 0; i < FIELD_COUNT; ++i)
-        m_fields[i]->setAccessibleName(
-            QStringLiteral("%1, field %2 of %3").arg(name).arg(i + 1).arg(FIELD_COUNT));
+    m_strBaseName = name;
+    UpdateAccessibleNames();
+}
+
+QString CIPAddressCtrl::GetDottedText() const {
+    if (IsBlank())
+        return QString();
+    QStringList parts;
+    for (QLineEdit* edit : m_fields)
+        parts << edit->text();
+    return parts.join(QLatin1Char('.'));
+}
+
+void CIPAddressCtrl::UpdateAccessibleNames() {
+    // A screen reader reads the focused field: its name carries the whole
+    // address, so the user hears one value and still where the caret is.
+    const QString dotted = GetDottedText();
+    QString reading = m_strBaseName;
+    if (!dotted.isEmpty())
+        reading +=
+            (reading.endsWith(QLatin1Char(':')) ? QStringLiteral(" ") : QStringLiteral(": ")) +
+            dotted;
+    setAccessibleName(m_strBaseName);
+    for (int i = 0; i < FIELD_COUNT; ++i) {
+        const QString field =
+            QStringLiteral("%1, field %2 of %3").arg(reading).arg(i + 1).arg(FIELD_COUNT);
+        if (m_fields[i]->accessibleName() != field)
+            m_fields[i]->setAccessibleName(field);
+    }
 }
 
 QLineEdit* CIPAddressCtrl::GetFieldEdit(int field) const {
@@ -131,13 +156,17 @@ void CIPAddressCtrl::SetFieldTexts(int first, const QStringList& parts) {
         ConstrainField(first + k);
     }
     m_bUpdating = false;
-    if (changed)
+    if (changed) {
+        UpdateAccessibleNames();
         emit AddressChanged();
+    }
 }
 
 void CIPAddressCtrl::NotifyChanged() {
-    if (!m_bUpdating)
-        emit AddressChanged();
+    if (m_bUpdating)
+        return;
+    UpdateAccessibleNames();
+    emit AddressChanged();
 }
 
 void CIPAddressCtrl::ConstrainField(int field) {

@@ -36,8 +36,13 @@ public:
     // The value of one field, -1 when it is blank or field is out of range.
     int GetFieldValue(int field) const;
 
-    // Names the fields for assistive technology: "<name>, field N of 4".
+    // Names the control and its fields for assistive technology with the
+    // whole address: "<name>: 192.0.2.11" and "<name>: 192.0.2.11, field N
+    // of 4" (blank fields empty, no address while all are blank).
     void SetAccessibleBaseName(const QString& name);
+
+    // The fields joined by dots, empty while all are blank.
+    QString GetDottedText() const;
 
     QLineEdit* GetFieldEdit(int field) const;
 
@@ -62,8 +67,10 @@ private:
     void Paste(int field, const QString& text);
     void SetFieldTexts(int first, const QStringList& parts);
     void NotifyChanged();
+    void UpdateAccessibleNames();
 
     std::array<QLineEdit*, FIELD_COUNT> m_fields{};
+    QString m_strBaseName;
     bool m_bUpdating = false;
     // The field the third digit moved on to, until the next key or focus move.
     int m_iMovedOnTo = -1;

@@ -211,8 +211,9 @@ def walk(speech, stored):
     speech.settle()
 
     keys("Return")
-    speech.wait(["Network configuration.", DEVICE, "IP address:"], 30,
-                "network page on arrival")
+    # The address is read whole with its label, then the field the caret is in.
+    speech.wait(["Network configuration.", DEVICE, "IP address: %s, field 4 of 4" % DEVICE], 30,
+                "network page on arrival: the whole address")
     speech.settle()
 
     keys("Return")

@@ -1,5 +1,6 @@
 #include "controls/IPAddressCtrl.h"
 
+#include <QAccessible>
 #include <QApplication>
 #include <QClipboard>
 #include <QLineEdit>
@@ -327,6 +328,32 @@ TEST_F(IPAddressCtrlTest, FieldsHaveAccessibleNames) {
     for (int i = 0; i < CIPAddressCtrl::FIELD_COUNT; ++i)
         EXPECT_EQ(m_ctrl->GetFieldEdit(i)->accessibleName(),
                   QString("Subnet mask, field %1 of 4").arg(i + 1));
+}
+
+TEST_F(IPAddressCtrlTest, EachFieldIsReadWithTheWholeAddress) {
+    // What a screen reader gets from the focused field, as the user types:
+    // the label and the whole dotted address, then the field's position.
+    m_ctrl->SetAccessibleBaseName("Subnet mask:");
+    struct Case {
+        const char* keys;
+        const char* name;
+    } cases[] = {
+        {"255.", "Subnet mask: 255..., field 2 of 4"},
+        {"255.255.0", "Subnet mask: 255.255.255.0, field 4 of 4"},
+        {"<BS><BS>", "Subnet mask: 255.255.255., field 3 of 4"},
+    };
+    for (const Case& c : cases) {
+        Type(c.keys);
+        QAccessibleInterface* focused =
+            QAccessible::queryAccessibleInterface(QApplication::focusWidget());
+        ASSERT_NE(focused, nullptr);
+        EXPECT_EQ(focused->text(QAccessible::Name), c.name) << c.keys;
+    }
+    m_ctrl->SetAddress(0xC0000201u); // 192.0.2.1 set by a page
+    EXPECT_EQ(m_ctrl->GetFieldEdit(0)->accessibleName(), "Subnet mask: 192.0.2.1, field 1 of 4");
+    m_ctrl->ClearAddress();
+    EXPECT_EQ(m_ctrl->GetFieldEdit(2)->accessibleName(), "Subnet mask:, field 3 of 4");
+    EXPECT_EQ(m_ctrl->accessibleName(), "Subnet mask:");
 }
 
 } // namespace
