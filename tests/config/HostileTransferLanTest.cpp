@@ -291,8 +291,10 @@ TEST_F(HostileTransferLan, BodyCapHoldsToTheByteInEveryFraming) {
                 << item->GetError();
             ExpectWorkingCopyUntouched();
         }
+        // The device may still be sending the body it holds by reference,
+        // which goes with this round.
+        m_device.Stop();
     }
-    m_device.Stop();
 }
 
 TEST_F(HostileTransferLan, UploadBeyondTheCapSendsNothing) {
