@@ -3,6 +3,7 @@
 #include "fleet/FleetFiles.h"
 
 #include "app/Settings.h"
+#include "config/SendRules.h"
 #include "discovery/DeviceFormats.h"
 
 #include <vector>
@@ -10,9 +11,9 @@
 namespace {
 
 constexpr std::size_t SECRET_FILE_MAX_BYTES = 1024 * 1024;
-// The device keeps passwords in its file, whose values cannot hold these.
+// The device keeps passwords in its file: the rules of a value of the file.
 bool IsUsablePassword(const std::string& p) {
-    return !p.empty() && p.size() <= 255 && p.find('\'') == std::string::npos;
+    return !p.empty() && !CheckFileValue(p, 255).IsRefused();
 }
 
 } // namespace
@@ -68,7 +69,9 @@ bool CFleetPasswords::Parse(std::string_view text, std::string& error) {
             secret.newPassword = words[2];
         if (!IsUsablePassword(secret.strAccess) ||
             (secret.newPassword && !IsUsablePassword(*secret.newPassword))) {
-            error = where + "a password may hold no apostrophe (') and at most 255 characters";
+            error = where +
+                    "a password may hold no apostrophe ('), no control character and at most 255 "
+                    "characters";
             return false;
         }
         if (!m_secrets.emplace(FormatPhysicalAddress(record), std::move(secret)).second) {

@@ -207,7 +207,9 @@ TEST_F(FleetFiles, PasswordFileMustBePrivateAndWellFormed) {
 
     for (const char* bad :
          {"00:0A:1B:2C:3D:4E\n", "nonsense pw\n", "00:0A:1B:2C:3D:4E a b c\n",
-          "00:0A:1B:2C:3D:4E it's\n", "00:0A:1B:2C:3D:4E a\n00-0A-1B-2C-3D-4E b\n"}) {
+          "00:0A:1B:2C:3D:4E it's\n", "00:0A:1B:2C:3D:4E a\n00-0A-1B-2C-3D-4E b\n",
+          // A control character would change the device's file (a CR a line).
+          "00:0A:1B:2C:3D:4E first new\x01pw\n", "00:0A:1B:2C:3D:4E fi\rrst\n"}) {
         SCOPED_TRACE(bad);
         EXPECT_FALSE(passwords.Parse(bad, error));
         // The line is named, its secret text never repeated.

@@ -1,6 +1,6 @@
 // The password file of the fleet commands. Properties: a refusal names the
 // line and a fixed reason, never the file's text (it holds passwords); a
-// password taken holds no blank, line break or apostrophe and at most 255
+// password taken holds no blank, control character or apostrophe and at most 255
 // characters; comment lines and a line added for another device change
 // nothing else.
 //
@@ -14,7 +14,7 @@ namespace {
 constexpr const char* REASONS[] = {
     "does not start with a MAC address",
     "needs MAC, access password and at most a new password",
-    "a password may hold no apostrophe (') and at most 255 characters",
+    "a password may hold no apostrophe ('), no control character and at most 255 characters",
 };
 
 bool IsFixedRefusal(const std::string& error) {
@@ -36,6 +36,8 @@ bool IsFixedRefusal(const std::string& error) {
 void CheckPassword(const std::string& p) {
     FUZZ_CHECK(!p.empty() && p.size() <= 255);
     FUZZ_CHECK(p.find_first_of(" \t\n'") == std::string::npos, "'%s'", p.c_str());
+    for (const char c : p)
+        FUZZ_CHECK(static_cast<unsigned char>(c) >= 0x20 && c != 0x7F, "'%s'", p.c_str());
 }
 
 } // namespace
