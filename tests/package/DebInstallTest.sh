@@ -25,9 +25,9 @@ skip() {
 [ "$(id -u)" -eq 0 ] || skip "installing into a fresh root needs root"
 # The fresh root gets a /proc of its own in private mount and process
 # namespaces. unshare makes the mounts it copies private, which it cannot do
-# where / is not a mount point; there (a plain chroot) the kernel refuses a
-# user namespace too, whose mounts would not reach the outside either, and a
-# /proc mounted without either would appear in the mount namespace outside.
+# where / is not a mount point. There (a plain chroot) the kernel also refuses
+# a user namespace, in which the copied mounts would pass nothing outside,
+# and a /proc mounted without either would appear outside the chroot too.
 if ! mountpoint -q /; then
     skip "/ is not a mount point (a plain chroot): the fresh root's /proc needs a private" \
         "mount namespace, which unshare cannot give here (it cannot change the root's mount" \
