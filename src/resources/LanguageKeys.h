@@ -371,6 +371,7 @@ inline constexpr char IDS_WIZ2_LBL_LETTURA_CONFIGURAZIONE[] = "IDS_WIZ2_LBL_LETT
 inline constexpr char IDS_WIZ2_LBL_STATO_NON_PRONTO[] = "IDS_WIZ2_LBL_STATO_NON_PRONTO";
 inline constexpr char IDS_WIZ2_LBL_STATO_PRONTO[] = "IDS_WIZ2_LBL_STATO_PRONTO";
 inline constexpr char IDS_WIZ2_LBL_RIGA[] = "IDS_WIZ2_LBL_RIGA";
+inline constexpr char IDS_WIZ4_CMD_MODIFICA_DESCRIZIONE[] = "IDS_WIZ4_CMD_MODIFICA_DESCRIZIONE";
 // Every key above, in the order of this file.
 inline constexpr const char* LANGUAGE_KEYS[] = {
     IDS_TITOLO_NOMEAPP,
@@ -629,4 +630,5 @@ inline constexpr const char* LANGUAGE_KEYS[] = {
     IDS_WIZ2_LBL_STATO_NON_PRONTO,
     IDS_WIZ2_LBL_STATO_PRONTO,
     IDS_WIZ2_LBL_RIGA,
+    IDS_WIZ4_CMD_MODIFICA_DESCRIZIONE,
 };

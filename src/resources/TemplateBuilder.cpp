@@ -273,6 +273,19 @@ void SortTabOrder(QWidget* w) {
         QWidget::setTabOrder(chain[i - 1], chain[i]);
 }
 
+// In a group of choices only the chosen one is a Tab stop, so that Tab
+// lands on what is selected; the arrows move within the group.
+void KeepCheckedAsTabStop(QButtonGroup* group) {
+    const auto update = [group] {
+        QAbstractButton* checked = group->checkedButton();
+        for (QAbstractButton* button : group->buttons())
+            button->setFocusPolicy(!checked || button == checked ? Qt::StrongFocus
+                                                                 : Qt::ClickFocus);
+    };
+    QObject::connect(group, &QButtonGroup::buttonToggled, group, update);
+    update();
+}
+
 } // namespace
 
 QString TextWithoutMnemonic(QString text) {
@@ -416,6 +429,9 @@ DialogUnits BuildFromTemplate(QWidget* w, int nTemplateId) {
                     SetLabelledText(target, LabelReading(label));
                 }
     SortTabOrder(w);
+    for (QButtonGroup* group :
+         w->findChildren<QButtonGroup*>(QString(), Qt::FindDirectChildrenOnly))
+        KeepCheckedAsTabStop(group);
     return du;
 }
 

@@ -185,7 +185,8 @@ def walk(speech, stored):
     # The change-password dialog: what is typed is never heard either, and
     # Cancel brings the reader back to the page.
     keys("Tab", "Tab")
-    speech.wait(["Change..."], 30, "identity page: the password's button")
+    speech.wait(["Change...", "Changes the access password of the device"], 30,
+                "identity page: the password's button and what it changes")
     speech.settle()
     keys("space")
     speech.wait(["Do you want to change the password?", "Yes push button"], 30,
@@ -207,7 +208,8 @@ def walk(speech, stored):
 
     keys("Return")
     speech.wait(["Network parameters.", DEVICE, "Detect the network parameters automatically",
-                 "selected radio button"], 30, "network mode page on arrival")
+                 "selected radio button", "are taken from this computer's settings"], 30,
+                "network mode page on arrival: the choice with its explanation")
     speech.settle()
 
     keys("Return")

@@ -176,6 +176,7 @@ const char* const kAddedKeys[] = {
     IDS_WIZ2_LBL_STATO_NON_PRONTO,
     IDS_WIZ2_LBL_STATO_PRONTO,
     IDS_WIZ2_LBL_RIGA,
+    IDS_WIZ4_CMD_MODIFICA_DESCRIZIONE,
 };
 
 TEST(LanguageFile, KeyConstantsAreTheProgramsKeysOnceEach) {

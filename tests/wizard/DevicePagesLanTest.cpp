@@ -827,6 +827,11 @@ TEST_F(DevicePagesAddress, AnAddressOfAnotherScannedDeviceIsRefused) {
     ASSERT_TRUE(WaitForPage(PAGE_STEP4)) << m_sim.Log();
     Click(ID_WIZNEXT);
     ASSERT_EQ(m_pSheet->GetActiveIndex(), PAGE_STEP5);
+    // The automatic choice is read with the explanation under it.
+    EXPECT_EQ(QAccessible::queryAccessibleInterface(
+                  Page<CWizardPage>(PAGE_STEP5)->GetDlgItem(IDC_WIZ5_OPT_RILEVA_AUTOMATICAMENTE))
+                  ->text(QAccessible::Description),
+              LoadText(IDS_WIZ5_LBL_SPIEGAZIONE_RILEVAMENTO_AUTO));
     QTest::mouseClick(
         Page<CWizardPage>(PAGE_STEP5)->GetDlgItemAs<QRadioButton>(IDC_WIZ5_OPT_RILEVA_MANUALMENTE),
         Qt::LeftButton);
@@ -863,6 +868,9 @@ TEST_F(DevicePagesIdentity, PasswordChangeApostrophesAndRoutes) {
               TextWithoutMnemonic(LoadText(IDS_WIZ4_LBL_NOME_SISTEMA)));
     EXPECT_EQ(Edit(PAGE_STEP4, IDC_WIZ4_EDT_NOME)->maxLength(), 64);
     QPushButton* change = page->GetDlgItemAs<QPushButton>(IDC_WIZ4_CMD_MODIFICA);
+    // "Change..." tells a screen reader what it changes.
+    EXPECT_EQ(QAccessible::queryAccessibleInterface(change)->text(QAccessible::Description),
+              LoadText(IDS_WIZ4_CMD_MODIFICA_DESCRIZIONE));
 
     // No to the warning: nothing happens.
     m_ui.nBoxAnswer = IDNO;

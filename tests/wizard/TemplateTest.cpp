@@ -147,6 +147,27 @@ TEST(TemplateBuilderTest, RadioButtonsOfAGroupExcludeEachOther) {
     EXPECT_FALSE(lan->isChecked());
 }
 
+TEST(TemplateBuilderTest, TabLandsOnTheSelectedChoiceOfAGroup) {
+    QWidget w;
+    BuildFromTemplate(&w, IDD_WIZ1_SELEZIONE_COLLEGAMENTO);
+    auto* before = new QLineEdit(&w); // the control Tab comes from
+    w.show();
+    QApplication::setActiveWindow(&w);
+    ASSERT_TRUE(QTest::qWaitForWindowActive(&w));
+    auto* direct = GetDlgItemAs<QRadioButton>(&w, IDC_WIZ1_OPT_DIRETTO);
+    auto* remote = GetDlgItemAs<QRadioButton>(&w, IDC_WIZ1_OPT_NON_LAN);
+    remote->setChecked(true);
+    before->setFocus();
+    QTest::keyClick(before, Qt::Key_Tab);
+    EXPECT_EQ(QApplication::focusWidget(), remote);
+    // Up chooses the one above, which is then the stop.
+    QTest::keyClick(remote, Qt::Key_Up);
+    ASSERT_TRUE(direct->isChecked());
+    before->setFocus();
+    QTest::keyClick(before, Qt::Key_Tab);
+    EXPECT_EQ(QApplication::focusWidget(), direct);
+}
+
 TEST(TemplateBuilderTest, TextsNameTheControlsAndTheirLabelledControls) {
     QWidget w;
     BuildFromTemplate(&w, IDD_INSERIMENTOPASSWORD);

@@ -69,6 +69,9 @@ void CWizardIPBufferGestioneDelDispositiviStep4::LoadTexts() {
     SetItemText(IDC_WIZ4_LBL_UBICAZIONE, IDS_WIZ4_LBL_UBICAZIONE);
     SetItemText(IDC_WIZ4_LBL_PASSWORD, IDS_WIZ4_LBL_PASSWORD);
     SetItemText(IDC_WIZ4_CMD_MODIFICA, IDS_WIZ4_CMD_MODIFICA);
+    // "Change..." alone does not say what it changes.
+    GetDlgItem(IDC_WIZ4_CMD_MODIFICA)
+        ->setAccessibleDescription(LoadText(IDS_WIZ4_CMD_MODIFICA_DESCRIZIONE));
 }
 
 // The field never shows the password itself.

@@ -2,6 +2,7 @@
 
 #include "resources/LanguageKeys.h"
 #include "resources/TemplateBuilder.h"
+#include "wizard/Texts.h"
 #include "wizard/WizardConfigurazioneIPBuffer.h"
 
 #include <QRadioButton>
@@ -31,6 +32,9 @@ void CWizardIPBufferSceltaRilevazioneParametriStep5::LoadTexts() {
     SetItemText(IDC_WIZ5_OPT_RILEVA_AUTOMATICAMENTE, IDS_WIZ5_OPT_RILEVA_AUTOMATICAMENTE);
     SetItemText(IDC_WIZ5_LBL_SPIEGAZIONE, IDS_WIZ5_LBL_SPIEGAZIONE_RILEVAMENTO_AUTO);
     SetItemText(IDC_WIZ5_OPT_RILEVA_MANUALMENTE, IDS_WIZ5_OPT_RILEVA_MANUALMENTE);
+    // The explanation under the choice is read with it.
+    GetDlgItem(IDC_WIZ5_OPT_RILEVA_AUTOMATICAMENTE)
+        ->setAccessibleDescription(LoadText(IDS_WIZ5_LBL_SPIEGAZIONE_RILEVAMENTO_AUTO));
 }
 
 void CWizardIPBufferSceltaRilevazioneParametriStep5::OnWizardNext() {
