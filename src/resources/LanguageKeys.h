@@ -372,6 +372,7 @@ inline constexpr char IDS_WIZ2_LBL_STATO_NON_PRONTO[] = "IDS_WIZ2_LBL_STATO_NON_
 inline constexpr char IDS_WIZ2_LBL_STATO_PRONTO[] = "IDS_WIZ2_LBL_STATO_PRONTO";
 inline constexpr char IDS_WIZ2_LBL_RIGA[] = "IDS_WIZ2_LBL_RIGA";
 inline constexpr char IDS_WIZ4_CMD_MODIFICA_DESCRIZIONE[] = "IDS_WIZ4_CMD_MODIFICA_DESCRIZIONE";
+inline constexpr char IDS_WIZ_CMD_AVANTI_MANCA[] = "IDS_WIZ_CMD_AVANTI_MANCA";
 // Every key above, in the order of this file.
 inline constexpr const char* LANGUAGE_KEYS[] = {
     IDS_TITOLO_NOMEAPP,
@@ -631,4 +632,5 @@ inline constexpr const char* LANGUAGE_KEYS[] = {
     IDS_WIZ2_LBL_STATO_PRONTO,
     IDS_WIZ2_LBL_RIGA,
     IDS_WIZ4_CMD_MODIFICA_DESCRIZIONE,
+    IDS_WIZ_CMD_AVANTI_MANCA,
 };

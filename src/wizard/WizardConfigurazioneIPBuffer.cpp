@@ -194,8 +194,16 @@ CWizardPage* CWizardConfigurazioneIPBuffer::GetPage(int nIndex) const {
     return nIndex >= 0 && nIndex < GetPageCount() ? m_pages[nIndex] : nullptr;
 }
 
-void CWizardConfigurazioneIPBuffer::SetWizardButtons(unsigned nFlags) {
+void CWizardConfigurazioneIPBuffer::SetWizardButtons(unsigned nFlags, const QWidget* pMissing) {
     m_nButtons = nFlags;
+    QString why;
+    if (pMissing && !(nFlags & PSWIZB_NEXT)) {
+        QString field = pMissing->accessibleName();
+        if (field.endsWith(QLatin1Char(':')))
+            field.chop(1);
+        why = LoadText(IDS_WIZ_CMD_AVANTI_MANCA).replace(QLatin1String("%s"), field);
+    }
+    m_pNext->setAccessibleDescription(why);
     const bool bFinish = (nFlags & (PSWIZB_FINISH | PSWIZB_DISABLEDFINISH)) != 0;
     m_pBack->setEnabled((nFlags & PSWIZB_BACK) != 0);
     m_pNext->setEnabled((nFlags & PSWIZB_NEXT) != 0);

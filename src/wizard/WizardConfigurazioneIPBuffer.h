@@ -71,7 +71,9 @@ public:
     CWizardPage* GetPage(int nIndex) const;
     int GetPageCount() const { return static_cast<int>(m_pages.size()); }
     void SetTitle(const QString& title) { setWindowTitle(title); }
-    void SetWizardButtons(unsigned nFlags);
+    // pMissing: the field that keeps Next disabled, named in Next's
+    // description so that a screen reader can say why.
+    void SetWizardButtons(unsigned nFlags, const QWidget* pMissing = nullptr);
     unsigned GetWizardButtons() const { return m_nButtons; }
 
     // A device operation runs: the hourglass stays until EndBusy.

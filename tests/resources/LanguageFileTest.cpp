@@ -177,6 +177,7 @@ const char* const kAddedKeys[] = {
     IDS_WIZ2_LBL_STATO_PRONTO,
     IDS_WIZ2_LBL_RIGA,
     IDS_WIZ4_CMD_MODIFICA_DESCRIZIONE,
+    IDS_WIZ_CMD_AVANTI_MANCA,
 };
 
 TEST(LanguageFile, KeyConstantsAreTheProgramsKeysOnceEach) {
@@ -292,6 +293,7 @@ TEST(LanguageFile, TemplatesTakeTheirValues) {
             {IDS_WIZ2_LBL_VERIFICA_DISPOSITIVO, 2},
             {IDS_WIZ2_LBL_LETTURA_CONFIGURAZIONE, 2},
             {IDS_WIZ2_LBL_RIGA, 2},
+            {IDS_WIZ_CMD_AVANTI_MANCA, 1},
             {IDS_WIZ10_LBL_TAMPLATE_FILE_ALLARMI, 3}};
         for (const auto& [key, n] : applyValues) {
             EXPECT_EQ(Count(Text(section, key.c_str()), "%s"), n) << key;

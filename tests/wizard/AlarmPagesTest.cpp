@@ -155,12 +155,24 @@ TEST_F(AlarmPagesTest, NoMailAccountShowsTheWarningAndWaitsForAServer) {
               LoadText(IDS_WIZ8_LBL_ERRORE_MAIL_SERVER_NON_TROVATO));
     EXPECT_EQ(EditText(IDC_WIZ8_EDT_SERVER_POSTA), "");
     EXPECT_FALSE(NextEnabled());
+    // A disabled Next tells a screen reader which field it waits for.
+    const auto nextWhy = [this] { return Button(sheet, ID_WIZNEXT)->accessibleDescription(); };
+    const auto fieldName = [this](int nId) {
+        QString name = Edit(nId)->accessibleName();
+        if (name.endsWith(':'))
+            name.chop(1);
+        return name;
+    };
+    ASSERT_FALSE(fieldName(IDC_WIZ8_EDT_SERVER_POSTA).isEmpty());
+    EXPECT_TRUE(nextWhy().endsWith(": " + fieldName(IDC_WIZ8_EDT_SERVER_POSTA))) << nextWhy().toStdString();
     Edit(IDC_WIZ8_EDT_SERVER_POSTA)->setFocus();
     Type("smtp.lan");
     EXPECT_TRUE(NextEnabled());
+    EXPECT_EQ(nextWhy(), "");
     PressKey(sheet, Qt::Key_Backspace);
     Edit(IDC_WIZ8_EDT_MITTENTE)->clear();
     EXPECT_FALSE(NextEnabled());
+    EXPECT_TRUE(nextWhy().endsWith(": " + fieldName(IDC_WIZ8_EDT_MITTENTE))) << nextWhy().toStdString();
     // Once shown the warning stays, whatever the mode.
     Back();
     ChooseAlarmMode(IDC_WIZ7_OPT_INSERISCI_MANUALMENTE);

@@ -39,8 +39,9 @@ void CWizardIPBufferAutentificazioneStep3::LoadTexts() {
 }
 
 void CWizardIPBufferAutentificazioneStep3::UpdateButtons() {
-    const bool bTyped = !GetDlgItemAs<QLineEdit>(IDC_WIZ3_EDT_PASSWORD)->text().isEmpty();
-    m_pSheet->SetWizardButtons(bTyped ? PSWIZB_BACK | PSWIZB_NEXT : PSWIZB_BACK);
+    auto* password = GetDlgItemAs<QLineEdit>(IDC_WIZ3_EDT_PASSWORD);
+    m_pSheet->SetWizardButtons(
+        !password->text().isEmpty() ? PSWIZB_BACK | PSWIZB_NEXT : PSWIZB_BACK, password);
 }
 
 void CWizardIPBufferAutentificazioneStep3::OnWizardNext() {

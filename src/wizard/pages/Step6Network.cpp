@@ -128,7 +128,7 @@ void CWizardIPBufferConfigurazioneReteStep6::ApplyAddressRule() {
         m_pSheet->SetWizardButtons(PSWIZB_BACK | PSWIZB_NEXT);
         return;
     }
-    m_pSheet->SetWizardButtons(PSWIZB_BACK);
+    m_pSheet->SetWizardButtons(PSWIZB_BACK, address);
     std::uint32_t value = 0;
     address->GetAddress(value);
     if ((value & 0xFFu) == 0)
@@ -174,7 +174,8 @@ bool CWizardIPBufferConfigurazioneReteStep6::eventFilter(QObject* watched, QEven
     if (event->type() == QEvent::KeyRelease && Address(IDC_WIZ6_IP_INDIRIZZO))
         m_pSheet->SetWizardButtons(IsAddressComplete(Address(IDC_WIZ6_IP_INDIRIZZO))
                                        ? PSWIZB_BACK | PSWIZB_NEXT
-                                       : PSWIZB_BACK);
+                                       : PSWIZB_BACK,
+                                   Address(IDC_WIZ6_IP_INDIRIZZO));
     return CWizardPage::eventFilter(watched, event);
 }
 

@@ -88,10 +88,11 @@ void CWizardIPBufferConfigurazioneAllarmiStep8::ApplyButtonRule() {
     // The edits of a page in the background do not set the sheet's buttons.
     if (!m_pSheet || m_pSheet->GetActiveIndex() != PAGE_STEP8)
         return;
-    bool bAllFilled = true;
+    const QWidget* missing = nullptr;
     for (int nId : kEdits)
-        bAllFilled = bAllFilled && !Edit(nId)->text().isEmpty();
-    m_pSheet->SetWizardButtons(bAllFilled ? PSWIZB_BACK | PSWIZB_NEXT : PSWIZB_BACK);
+        if (!missing && Edit(nId)->text().isEmpty())
+            missing = Edit(nId);
+    m_pSheet->SetWizardButtons(missing ? PSWIZB_BACK : PSWIZB_BACK | PSWIZB_NEXT, missing);
 }
 
 void CWizardIPBufferConfigurazioneAllarmiStep8::FocusEdit(int nId) {
