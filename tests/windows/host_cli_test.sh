@@ -9,8 +9,16 @@ fail() {
     echo "FAIL: $*" >&2
     failures=$((failures + 1))
 }
+# Wine's reg.exe failed once under load with nothing to say why: a few tries,
+# then its own words.
+regerr=$(mktemp)
+trap 'rm -f "$regerr"' EXIT
 reg() {
-    "$IPB_WINE" reg add "$@" /f >/dev/null 2>&1 || fail "reg add $*"
+    for try in 1 2 3; do
+        "$IPB_WINE" reg add "$@" /f >/dev/null 2>"$regerr" && return 0
+        sleep "$try"
+    done
+    fail "reg add $*: $(cat "$regerr")"
 }
 card='HKLM\SOFTWARE\Microsoft\Windows NT\CurrentVersion\NetworkCards\1'
 tcpip='HKLM\SYSTEM\CurrentControlSet\Services\TcpIp\Parameters\Interfaces\{ipb-lan}'
