@@ -344,10 +344,16 @@ def inside(args):
 
         start([args.sim, "--file", "devices.ini", "--quiet", "--restart-ms", "1000"],
               cwd=devices, env=env)
+        # The registry's start is not Orca listening: a wizard that shows its
+        # window before Orca says it is on goes unheard (seen under load).
+        speech = Speech(log)
+        try:
+            speech.wait(["Screen reader on"], 30, "Orca ready")
+        except Failure:
+            pass  # an Orca that says nothing of it: the walk tells what is missing
         time.sleep(0.5)
         wizard = start([args.host, "0.1"], env=env, stdout=subprocess.DEVNULL,
                        stderr=open(os.path.join(work, "wizard.err"), "w"))
-        speech = Speech(log)
         try:
             walk(speech, os.path.join(devices, "stored-back-office.txt"))
         except Failure as e:
