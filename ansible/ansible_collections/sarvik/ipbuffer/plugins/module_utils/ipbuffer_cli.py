@@ -15,7 +15,7 @@ import os
 import shutil
 import tempfile
 
-CLI_OPTION_SPEC = dict(
+CLI_OPTIONS = dict(
     cli_path=dict(type='path'),
     timeout=dict(type='int', default=600),
 )

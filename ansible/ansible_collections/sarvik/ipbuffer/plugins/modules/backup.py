@@ -87,7 +87,7 @@ import os
 
 from ansible.module_utils.basic import AnsibleModule
 from ansible_collections.sarvik.ipbuffer.plugins.module_utils.ipbuffer_cli import (
-    CLI_OPTION_SPEC, IpbufferCli, password_lines)
+    CLI_OPTIONS, IpbufferCli, password_lines)
 
 
 def content(path):
@@ -99,14 +99,14 @@ def content(path):
 
 
 def main():
-    spec = dict(dest=dict(type='path', required=True),
+    opts = dict(dest=dict(type='path', required=True),
                 passwords=dict(type='list', elements='dict', default=[], no_log=False,
                                options=dict(mac=dict(type='str', required=True),
                                             password=dict(type='str', required=True,
                                                           no_log=True))),
                 sweeps=dict(type='int', default=3))
-    spec.update(CLI_OPTION_SPEC)
-    module = AnsibleModule(argument_spec=spec, supports_check_mode=True)
+    opts.update(CLI_OPTIONS)
+    module = AnsibleModule(argument_spec=opts, supports_check_mode=True)
     params = module.params
     cli = IpbufferCli(module)
     dest = params['dest']

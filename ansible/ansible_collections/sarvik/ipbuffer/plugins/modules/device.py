@@ -145,7 +145,7 @@ report:
 
 from ansible.module_utils.basic import AnsibleModule
 from ansible_collections.sarvik.ipbuffer.plugins.module_utils.ipbuffer_cli import (
-    CLI_OPTION_SPEC, IpbufferCli, csv_text, password_lines)
+    CLI_OPTIONS, IpbufferCli, csv_text, password_lines)
 
 # Plan columns of the console program, in the options' names.
 PLAN_COLUMNS = ['ip', 'mask', 'gateway', 'dns1', 'dns2', 'name', 'location', 'speed',
@@ -178,20 +178,20 @@ def diff_of(changes):
 
 
 def main():
-    spec = dict(mac=dict(type='str', required=True),
+    opts = dict(mac=dict(type='str', required=True),
                 password=dict(type='str', no_log=True),
                 new_password=dict(type='str', no_log=True))
     for column in PLAN_COLUMNS:
-        spec[column] = dict(type='str')
-    spec.update(speed=dict(type='int', choices=SPEEDS),
+        opts[column] = dict(type='str')
+    opts.update(speed=dict(type='int', choices=SPEEDS),
                 databits=dict(type='int', choices=[7, 8]),
                 parity=dict(type='str', choices=['none', 'odd', 'even']),
                 stopbits=dict(type='int', choices=[1, 2]),
                 flow=dict(type='str', choices=['none', 'software', 'hardware']),
                 alarms=dict(type='bool'),
                 model=dict(type='int'))
-    spec.update(CLI_OPTION_SPEC)
-    module = AnsibleModule(argument_spec=spec, supports_check_mode=True,
+    opts.update(CLI_OPTIONS)
+    module = AnsibleModule(argument_spec=opts, supports_check_mode=True,
                            required_by=dict(new_password='password'))
     params = module.params
     cli = IpbufferCli(module)

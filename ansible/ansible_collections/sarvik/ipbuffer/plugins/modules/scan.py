@@ -72,13 +72,13 @@ devices:
 
 from ansible.module_utils.basic import AnsibleModule
 from ansible_collections.sarvik.ipbuffer.plugins.module_utils.ipbuffer_cli import (
-    CLI_OPTION_SPEC, IpbufferCli)
+    CLI_OPTIONS, IpbufferCli)
 
 
 def main():
-    spec = dict(sweeps=dict(type='int', default=3), all=dict(type='bool', default=False))
-    spec.update(CLI_OPTION_SPEC)
-    module = AnsibleModule(argument_spec=spec, supports_check_mode=True)
+    opts = dict(sweeps=dict(type='int', default=3), all=dict(type='bool', default=False))
+    opts.update(CLI_OPTIONS)
+    module = AnsibleModule(argument_spec=opts, supports_check_mode=True)
     if not 1 <= module.params['sweeps'] <= 100:
         module.fail_json(msg='sweeps: a number from 1 to 100')
     cli = IpbufferCli(module)
