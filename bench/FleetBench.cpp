@@ -9,8 +9,8 @@
 // max over k of (the first k exchanges + the restart of device k). Prints the
 // wall time, the floor, their ratio (goal at 256: 1.5x or better) and the
 // peak memory of the provisioning run.
+#include "FleetBenchRun.h"
 #include "Median.h"
-#include "SimProcess.h"
 
 #include "app/Settings.h"
 #include "discovery/DeviceFormats.h"
@@ -19,65 +19,13 @@
 #include "testlan/TestLanGuard.h"
 
 #include <algorithm>
-#include <chrono>
-#include <cstdio>
 #include <cstdlib>
-#include <fcntl.h>
-#include <fstream>
-#include <string>
-#include <sys/resource.h>
-#include <sys/wait.h>
-#include <unistd.h>
 #include <vector>
 
 namespace {
 
-constexpr int RESTART_MS = 6000;        // every device's restart at least...
-constexpr int RESTART_SPREAD_MS = 6000; // ...and up to this much longer
-
-struct RUN {
-    double wallMs = -1;
-    long peakKiB = 0;
-};
-
-// Device k of the simulator's --devices series: its MAC and the address the plan gives it.
-std::string Mac(int k) {
-    char text[18];
-    std::snprintf(text, sizeof text, "02:00:00:53:%02X:%02X", (k >> 8) & 0xFF, k & 0xFF);
-    return text;
-}
-
 std::string PlanAddress(int k) {
     return k < 245 ? "192.0.2." + std::to_string(10 + k) : "198.51.100." + std::to_string(k - 235);
-}
-
-bool StartSim(CSimProcess& sim, int n) {
-    return sim.Start("", {"--devices", std::to_string(n), "--unaddressed", "--quiet",
-                          "--restart-ms", std::to_string(RESTART_MS), "--restart-spread-ms",
-                          std::to_string(RESTART_SPREAD_MS)});
-}
-
-// ipbuffer-cli provision on the plan, its output to report.
-RUN Provision(const std::string& plan, const std::string& report) {
-    const auto t0 = std::chrono::steady_clock::now();
-    const pid_t pid = fork();
-    if (pid == 0) {
-        const int out = open(report.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0600);
-        dup2(out, 1);
-        execl(IPB_CLI, IPB_CLI, "provision", plan.c_str(), "--json", "--state",
-              (plan + ".state").c_str(), static_cast<char*>(nullptr));
-        _exit(127);
-    }
-    int status = 0;
-    rusage usage{};
-    wait4(pid, &status, 0, &usage);
-    RUN run;
-    if (WIFEXITED(status) && WEXITSTATUS(status) == 0)
-        run.wallMs =
-            std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - t0)
-                .count();
-    run.peakKiB = usage.ru_maxrss;
-    return run;
 }
 
 // The n set-address exchanges one after the other, as the baseline sends
@@ -87,7 +35,7 @@ std::vector<double> Exchanges(int n) {
     CDeviceProtocol protocol;
     for (int k = 0; k < n; ++k) {
         ADDRESS_REQUEST request;
-        ParsePhysicalAddress(Mac(k), request.record.physicalAddress);
+        ParsePhysicalAddress(FleetMac(k), request.record.physicalAddress);
         request.record.modelCode = ADDRESS_REQUEST_MODEL_CODE;
         ParseIpAddress(PlanAddress(k), request.record.ipAddress);
         ParseIpAddress("255.255.255.0", request.record.netMask);
@@ -105,7 +53,7 @@ std::vector<double> Exchanges(int n) {
 double Floor(std::vector<double> exchanges, int n) {
     std::vector<int> restart;
     for (int k = 0; k < n; ++k)
-        restart.push_back(RESTART_MS + SimRestartShare(k, RESTART_SPREAD_MS));
+        restart.push_back(FLEET_RESTART_MS + SimRestartShare(k, FLEET_RESTART_SPREAD_MS));
     std::sort(restart.rbegin(), restart.rend());
     std::sort(exchanges.begin(), exchanges.end()); // the typical exchange for each place
     double sent = 0, floor = 0;
@@ -131,18 +79,13 @@ int main(int argc, char** argv) {
     bool met = true;
     for (const int n : {16, 64, 256}) {
         const std::string plan = std::string(folder) + "/plan-" + std::to_string(n) + ".csv";
-        {
-            std::ofstream out(plan, std::ios::binary);
-            out << "mac,ip,mask,name\r\n";
-            for (int k = 0; k < n; ++k)
-                out << Mac(k) << "," << PlanAddress(k) << ",255.255.255.0,Bench " << k << "\r\n";
-        }
+        WriteFleetPlan(plan, n, PlanAddress, "255.255.255.0");
         std::vector<double> walls, floors;
         long peak = 0;
         for (int r = 0; r < rounds * 2; ++r) {
             // Baseline and provisioning alternate, each on a fresh simulator.
             CSimProcess sim;
-            if (!StartSim(sim, n)) {
+            if (!StartFleetSim(sim, n)) {
                 std::fprintf(stderr, "bench_fleet: the simulator did not start\n%s",
                              sim.Log().c_str());
                 return 1;
@@ -155,9 +98,8 @@ int main(int argc, char** argv) {
                 }
                 floors.push_back(Floor(exchanges, n));
             } else {
-                std::remove((plan + ".state").c_str());
-                const RUN run = Provision(plan, plan + ".json");
-                if (run.wallMs < 0) {
+                const FLEET_RUN run = RunProvision(plan, plan + ".json");
+                if (!run.bSucceeded) {
                     std::fprintf(stderr, "bench_fleet: provisioning %d devices failed; see %s\n", n,
                                  (plan + ".json").c_str());
                     return 1;
