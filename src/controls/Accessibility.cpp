@@ -1,5 +1,7 @@
 #include "controls/Accessibility.h"
 
+#include "controls/LineEditAccessible.h"
+
 #include <QAccessible>
 #include <QAccessibleWidget>
 #include <QApplication>
@@ -105,35 +107,30 @@ void UpdateHandler(QAccessibleEvent* event) {
 }
 
 // A static read as read-only text named by its caption, reached by Tab.
-class CValueTextAccessible : public QAccessibleWidget, public QAccessibleTextInterface {
+class CValueTextAccessible : public COneLineTextAccessible {
 public:
     explicit CValueTextAccessible(QLabel* label)
-        : QAccessibleWidget(label, QAccessible::EditableText) {}
+        : COneLineTextAccessible(label, QAccessible::EditableText) {}
 
     QLabel* Label() const { return static_cast<QLabel*>(widget()); }
 
-    void* interface_cast(QAccessible::InterfaceType t) override {
-        if (t == QAccessible::TextInterface)
-            return static_cast<QAccessibleTextInterface*>(this);
-        return QAccessibleWidget::interface_cast(t);
-    }
     QString text(QAccessible::Text t) const override {
         // The name is the caption's reading, which the caption gave it.
         if (t == QAccessible::Value)
             return Label()->text();
         if (t == QAccessible::Description)
             return QString();
-        return QAccessibleWidget::text(t);
+        return COneLineTextAccessible::text(t);
     }
+    using COneLineTextAccessible::text;
     QAccessible::State state() const override {
-        QAccessible::State s = QAccessibleWidget::state();
+        QAccessible::State s = COneLineTextAccessible::state();
         s.readOnly = true;
         s.editable = false;
         s.focusable = true;
         return s;
     }
 
-    // The text interface over the static's text.
     void selection(int, int* startOffset, int* endOffset) const override {
         *startOffset = *endOffset = 0;
     }
@@ -143,31 +140,13 @@ public:
     void setSelection(int, int, int) override {}
     int cursorPosition() const override { return 0; }
     void setCursorPosition(int) override {}
-    QString text(int startOffset, int endOffset) const override {
-        return Label()->text().mid(startOffset, endOffset - startOffset);
-    }
     int characterCount() const override { return static_cast<int>(Label()->text().size()); }
     QRect characterRect(int) const override { return QRect(); }
     int offsetAtPoint(const QPoint&) const override { return -1; }
     void scrollToSubstring(int, int) override {}
-    // A value is one line: read whole (Qt's own line search leaves out the
-    // last character).
-    QString textAtOffset(int offset, QAccessible::TextBoundaryType type, int* startOffset,
-                         int* endOffset) const override {
-        if (type != QAccessible::LineBoundary && type != QAccessible::ParagraphBoundary &&
-            type != QAccessible::NoBoundary)
-            return QAccessibleTextInterface::textAtOffset(offset, type, startOffset, endOffset);
-        *startOffset = 0;
-        *endOffset = characterCount();
-        return Label()->text();
-    }
-    // One run without attributes over the whole text (a run of no length
-    // makes a reader drop the last character).
-    QString attributes(int, int* startOffset, int* endOffset) const override {
-        *startOffset = 0;
-        *endOffset = characterCount();
-        return QString();
-    }
+
+protected:
+    QString WholeText() const override { return Label()->text(); }
 };
 
 // What a screen reader hears when told something: a notification whose name
@@ -189,7 +168,13 @@ QAccessibleInterface* Factory(const QString& className, QObject* object) {
     auto* widget = qobject_cast<QWidget*>(object);
     // Only for the object's own class, so that the readings below replace
     // Qt's for these widgets alone.
-    if (!widget || className != QLatin1String(object->metaObject()->className()))
+    if (!widget)
+        return nullptr;
+    // Every text field, whatever its class (asked first by its own name,
+    // then by each base class's).
+    if (className == QLatin1String("QLineEdit") && CLineEditAccessible::IsFor(object))
+        return new CLineEditAccessible(static_cast<QLineEdit*>(widget));
+    if (className != QLatin1String(object->metaObject()->className()))
         return nullptr;
     switch (object->property(READING_PROPERTY).toInt()) {
     case READING_PANE:

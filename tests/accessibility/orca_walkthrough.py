@@ -176,11 +176,14 @@ def walk(speech, stored):
     expect_masked(speech, PASSWORD, "password page")
 
     keys("Return")
-    speech.wait(["Device identity.", DEVICE, "System name: text"], 20,
-                "identity page on arrival: title, device, first field")
+    # A field's text is read whole, as is its selection (a reader once
+    # dropped the last character: "Back office buffe").
+    speech.wait(["Device identity.", DEVICE, "System name: text", NAME + "."], 20,
+                "identity page on arrival: title, device, first field and its text")
     speech.settle()
     keys("Tab")
-    speech.wait(["Location: text"], 30, "identity page: the location")
+    speech.wait(["Location: text", LOCATION + " selected"], 30,
+                "identity page: the location, selected whole")
     speech.settle()
     # The change-password dialog: what is typed is never heard either, and
     # Cancel brings the reader back to the page.
@@ -214,8 +217,12 @@ def walk(speech, stored):
 
     keys("Return")
     # The address is read whole with its label, then the field the caret is in.
-    speech.wait(["Network configuration.", DEVICE, "IP address: %s, field 4 of 4" % DEVICE], 30,
-                "network page on arrival: the whole address")
+    speech.wait(["Network configuration.", DEVICE, "IP address: %s, field 4 of 4" % DEVICE,
+                 "11 selected"], 30, "network page on arrival: the whole address")
+    speech.settle()
+    keys("Tab")
+    speech.wait(["Subnet mask: 255.255.255.0, field 1 of 4", "255 selected"], 30,
+                "network page: the mask's first number whole")
     speech.settle()
 
     keys("Return")
@@ -254,10 +261,15 @@ def walk(speech, stored):
         heard += speech.settle(quiet=0.5)
     summary = " | ".join(heard)
     for caption, value in [("Location:", LOCATION), ("IP address:", DEVICE),
-                           ("Subnet mask:", "255.255.255.0"), ("14400", "")]:
+                           ("Subnet mask:", "255.255.255.0"), ("14400", ""),
+                           ("E-mail alarms read only text", "Off: no alarm e-mails are sent")]:
         if caption not in summary or value not in summary:
             raise Failure("summary: %r %r not read by Tab; heard:\n  %s" %
                           (caption, value, "\n  ".join(heard)))
+    # Alarms off: read with the section's heading, not the hidden server caption.
+    if "Mail server" in summary:
+        raise Failure("summary: alarms off read as a mail server; heard:\n  %s" %
+                      "\n  ".join(heard))
     for line in heard:
         if PASSWORD in line:
             raise Failure("summary: the password was read: %r" % line)
