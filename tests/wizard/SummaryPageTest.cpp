@@ -4,6 +4,7 @@
 #include "FullDisk.h"
 #include "QuestionPagesFixture.h"
 
+#include <QAccessible>
 #include <QDate>
 #include <QDateTime>
 #include <QLabel>
@@ -235,6 +236,13 @@ TEST_F(SummaryPageTest, AlarmsSwitchedOffAfterTheMailPageLeaveNoMailSettings) {
     // dashes for the mail settings.
     const QString off = LoadText(IDS_WIZ10_LBL_ALLARMI_DISATTIVATI);
     EXPECT_EQ(Value(IDC_WIZ10_VAL_MAIL_SERVER), off);
+    // Read by a screen reader with the section's heading, not with the
+    // server's hidden caption.
+    QAccessibleInterface* read =
+        QAccessible::queryAccessibleInterface(Step10()->GetDlgItem(IDC_WIZ10_VAL_MAIL_SERVER));
+    ASSERT_NE(read, nullptr);
+    EXPECT_EQ(read->text(QAccessible::Name), "Allarmi per e-mail");
+    EXPECT_EQ(read->text(QAccessible::Value), off);
     for (int nId : {IDC_WIZ10_LBL_MAIL_SERVER, IDC_WIZ10_LBL_MAIL_DESTINATARIO,
                     IDC_WIZ10_VAL_MAIL_DESTINATARIO, IDC_WIZ10_LBL_MAIL_MITTENTE,
                     IDC_WIZ10_VAL_MAIL_MITTENTE})
@@ -252,6 +260,7 @@ TEST_F(SummaryPageTest, AlarmsSwitchedOffAfterTheMailPageLeaveNoMailSettings) {
     Next();
     ASSERT_EQ(Active(), PAGE_STEP10);
     EXPECT_EQ(Value(IDC_WIZ10_VAL_MAIL_SERVER), "10.0.0.25");
+    EXPECT_EQ(read->text(QAccessible::Name), "Server di posta:");
 }
 
 // Every value the device receives, from the one answers value, on the page

@@ -165,6 +165,11 @@ void CWizardIPBufferRiepilogoDeiDatiStep10::EnterPage() {
         server = Text(IDS_WIZ10_LBL_ALLARMI_DISATTIVATI);
         alarms = "    " + server + "\n";
     }
+    // Off, the server's row says so under the section's heading, its own
+    // caption hidden: a screen reader reads it with the heading.
+    QWidget* serverValue = GetDlgItem(IDC_WIZ10_VAL_MAIL_SERVER);
+    serverValue->setAccessibleName(
+        GetDlgItem(bAlarms ? IDC_WIZ10_LBL_MAIL_SERVER : IDC_WIZ10_LBL_ALLARMI)->accessibleName());
     SetValue(IDC_WIZ10_VAL_MAIL_SERVER, server);
     SetValue(IDC_WIZ10_VAL_MAIL_DESTINATARIO, recipient);
     SetValue(IDC_WIZ10_VAL_MAIL_MITTENTE, sender);
