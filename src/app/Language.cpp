@@ -4,6 +4,7 @@
 #include "app/IniFile.h"
 #include "app/Paths.h"
 #include "app/Settings.h"
+#include "app/TextTemplate.h"
 
 #include <algorithm>
 
@@ -71,7 +72,8 @@ CLanguage::CLanguage() : m_strSection(LANG_DEFAULT_SECTION) {}
 CLanguage::CLanguage(std::string languageFile, std::vector<std::string> overrideDirs,
                      std::string desktopLanguage)
     : m_strSection(LANG_DEFAULT_SECTION), m_strFixedPath(std::move(languageFile)),
-      m_vecOverrideDirs(std::move(overrideDirs)), m_optDesktopLanguage(std::move(desktopLanguage)) {}
+      m_vecOverrideDirs(std::move(overrideDirs)), m_optDesktopLanguage(std::move(desktopLanguage)) {
+}
 
 void CLanguage::Resolve() {
     const bool besideProgram = m_strFixedPath.empty();
@@ -83,9 +85,9 @@ void CLanguage::Resolve() {
     // A file that cannot be used at all ends the program at its first text.
     if (file.bUsable && !file.strProblem.empty())
         m_vecNotices.push_back(m_strPath + ": " + file.strProblem);
-    const std::string packaged = IniGetStringFromText(
-        file.strText, LANG_SETTINGS_SECTION, LANG_SETTINGS_KEY, LANG_DEFAULT_SECTION,
-        LANG_SECTION_BUFFER);
+    const std::string packaged =
+        IniGetStringFromText(file.strText, LANG_SETTINGS_SECTION, LANG_SETTINGS_KEY,
+                             LANG_DEFAULT_SECTION, LANG_SECTION_BUFFER);
     m_strSection = packaged;
 
     const std::vector<std::string>& dirs =
@@ -129,6 +131,14 @@ std::string CLanguage::GetString(const std::string& key) {
     std::string text = IniGetStringFromText(file.strText, m_strSection, key, "", LANG_TEXT_BUFFER);
     ReplaceAll(text, "\\n", "\n");
     return text;
+}
+
+std::string GetLanguageText(const char* key, const char* english,
+                            const std::vector<std::string>& values) {
+    CLanguage language;
+    language.m_bFatalIfMissing = false;
+    const std::string text = language.GetString(key);
+    return FormatTextTemplate(text.empty() ? english : text, values);
 }
 
 std::vector<std::string> GetStartupNotices() {

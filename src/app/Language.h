@@ -51,6 +51,11 @@ private:
     std::vector<std::string> m_vecNotices;
 };
 
+// The text of key in the language chosen, "%s" filled from values
+// (FormatTextTemplate); english when the file or the key is missing.
+std::string GetLanguageText(const char* key, const char* english,
+                            const std::vector<std::string>& values = {});
+
 // The section of a language file for an ISO 639 code ("en" and "eng" give
 // "ENG"); "" for a code it does not know.
 std::string LanguageSectionFor(const std::string& isoCode);

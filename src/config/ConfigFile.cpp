@@ -1,22 +1,68 @@
 #include "config/ConfigFile.h"
 
+#include "app/Language.h"
 #include "config/ConfigFilePlatform.h"
 #include "config/TextBuffer.h"
+#include "resources/LanguageKeys.h"
 
 #include <cerrno>
 #include <system_error>
 
+namespace {
+
+// The errors a file's read or write commonly meets, in the words of the C
+// library (glibc's English).
+struct ERRNO_TEXT {
+    int err;
+    const char* key;
+    const char* english;
+};
+constexpr ERRNO_TEXT ERRNO_TEXTS[] = {
+    {ENOENT, IDS_CLI_ERRNO_ENOENT, "No such file or directory"},
+    {EACCES, IDS_CLI_ERRNO_EACCES, "Permission denied"},
+    {EPERM, IDS_CLI_ERRNO_EPERM, "Operation not permitted"},
+    {EISDIR, IDS_CLI_ERRNO_EISDIR, "Is a directory"},
+    {ENOTDIR, IDS_CLI_ERRNO_ENOTDIR, "Not a directory"},
+    {ENAMETOOLONG, IDS_CLI_ERRNO_ENAMETOOLONG, "File name too long"},
+#ifdef ELOOP
+    {ELOOP, IDS_CLI_ERRNO_ELOOP, "Too many levels of symbolic links"},
+#endif
+    {EIO, IDS_CLI_ERRNO_EIO, "Input/output error"},
+    {EMFILE, IDS_CLI_ERRNO_EMFILE, "Too many open files"},
+    {ENFILE, IDS_CLI_ERRNO_ENFILE, "Too many open files in system"},
+    {ENOSPC, IDS_CLI_ERRNO_ENOSPC, "No space left on device"},
+    {EROFS, IDS_CLI_ERRNO_EROFS, "Read-only file system"},
+#ifdef EDQUOT
+    {EDQUOT, IDS_CLI_ERRNO_EDQUOT, "Disk quota exceeded"},
+#endif
+    {EBUSY, IDS_CLI_ERRNO_EBUSY, "Device or resource busy"},
+    {ENOMEM, IDS_CLI_ERRNO_ENOMEM, "Cannot allocate memory"},
+    {EEXIST, IDS_CLI_ERRNO_EEXIST, "File exists"},
+};
+
+} // namespace
+
+std::string ErrnoText(int err) {
+    for (const ERRNO_TEXT& e : ERRNO_TEXTS)
+        if (e.err == err)
+            return GetLanguageText(e.key, e.english);
+    // A rare one: the system's own words.
+    return std::error_code(err, std::generic_category()).message();
+}
+
 std::string FileReadErrorText(int err, std::size_t maxBytes) {
     switch (err) {
     case EINVAL:
-        return "not a regular file";
+        return GetLanguageText(IDS_CLI_FILE_NON_REGOLARE, "not a regular file");
     case EFBIG:
         if (maxBytes != CONFIG_BODY_MAX_BYTES)
-            return "larger than " + std::to_string(maxBytes / (1024 * 1024)) + " MiB";
-        return "larger than " + std::to_string(CONFIG_BODY_MAX_BYTES / (1024 * 1024)) +
-               " MiB, far more than any configuration file";
+            return GetLanguageText(IDS_CLI_FILE_TROPPO_GRANDE, "larger than %s MiB",
+                                   {std::to_string(maxBytes / (1024 * 1024))});
+        return GetLanguageText(IDS_CLI_CONFIGURAZIONE_TROPPO_GRANDE,
+                               "larger than %s MiB, far more than any configuration file",
+                               {std::to_string(CONFIG_BODY_MAX_BYTES / (1024 * 1024))});
     default:
-        return std::error_code(err, std::generic_category()).message();
+        return ErrnoText(err);
     }
 }
 

@@ -43,6 +43,9 @@ bool ReadRegularFile(const std::string& path, std::string& bytes, int& err,
 // What went wrong reading a file, in words, for errno err of ReadRegularFile
 // given maxBytes.
 std::string FileReadErrorText(int err, std::size_t maxBytes = CONFIG_BODY_MAX_BYTES);
+// The words for errno err in the language chosen: the common ones of files
+// translated, the rare rest in the system's words.
+std::string ErrnoText(int err);
 
 // size bytes to the open descriptor fd, all of them; false, with errno in
 // err, when it fails.

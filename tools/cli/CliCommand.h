@@ -4,6 +4,13 @@
 #include <system_error>
 #include <vector>
 
+// A text of the console program: its key in the language file, and the
+// English words for a run without it.
+struct CLI_TEXT {
+    const char* key;
+    const char* english;
+};
+
 // A subcommand of ipbuffer-cli. Each command lives in its own file and
 // registers itself with IPB_CLI_COMMAND, so commands are added without
 // touching the dispatcher.
@@ -12,6 +19,11 @@ struct CliCommand {
     const char* synopsis; // "scan [--sweeps N] [--all] [--json]"
     const char* help;     // what it does and its options, shown by "CMD --help"
     int (*run)(const std::vector<std::string>& args); // args after the command name
+    // In the run's language, when given: the synopsis, and the help as its
+    // parts one after the other (a text of the language file holds at most
+    // 2047 characters); help is then unused.
+    const char* synopsisKey = nullptr;
+    std::vector<CLI_TEXT> helpParts = {};
 };
 
 bool RegisterCliCommand(const CliCommand& command);
@@ -22,9 +34,12 @@ bool RegisterCliCommand(const CliCommand& command);
 // Exit status for a command line that cannot be understood.
 inline constexpr int CLI_EXIT_USAGE = 2;
 
-// Prints "ipbuffer-cli CMD: message" and the command's synopsis to standard
+// Prints "error 2: CMD: message" and the command's synopsis to standard
 // error; returns CLI_EXIT_USAGE.
 int CliUsageError(const char* command, const std::string& message);
+// The synopsis and the help of a command in the run's language.
+std::string CliSynopsis(const CliCommand& command);
+std::string CliHelp(const CliCommand& command);
 // The same for an argument the command does not take: "unknown option '-x'"
 // or "unexpected argument 'x'".
 int CliUnknownArgument(const char* command, const std::string& arg);
@@ -64,3 +79,9 @@ std::string CliResolvedPath(const std::string& file, std::error_code& ec);
 std::string CliResultText(int code, const std::string& text = {});
 // "error CODE: TEXT" (CliResultText) on standard error; returns 1.
 int CliError(int code, const std::string& text = {});
+// A failure of the program's own (a file it cannot read, a value it refuses,
+// a lock): "error STATUS: text" on standard error; returns status, the exit
+// status the run ends with.
+int CliFailure(int status, const std::string& text);
+// "warning: text" on standard error: told, and the run goes on.
+void CliWarning(const std::string& text);

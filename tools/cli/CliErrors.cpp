@@ -50,7 +50,20 @@ int CliError(int code, const std::string& text) {
     return 1;
 }
 
+int CliFailure(int status, const std::string& text) {
+    CliTellStartupNotices();
+    CliErr() << "error " << status << ": " << text << "\n";
+    return status;
+}
+
+void CliWarning(const std::string& text) {
+    CliTellStartupNotices();
+    CliErr() << "warning: " << text << "\n";
+}
+
 int CliUnknownArgument(const char* command, const std::string& arg) {
     return CliUsageError(
-        command, (CliIsOption(arg) ? "unknown option '" : "unexpected argument '") + arg + "'");
+        command, CliIsOption(arg)
+                     ? CliText(IDS_CLI_OPZIONE_SCONOSCIUTA, "unknown option '%s'", {arg})
+                     : CliText(IDS_CLI_ARGOMENTO_INATTESO, "unexpected argument '%s'", {arg}));
 }

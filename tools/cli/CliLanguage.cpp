@@ -4,10 +4,11 @@
 
 #include "app/ErrorText.h"
 #include "app/Language.h"
-#include "app/TextTemplate.h"
+#include "config/ConfigFile.h"
 #include "config/HttpRequest.h"
 #include "resources/LanguageKeys.h"
 
+#include <algorithm>
 #include <mutex>
 
 namespace {
@@ -53,10 +54,7 @@ std::once_flag g_noticesTold;
 
 std::string CliText(const char* key, const char* english, const std::vector<std::string>& values) {
     CliTellStartupNotices();
-    CLanguage language;
-    language.m_bFatalIfMissing = false;
-    std::string text = language.GetString(key);
-    return FormatTextTemplate(text.empty() ? english : text, values);
+    return GetLanguageText(key, english, values);
 }
 
 void CliTellStartupNotices() {
@@ -80,4 +78,21 @@ std::string CliErrorTableText(int code) {
         if (entry.code == code)
             return CliText(entry.key, GetErrorText(code).c_str());
     return {};
+}
+
+std::size_t CliTextWidth(const std::string& text) {
+    return std::size_t(std::count_if(text.begin(), text.end(), [](char c) {
+        return (static_cast<unsigned char>(c) & 0xC0) != 0x80; // not a continuation byte
+    }));
+}
+
+std::string CliErrorCodeText(const std::error_code& ec) {
+#ifndef _WIN32
+    // The C library's errors come as either category here.
+    if (ec.category() == std::system_category())
+        return ErrnoText(ec.value());
+#endif
+    if (ec.category() == std::generic_category())
+        return ErrnoText(ec.value());
+    return ec.message();
 }

@@ -1,5 +1,7 @@
 #pragma once
+#include <cstddef>
 #include <string>
+#include <system_error>
 #include <vector>
 
 // The console program's own words in the language chosen for it, as the
@@ -22,3 +24,10 @@ std::string CliTransferText(int code, const std::string& text);
 // The words for a code of the device error table (app/ErrorText.h) in that
 // language; "" for a code the table does not know.
 std::string CliErrorTableText(int code);
+
+// The characters of a UTF-8 text, for columns of translated words.
+std::size_t CliTextWidth(const std::string& text);
+
+// The words for an error of a file operation in the run's language (errno
+// values through ErrnoText, config/ConfigFile.h).
+std::string CliErrorCodeText(const std::error_code& ec);

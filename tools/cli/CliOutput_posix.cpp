@@ -1,6 +1,10 @@
 #include "CliOutput.h"
 
 #include "CliCommand.h"
+#include "CliLanguage.h"
+
+#include "config/ConfigFile.h"
+#include "resources/LanguageKeys.h"
 
 #include <cerrno>
 #include <cstdlib>
@@ -17,18 +21,18 @@ CCliOutput::~CCliOutput() {
 bool CCliOutput::Open(const std::string& target, std::string& error) {
     if (target == "-") {
         m_fd = STDOUT_FILENO;
-        m_strPath = "standard output";
+        m_strPath = CliText(IDS_CLI_STANDARD_OUTPUT, "standard output");
         return true;
     }
     struct stat st {};
     if (stat(target.c_str(), &st) != 0) {
         struct stat link {};
         if (errno == ENOENT && lstat(target.c_str(), &link) == 0) {
-            error = target + " is a link to nothing";
+            error = CliText(IDS_CLI_COLLEGAMENTO_A_NULLA, "%s is a link to nothing", {target});
             return false;
         }
         if (errno != ENOENT) {
-            error = target + ": " + std::strerror(errno);
+            error = target + ": " + ErrnoText(errno);
             return false;
         }
         m_strPath = target; // a new file
@@ -44,7 +48,7 @@ bool CCliOutput::Open(const std::string& target, std::string& error) {
         std::error_code ec;
         m_strPath = CliResolvedPath(target, ec);
         if (ec) {
-            error = target + ": " + ec.message();
+            error = target + ": " + CliErrorCodeText(ec);
             return false;
         }
         return true;
@@ -53,8 +57,9 @@ bool CCliOutput::Open(const std::string& target, std::string& error) {
         // Not blocking: a FIFO that nobody reads is an error, not a wait.
         const int fd = open(target.c_str(), O_WRONLY | O_NONBLOCK | O_NOCTTY | O_CLOEXEC);
         if (fd < 0) {
-            error = errno == ENXIO ? target + ": no program reads from it"
-                                   : target + ": " + std::strerror(errno);
+            error = errno == ENXIO
+                        ? CliText(IDS_CLI_NESSUN_LETTORE, "%s: no program reads from it", {target})
+                        : target + ": " + ErrnoText(errno);
             return false;
         }
         fcntl(fd, F_SETFL, fcntl(fd, F_GETFL) & ~O_NONBLOCK);
@@ -63,8 +68,9 @@ bool CCliOutput::Open(const std::string& target, std::string& error) {
         m_strPath = target;
         return true;
     }
-    error = target + (S_ISDIR(st.st_mode)
-                          ? " is a folder"
-                          : " is neither a regular file nor a character device or FIFO");
+    error = S_ISDIR(st.st_mode)
+                ? CliText(IDS_CLI_E_UNA_CARTELLA, "%s is a folder", {target})
+                : CliText(IDS_CLI_NE_FILE_NE_DISPOSITIVO,
+                          "%s is neither a regular file nor a character device or FIFO", {target});
     return false;
 }

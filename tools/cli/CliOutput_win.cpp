@@ -1,5 +1,9 @@
 #include "CliOutput.h"
 
+#include "CliLanguage.h"
+
+#include "resources/LanguageKeys.h"
+
 #include <windows.h>
 
 #include <cstdio>
@@ -17,21 +21,22 @@ bool CCliOutput::Open(const std::string& target, std::string& error) {
         std::fflush(stdout);
         _setmode(_fileno(stdout), _O_BINARY);
         m_fd = _fileno(stdout);
-        m_strPath = "standard output";
+        m_strPath = CliText(IDS_CLI_STANDARD_OUTPUT, "standard output");
         return true;
     }
     const DWORD attributes = GetFileAttributesA(target.c_str());
     if (attributes == INVALID_FILE_ATTRIBUTES) {
         const DWORD rc = GetLastError();
         if (rc != ERROR_FILE_NOT_FOUND && rc != ERROR_PATH_NOT_FOUND) {
-            error = target + ": cannot be reached (system error " + std::to_string(rc) + ")";
+            error = CliText(IDS_CLI_NON_RAGGIUNGIBILE, "%s: cannot be reached (system error %s)",
+                            {target, std::to_string(rc)});
             return false;
         }
         m_strPath = target; // a new file
         return true;
     }
     if (attributes & FILE_ATTRIBUTE_DIRECTORY) {
-        error = target + " is a folder";
+        error = CliText(IDS_CLI_E_UNA_CARTELLA, "%s is a folder", {target});
         return false;
     }
     // A device (NUL, CON, COM1) or a pipe is written directly; a file on a
@@ -39,8 +44,8 @@ bool CCliOutput::Open(const std::string& target, std::string& error) {
     const HANDLE h = CreateFileA(target.c_str(), GENERIC_WRITE, FILE_SHARE_READ | FILE_SHARE_WRITE,
                                  nullptr, OPEN_EXISTING, 0, nullptr);
     if (h == INVALID_HANDLE_VALUE) {
-        error =
-            target + ": cannot be written (system error " + std::to_string(GetLastError()) + ")";
+        error = CliText(IDS_CLI_NON_SCRIVIBILE_ERRORE, "%s: cannot be written (system error %s)",
+                        {target, std::to_string(GetLastError())});
         return false;
     }
     if (GetFileType(h) == FILE_TYPE_DISK) {
@@ -53,7 +58,7 @@ bool CCliOutput::Open(const std::string& target, std::string& error) {
     const int fd = _open_osfhandle(reinterpret_cast<intptr_t>(h), _O_WRONLY | _O_BINARY);
     if (fd < 0) {
         CloseHandle(h);
-        error = target + ": cannot be written";
+        error = CliText(IDS_CLI_NON_SCRIVIBILE, "%s: cannot be written", {target});
         return false;
     }
     m_fd = fd;

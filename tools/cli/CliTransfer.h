@@ -3,11 +3,13 @@
 // object the wizard makes for a typed address, and the way a failed transfer
 // is reported.
 #include "CliCommand.h"
+#include "CliLanguage.h"
 
 #include "app/ErrorText.h"
 #include "config/HttpRequest.h"
 #include "config/Nodrix.h"
 #include "discovery/DeviceFormats.h"
+#include "resources/LanguageKeys.h"
 
 #include <memory>
 #include <string>
@@ -34,7 +36,7 @@ inline bool CliTakeTransferOption(const std::vector<std::string>& args, std::siz
         else if (scheme == "digest")
             options.auth = HTTP_AUTH_DIGEST;
         else
-            error = "--auth takes basic or digest";
+            error = CliText(IDS_CLI_AUTH_BASIC_O_DIGEST, "--auth takes basic or digest");
         return true;
     }
     if (args[i] != "--model")
@@ -43,7 +45,7 @@ inline bool CliTakeTransferOption(const std::vector<std::string>& args, std::siz
     const std::string text = i + 1 < args.size() ? args[++i] : "";
     if (text.empty() || text.size() > 5 ||
         text.find_first_not_of("0123456789") != std::string::npos || std::stoul(text) > 0xFFFF)
-        error = "--model takes a model code from 0 to 65535";
+        error = CliText(IDS_CLI_MODELLO_DA_0_A_65535, "--model takes a model code from 0 to 65535");
     else
         options.model = static_cast<uint16_t>(std::stoul(text));
     return true;
@@ -57,7 +59,7 @@ inline std::shared_ptr<CNodrix> CliMakeTransferObject(const std::string& ip,
                                                       std::string& error) {
     uint32_t address = 0;
     if (!ParseIpAddress(ip, address) || address == 0) {
-        error = "'" + ip + "' is not a device's IPv4 address";
+        error = CliText(IDS_CLI_NON_IPV4_DISPOSITIVO, "'%s' is not a device's IPv4 address", {ip});
         return nullptr;
     }
     auto item = std::make_shared<CNodrix>();

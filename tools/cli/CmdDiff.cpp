@@ -1,6 +1,7 @@
 // ipbuffer-cli diff: what differs between two configurations, files or devices.
 #include "CliCommand.h"
 #include "CliJson.h"
+#include "CliLanguage.h"
 #include "CliStream.h"
 #include "CliTransfer.h"
 #include "ScratchFolder.h"
@@ -8,6 +9,7 @@
 #include "config/ConfigFile.h"
 #include "config/ConfigText.h"
 #include "fleet/ConfigDiff.h"
+#include "resources/LanguageKeys.h"
 
 #include <cstdio>
 
@@ -30,34 +32,38 @@ bool Fetch(const std::string& source, const CLI_TRANSFER_OPTIONS& options,
         once.passwordStdin = false;
         const auto item = CliMakeTransferObject(source, once, error);
         if (!item) {
-            CliErr() << "error: " << error << "\n";
+            CliFailure(DIFF_EXIT_TROUBLE, error);
             return false;
         }
         if (options.passwordStdin)
             item->m_strPassword = password;
         item->m_strDownloadFile = folder + "/diff-" + std::to_string(index) + ".txt";
         if (const int32_t rc = item->TransferOutsideQueue(JOB_DOWNLOAD); rc != 0) {
-            CliErr() << source << ": ";
-            CliTransferError(rc, item->GetError());
+            CliErr() << "error " << rc << ": " << source << ": "
+                     << CliResultText(rc, item->GetError()) << "\n";
             return false;
         }
         int err = 0;
         if (!ReadWholeFile(item->m_strDownloadFile, bytes, err)) {
-            CliErr() << "error: " << source << ": the downloaded file cannot be read\n";
+            CliFailure(DIFF_EXIT_TROUBLE, CliText(IDS_CLI_SCARICATO_ILLEGGIBILE,
+                                                  "%s: the downloaded file cannot be read (%s)",
+                                                  {source, ErrnoText(err)}));
             return false;
         }
     } else {
         int err = 0;
         if (!ReadRegularFile(source, bytes, err, DIFF_MAX_FILE_BYTES)) {
-            CliErr() << "error: " << source << ": " << FileReadErrorText(err, DIFF_MAX_FILE_BYTES)
-                     << "\n";
+            CliFailure(DIFF_EXIT_TROUBLE,
+                       source + ": " + FileReadErrorText(err, DIFF_MAX_FILE_BYTES));
             return false;
         }
     }
     text = ConfigTextFromBytes(bytes.data(), bytes.size());
     if (!HasVersionHeader(text)) {
-        CliErr() << "error: " << source << " is not a configuration (it does not start with "
-                 << "\"VERSION \")\n";
+        CliFailure(DIFF_EXIT_TROUBLE,
+                   CliText(IDS_CLI_NON_CONFIGURAZIONE,
+                           "%s is not a configuration file (it does not start with \"VERSION \")",
+                           {source}));
         return false;
     }
     return true;
@@ -101,13 +107,14 @@ int RunDiff(const std::vector<std::string>& args) {
         }
     }
     if (sources.size() != 2)
-        return CliUsageError(NAME, "needs two configurations: files or device addresses");
+        return CliUsageError(NAME, CliText(IDS_CLI_SERVONO_DUE_CONFIGURAZIONI,
+                                           "needs two configurations: files or device addresses"));
     // One password for both devices, read once.
     const std::string password = options.passwordStdin ? CliReadPasswordStdin() : std::string();
     const CCliScratchFolder scratch;
     if (scratch.GetPath().empty()) {
-        CliErr() << "error: no private temporary folder can be made\n";
-        return DIFF_EXIT_TROUBLE;
+        return CliFailure(DIFF_EXIT_TROUBLE, CliText(IDS_CLI_NESSUNA_CARTELLA_TEMPORANEA,
+                                                     "no private temporary folder can be made"));
     }
     std::string a, b;
     if (!Fetch(sources[0], options, password, scratch.GetPath(), 0, a) ||
@@ -124,21 +131,24 @@ int RunDiff(const std::vector<std::string>& args) {
 } // namespace
 
 IPB_CLI_COMMAND(diff, NAME, "diff A B [--json] [--model N] [--password-stdin] [--auth SCHEME]",
-                "Compares two device configurations key by key. A and B are each a\n"
-                "configuration file or the IPv4 address of a device, whose configuration is\n"
-                "downloaded as get-config does. Prints one line per key, in the files' own\n"
-                "order (B's, with the keys only A has where they stood in A):\n"
-                "  + KEY = 'value'          only in B\n"
-                "  - KEY = 'value'          only in A\n"
-                "  ~ KEY: 'old' -> 'new'    a value that changed\n"
-                "The values of password keys are never shown: \"~ KEY: changed\".\n"
-                "\n"
-                "options:\n"
-                "  --json            a JSON array of objects with kind (added, removed,\n"
-                "                    changed), key, old and new (or secret: true)\n"
-                "  --model N, --password-stdin, --auth SCHEME  as for get-config, for the\n"
-                "                    devices given by address (one password for both)\n"
-                "\n"
-                "exit status: 0 the same, 1 different, 2 a wrong command line, 3 a\n"
-                "configuration that cannot be had",
-                RunDiff);
+                nullptr, RunDiff, IDS_CLI_SINTASSI_DIFF,
+                {{IDS_CLI_AIUTO_DIFF,
+                  "Compares two device configurations key by key. A and B are each a\n"
+                  "configuration file or the IPv4 address of a device, whose configuration is\n"
+                  "downloaded as get-config does. Prints one line per key, in the files' own\n"
+                  "order (B's, with the keys only A has where they stood in A):\n"
+                  "  + KEY = 'value'          only in B\n"
+                  "  - KEY = 'value'          only in A\n"
+                  "  ~ KEY: 'old' -> 'new'    a value that changed\n"
+                  "The values of password keys are never shown: \"~ KEY: changed\".\n"},
+                 {IDS_CLI_AIUTO_DIFF_OPZIONI,
+                  "options:\n"
+                  "  --json            a JSON array of objects with kind (added, removed,\n"
+                  "                    changed), key, old and new (or secret: true)\n"
+                  "  --model N, --password-stdin, --auth SCHEME  as for get-config, for the\n"
+                  "                    devices given by address (one password for both)\n"
+                  "\n"
+                  "A configuration that cannot be had prints \"error CODE: TEXT\" (the\n"
+                  "transfer's code for a device, else 3).\n"
+                  "exit status: 0 the same, 1 different, 2 a wrong command line, 3 a\n"
+                  "configuration that cannot be had"}});

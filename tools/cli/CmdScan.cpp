@@ -63,32 +63,60 @@ void PrintJson(const std::vector<ScanLine>& lines) {
     CliOut() << (lines.empty() ? "]\n" : "\n]\n");
 }
 
+// A column of at least width characters that fits its heading, padded by
+// characters, not bytes (the headings are translated).
+struct COLUMN {
+    std::string heading;
+    std::size_t width;
+};
+
+COLUMN Column(const char* key, const char* english, std::size_t width) {
+    std::string heading = CliText(key, english);
+    return {heading, std::max(width, CliTextWidth(heading))};
+}
+
+// text left-aligned in the column and a blank after it (right-aligned for
+// numbers); the last column is not padded.
+std::string Cell(const COLUMN& column, const std::string& text, bool right = false) {
+    const std::string fill(column.width - std::min(column.width, CliTextWidth(text)), ' ');
+    return (right ? fill + text : text + fill) + " ";
+}
+
 // withInterface: a first column with the PC's interface, for a PC that
 // searched on more than one.
 void PrintTable(const std::vector<ScanLine>& lines, bool all, bool withInterface) {
-    auto ipText = [](const ScanLine& l) {
-        return l.duplicate ? l.ip + DEVICE_LIST_DUPLICATE_SUFFIX : l.ip;
-    };
-    auto ifaceColumn = [withInterface](const std::string& text) {
+    // The blank before it is ours: the language file keeps none at a text's start.
+    const std::string duplicate = " " + CliText(IDS_CLI_IP_DUPLICATO, "(duplicate IP)");
+    auto ipText = [&duplicate](const ScanLine& l) { return l.duplicate ? l.ip + duplicate : l.ip; };
+    const COLUMN iface = Column(IDS_CLI_COLONNA_INTERFACCIA, "Interface", 15);
+    const COLUMN ip = Column(IDS_CLI_COLONNA_INDIRIZZO_IP, "IP address", 32);
+    const COLUMN mac = Column(IDS_CLI_COLONNA_INDIRIZZO_ETHERNET, "Ethernet address", 17);
+    std::string out;
+    auto ifaceColumn = [&](const std::string& text) {
         if (withInterface)
-            std::printf("%-15s ", text.empty() ? "?" : text.c_str());
+            out += Cell(iface, text.empty() ? "?" : text);
     };
-    ifaceColumn("Interface");
+    ifaceColumn(iface.heading);
     if (all) {
-        std::printf("%-32s %-17s %5s  %s\n", "IP address", "Ethernet address", "Model",
-                    "Model name");
+        const COLUMN model = Column(IDS_CLI_COLONNA_MODELLO, "Model", 5);
+        out += Cell(ip, ip.heading) + Cell(mac, mac.heading) + Cell(model, model.heading, true) +
+               " " + CliText(IDS_CLI_COLONNA_NOME_MODELLO, "Model name") + "\n";
+        const std::string unknown = CliText(IDS_CLI_MODELLO_SCONOSCIUTO, "(unknown)");
         for (const auto& l : lines) {
             ifaceColumn(l.iface);
-            std::printf("%-32s %-17s %5u  %s\n", ipText(l).c_str(), l.mac.c_str(),
-                        unsigned(l.model), l.modelName.empty() ? "(unknown)" : l.modelName.c_str());
+            out += Cell(ip, ipText(l)) + Cell(mac, l.mac) +
+                   Cell(model, std::to_string(l.model), true) + " " +
+                   (l.modelName.empty() ? unknown : l.modelName) + "\n";
         }
     } else {
-        std::printf("%-18s %-32s %s\n", "Device", "IP address", "Ethernet address");
+        const COLUMN device = Column(IDS_CLI_COLONNA_DISPOSITIVO, "Device", 18);
+        out += Cell(device, device.heading) + Cell(ip, ip.heading) + mac.heading + "\n";
         for (const auto& l : lines) {
             ifaceColumn(l.iface);
-            std::printf("%-18s %-32s %s\n", l.name.c_str(), ipText(l).c_str(), l.mac.c_str());
+            out += Cell(device, l.name) + Cell(ip, ipText(l)) + l.mac + "\n";
         }
     }
+    std::fputs(out.c_str(), stdout);
 }
 
 // Where the search went, as the wizard's no-device warning says it, in the
@@ -112,12 +140,14 @@ int RunScan(const std::vector<std::string>& args) {
             json = true;
         } else if (args[i] == "--sweeps") {
             if (i + 1 == args.size())
-                return CliUsageError("scan", "--sweeps needs a number");
+                return CliUsageError("scan",
+                                     CliText(IDS_CLI_SERVE_NUMERO, "%s needs a number", {args[i]}));
             const std::string& v = args[++i];
             if (v.empty() || v.size() > 3 ||
                 v.find_first_not_of("0123456789") != std::string::npos || std::stoi(v) < 1 ||
                 std::stoi(v) > 100)
-                return CliUsageError("scan", "--sweeps takes a number from 1 to 100");
+                return CliUsageError("scan", CliText(IDS_CLI_RICERCHE_DA_1_A_100,
+                                                     "--sweeps takes a number from 1 to 100"));
             sweeps = std::stoi(v);
         } else {
             return CliUnknownArgument("scan", args[i]);
@@ -183,30 +213,31 @@ int RunScan(const std::vector<std::string>& args) {
 
 } // namespace
 
-IPB_CLI_COMMAND(scan, "scan", "scan [--sweeps N] [--all] [--json]",
-                "Searches the LAN for devices as the wizard does: discovery sweeps of 4.4 s\n"
-                "each, broadcast to UDP port 8375 on every IPv4 interface of the PC that is\n"
-                "up, and prints the device list of the last sweep: the Sarvik IP Buffers\n"
-                "(model 53) in ascending address order, an address that more than one device\n"
-                "reported marked \" (duplicate IP)\". When the search went out on more than\n"
-                "one interface, a first column names the interface each device answered on.\n"
-                "A failed sweep is reported on standard error as \"error CODE: TEXT\" (a failure\n"
-                "that every sweep meets, once); when nothing is listed, a line there also says\n"
-                "which interfaces were searched (or that none was up, or that one has only a\n"
-                "link-local address).\n"
-                "\n"
-                "options:\n"
-                "  --sweeps N  number of sweeps (default 3, as the wizard)\n"
-                "  --all       every device of the last sweep, in the order its answer came,\n"
-                "              with its model code and model name\n"
-                "  --json      a JSON array of objects with the keys name, ip, duplicate\n"
-                "              (true/false), mac, model, model_name and image (1: usable\n"
-                "              address, 0: none or duplicated) and interface (the PC's\n"
-                "              interface the answer came in by)\n"
-                "\n"
-                "On a terminal, standard error shows the progress (sweep n of N, devices so\n"
-                "far); never with --json or when standard error is not a terminal.\n"
-                "\n"
-                "exit status: 0 when the last sweep found devices, 3 otherwise (--json then\n"
-                "prints [])",
-                RunScan);
+IPB_CLI_COMMAND(
+    scan, "scan", "scan [--sweeps N] [--all] [--json]", nullptr, RunScan, IDS_CLI_SINTASSI_SCAN,
+    {{IDS_CLI_AIUTO_SCAN,
+      "Searches the LAN for devices as the wizard does: discovery sweeps of 4.4 s\n"
+      "each, broadcast to UDP port 8375 on every IPv4 interface of the PC that is\n"
+      "up, and prints the device list of the last sweep: the Sarvik IP Buffers\n"
+      "(model 53) in ascending address order, an address that more than one device\n"
+      "reported marked \" (duplicate IP)\". When the search went out on more than\n"
+      "one interface, a first column names the interface each device answered on.\n"
+      "A failed sweep is reported on standard error as \"error CODE: TEXT\" (a failure\n"
+      "that every sweep meets, once); when nothing is listed, a line there also says\n"
+      "which interfaces were searched (or that none was up, or that one has only a\n"
+      "link-local address).\n"},
+     {IDS_CLI_AIUTO_SCAN_OPZIONI,
+      "options:\n"
+      "  --sweeps N  number of sweeps (default 3, as the wizard)\n"
+      "  --all       every device of the last sweep, in the order its answer came,\n"
+      "              with its model code and model name\n"
+      "  --json      a JSON array of objects with the keys name, ip, duplicate\n"
+      "              (true/false), mac, model, model_name and image (1: usable\n"
+      "              address, 0: none or duplicated) and interface (the PC's\n"
+      "              interface the answer came in by)\n"},
+     {IDS_CLI_AIUTO_SCAN_FINE,
+      "On a terminal, standard error shows the progress (sweep n of N, devices so\n"
+      "far); never with --json or when standard error is not a terminal.\n"
+      "\n"
+      "exit status: 0 when the last sweep found devices, 3 otherwise (--json then\n"
+      "prints [])"}});

@@ -1,5 +1,8 @@
 #include "CliCommand.h"
+#include "CliLanguage.h"
 #include "CliStream.h"
+
+#include "resources/LanguageKeys.h"
 
 #include <cstdio>
 #include <cstdlib>
@@ -27,8 +30,9 @@ std::string CliReadPasswordStdin() {
     }
     if (!read) {
         // Nothing at all: a script whose pipe delivered nothing, not a blank password.
-        CliErr() << "ipbuffer-cli: standard input is empty: no password was read\n";
-        std::exit(CLI_EXIT_USAGE);
+        std::exit(CliFailure(CLI_EXIT_USAGE, CliText(IDS_CLI_STDIN_VUOTO,
+                                                     "standard input is empty: no password was "
+                                                     "read")));
     }
     if (!line.empty() && line.back() == '\r')
         line.pop_back();

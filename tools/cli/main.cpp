@@ -1,6 +1,9 @@
 // ipbuffer-cli: the wizard's core for scripts and technicians.
 #include "CliCommand.h"
+#include "CliLanguage.h"
 #include "CliStream.h"
+
+#include "resources/LanguageKeys.h"
 
 #include <algorithm>
 #include <cstring>
@@ -14,14 +17,25 @@ std::map<std::string, CliCommand>& Commands() {
 }
 
 void PrintOverview(CCliStream out) {
-    out << "usage: ipbuffer-cli COMMAND [ARGS...]\n"
-           "       ipbuffer-cli COMMAND --help (or: help COMMAND)\n"
-           "       ipbuffer-cli --version (or: -V)\n\n"
-           "Finds, addresses and configures Sarvik IP Buffer devices on the LAN.\n\n"
-           "commands:\n";
+    out << CliText(IDS_CLI_PANORAMICA,
+                   "usage: ipbuffer-cli COMMAND [ARGS...]\n"
+                   "       ipbuffer-cli COMMAND --help (or: help COMMAND)\n"
+                   "       ipbuffer-cli --version (or: -V)\n\n"
+                   "Finds, addresses and configures Sarvik IP Buffer devices on the LAN.\n\n"
+                   "commands:")
+        << "\n";
     for (const auto& [name, cmd] : Commands())
-        out << "  " << cmd.synopsis << "\n";
-    out << "\nErrors go to standard error as \"error CODE: TEXT\"; exit status 0 means success.\n";
+        out << "  " << CliSynopsis(cmd) << "\n";
+    out << "\n"
+        << CliText(IDS_CLI_PANORAMICA_ERRORI,
+                   "Errors go to standard error as \"error CODE: TEXT\" (CODE: the device's or\n"
+                   "the transfer's error code, else the exit status), warnings as \"warning:\n"
+                   "TEXT\"; exit status 0 means success.")
+        << "\n";
+}
+
+std::string UsageLine(const CliCommand& command) {
+    return CliText(IDS_CLI_USO, "usage: %s", {"ipbuffer-cli " + CliSynopsis(command)});
 }
 
 } // namespace
@@ -31,10 +45,23 @@ bool RegisterCliCommand(const CliCommand& command) {
     return true;
 }
 
+std::string CliSynopsis(const CliCommand& command) {
+    return command.synopsisKey ? CliText(command.synopsisKey, command.synopsis) : command.synopsis;
+}
+
+std::string CliHelp(const CliCommand& command) {
+    if (command.helpParts.empty())
+        return command.help;
+    std::string help;
+    for (const CLI_TEXT& part : command.helpParts)
+        help += (help.empty() ? "" : "\n") + CliText(part.key, part.english);
+    return help;
+}
+
 int CliUsageError(const char* command, const std::string& message) {
-    CliErr() << "ipbuffer-cli " << command << ": " << message << "\n";
+    CliFailure(CLI_EXIT_USAGE, std::string(command) + ": " + message);
     if (auto it = Commands().find(command); it != Commands().end())
-        CliErr() << "usage: ipbuffer-cli " << it->second.synopsis << "\n";
+        CliErr() << UsageLine(it->second) << "\n";
     return CLI_EXIT_USAGE;
 }
 
@@ -58,8 +85,11 @@ int main(int argc, char** argv) {
     }
     auto it = Commands().find(name);
     if (it == Commands().end()) {
-        CliErr() << "ipbuffer-cli: unknown " << (name[0] == '-' ? "option" : "command") << " '"
-                 << name << "'\n\n";
+        CliFailure(CLI_EXIT_USAGE,
+                   name[0] == '-'
+                       ? CliText(IDS_CLI_OPZIONE_SCONOSCIUTA, "unknown option '%s'", {name})
+                       : CliText(IDS_CLI_COMANDO_SCONOSCIUTO, "unknown command '%s'", {name}));
+        CliErr() << "\n";
         PrintOverview(CliErr());
         return CLI_EXIT_USAGE;
     }
@@ -67,8 +97,7 @@ int main(int argc, char** argv) {
     if (helpFor || std::find_if(args.begin(), args.end(), [](const std::string& a) {
                        return a == "--help" || a == "-h";
                    }) != args.end()) {
-        CliOut() << "usage: ipbuffer-cli " << it->second.synopsis << "\n\n"
-                 << it->second.help << "\n";
+        CliOut() << UsageLine(it->second) << "\n\n" << CliHelp(it->second) << "\n";
         return 0;
     }
     return it->second.run(args);
