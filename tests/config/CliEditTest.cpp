@@ -109,7 +109,7 @@ TEST_F(CliEdit, IdentityWithPasswordFromStdinAndAGateway) {
 TEST_F(CliEdit, RefusalsLeaveTheFileUntouched) {
     WriteFile(m_strFile, kFile);
     EXPECT_EQ(Edit({"--location", "O'Brien's room"}), 2);
-    EXPECT_NE(Stderr().find("apostrophe"), std::string::npos) << Stderr();
+    EXPECT_NE(Stderr().find("apostrofo"), std::string::npos) << Stderr();
     EXPECT_EQ(Edit({"--device-password-stdin"}, "it's\n"), 2);
     EXPECT_EQ(Edit({"--ip", "192.0.2"}), 2);
     EXPECT_EQ(Edit({"--parity", "mark"}), 2);
@@ -117,8 +117,9 @@ TEST_F(CliEdit, RefusalsLeaveTheFileUntouched) {
     // The mail page's checks of an address.
     for (const char* bad : {"nobody", "a@b", "x@example.info", "x@under_score.com"}) {
         EXPECT_EQ(Edit({"--mail-to", bad}), 2) << bad;
-        EXPECT_NE(Stderr().find("--mail-to: '" + std::string(bad) + "' is not a mail address"),
-                  std::string::npos)
+        EXPECT_NE(
+            Stderr().find("--mail-to: '" + std::string(bad) + "' non è un indirizzo di posta"),
+            std::string::npos)
             << Stderr();
         EXPECT_EQ(Edit({"--mail-from", bad}), 2) << bad;
     }
@@ -128,14 +129,15 @@ TEST_F(CliEdit, RefusalsLeaveTheFileUntouched) {
     // A missing file is named with what is wrong with it.
     m_strFile = PathOf("nosuch.txt");
     EXPECT_EQ(Edit({"--name", "x"}), 1);
-    EXPECT_EQ(Stderr(), "error: cannot read " + m_strFile + ": No such file or directory\n");
+    EXPECT_EQ(Stderr(),
+              "error 1: impossibile leggere " + m_strFile + ": File o cartella inesistente\n");
 }
 
 TEST_F(CliEdit, FileWithoutVersionHeaderIsRefusedNotReplaced) {
     const std::string page = "<html>not a configuration</html>\r\n";
     WriteFile(m_strFile, page);
     EXPECT_EQ(Edit({"--name", "x"}), 1);
-    EXPECT_NE(Stderr().find("not a configuration file"), std::string::npos) << Stderr();
+    EXPECT_NE(Stderr().find("non è un file di configurazione"), std::string::npos) << Stderr();
     EXPECT_EQ(ReadFile(m_strFile), page);
     EXPECT_FALSE(std::filesystem::exists(PathOf("ConfigurationError.txt")));
     EXPECT_FALSE(std::filesystem::exists(PathOf("Configuration.txt")));
@@ -152,7 +154,7 @@ TEST_F(CliEdit, FilesTheReaderCannotReadAreRefusedUntouched) {
         {"bare CR", "VERSION 1\r'|net|ether|eth0|netmask' = '255.255.255.0'\r", "CR LF"},
         {"one line without an end", "VERSION 1", "CR LF"},
         {"one bare LF among CR LF lines",
-         "VERSION 1\r\n'|mngt|sysname' = 'a'\n'|net|dns|dns1' = '0.0.0.0'\r\n", "bare LF"},
+         "VERSION 1\r\n'|mngt|sysname' = 'a'\n'|net|dns|dns1' = '0.0.0.0'\r\n", "LF isolato"},
         {"a NUL byte", kFile + std::string("\0", 1) + "'|x' = 'y'\r\n", "NUL"},
         {"a NUL in the version word", std::string("VER\0SION 1\r\n", 13), "NUL"},
     };
@@ -160,7 +162,7 @@ TEST_F(CliEdit, FilesTheReaderCannotReadAreRefusedUntouched) {
         WriteFile(m_strFile, c.bytes);
         EXPECT_EQ(Edit({"--ip", "192.0.2.77"}), 1) << c.name;
         EXPECT_NE(Stderr().find(c.why), std::string::npos) << c.name << ": " << Stderr();
-        EXPECT_NE(Stderr().find("left unchanged"), std::string::npos) << c.name;
+        EXPECT_NE(Stderr().find("lasciato invariato"), std::string::npos) << c.name;
         EXPECT_EQ(ReadFile(m_strFile), c.bytes) << c.name;
     }
     EXPECT_FALSE(std::filesystem::exists(PathOf("ConfigurationError.txt")));
@@ -186,7 +188,8 @@ TEST_F(CliEdit, AValueWithoutALineIsToldAndNotAdded) {
     ASSERT_EQ(Edit({"--mail-server", "smtp.example.org", "--speed", "19200"}), 0) << Stderr();
     EXPECT_EQ(ReadFile(m_strFile), Lines({"VERSION 1", "'|mngt|sysname' = 'Back office'",
                                           "'|serial|com1|speed' = '19200'"}));
-    EXPECT_EQ(Stderr(), "warning: " + m_strFile + " has no line for '|net|mail|server'; not set\n");
+    EXPECT_EQ(Stderr(),
+              "warning: " + m_strFile + " non ha una riga per '|net|mail|server'; non impostato\n");
 }
 
 TEST_F(CliEdit, KeepsTheFilesOwnerGroupAndMode) {
@@ -208,12 +211,13 @@ TEST_F(CliEdit, ReadOnlyFilesAndHardLinksAreLeftUnchanged) {
     WriteFile(m_strFile, kFile);
     ASSERT_EQ(chmod(m_strFile.c_str(), 0444), 0);
     EXPECT_EQ(Edit({"--name", "x"}), 1);
-    EXPECT_NE(Stderr().find("is read-only; left unchanged"), std::string::npos) << Stderr();
+    EXPECT_NE(Stderr().find("è in sola lettura; lasciato invariato"), std::string::npos)
+        << Stderr();
     EXPECT_EQ(ReadFile(m_strFile), kFile);
     ASSERT_EQ(chmod(m_strFile.c_str(), 0600), 0);
     ASSERT_EQ(link(m_strFile.c_str(), PathOf("other-name.txt").c_str()), 0);
     EXPECT_EQ(Edit({"--name", "x"}), 1);
-    EXPECT_NE(Stderr().find("has 2 names (hard links)"), std::string::npos) << Stderr();
+    EXPECT_NE(Stderr().find("ha 2 nomi (collegamenti fisici)"), std::string::npos) << Stderr();
     EXPECT_EQ(ReadFile(m_strFile), kFile);
     struct stat a {
     }, b{};

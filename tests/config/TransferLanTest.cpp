@@ -14,15 +14,18 @@
 #include "config/Nodrix.h"
 #include "discovery/DeviceFormats.h"
 
+#include <algorithm>
 #include <chrono>
 #include <csignal>
 #include <cstdlib>
 #include <fcntl.h>
 #include <filesystem>
+#include <fstream>
 #include <sys/stat.h>
 #include <sys/wait.h>
 #include <thread>
 #include <unistd.h>
+#include <vector>
 
 namespace {
 
@@ -782,7 +785,7 @@ TEST_F(CliTransferLan, AuthOptionSendsBasicCredentialsWithTheFirstRequest) {
     }
     EXPECT_EQ(Cli("get-config 192.0.2.20 --auth basic"), 0) << Err();
     EXPECT_EQ(Cli("get-config 192.0.2.20 --auth ntlm"), 2);
-    EXPECT_NE(Err().find("--auth takes basic or digest"), std::string::npos) << Err();
+    EXPECT_NE(Err().find("--auth accetta basic o digest"), std::string::npos) << Err();
 }
 
 TEST_F(CliTransferLan, GetConfigToAFileWritesTheBodyOnce) {
@@ -855,15 +858,15 @@ TEST_F(CliTransferLan, PutConfigSendsOnlyARegularConfigurationFile) {
         std::string file;
         const char* error;
     };
-    for (const CASE& c : {CASE{"/dev/zero", "/dev/zero: not a regular file"},
-                          CASE{PathOf("fifo"), "fifo: not a regular file"},
-                          CASE{PathOf("folder"), "folder: Is a directory"},
-                          CASE{PathOf("page.html"), "page.html is not a configuration file"},
-                          CASE{PathOf("missing"), "missing: No such file or directory"}}) {
+    for (const CASE& c : {CASE{"/dev/zero", "/dev/zero: non è un file normale"},
+                          CASE{PathOf("fifo"), "fifo: non è un file normale"},
+                          CASE{PathOf("folder"), "folder: È una cartella"},
+                          CASE{PathOf("page.html"), "page.html non è un file di configurazione"},
+                          CASE{PathOf("missing"), "missing: File o cartella inesistente"}}) {
         SCOPED_TRACE(c.file);
         EXPECT_EQ(Cli("put-config 192.0.2.20 " + c.file), 1);
         EXPECT_NE(Err().find(c.error), std::string::npos) << Err();
-        EXPECT_NE(Err().find("nothing was sent"), std::string::npos) << Err();
+        EXPECT_NE(Err().find("non è stato inviato nulla"), std::string::npos) << Err();
     }
     EXPECT_EQ(m_sim.Log().find("POST"), std::string::npos) << "nothing was sent";
     // '-' is standard input.
@@ -877,7 +880,7 @@ TEST_F(CliTransferLan, ErrorsSayWhatWentWrong) {
     StartSim(Device("dev", "192.0.2.20", 49));
     // Nothing read from an empty standard input is no password.
     EXPECT_EQ(Cli("get-config 192.0.2.20 --password-stdin"), 2);
-    EXPECT_NE(Err().find("standard input is empty"), std::string::npos) << Err();
+    EXPECT_NE(Err().find("lo standard input è vuoto"), std::string::npos) << Err();
     EXPECT_EQ(m_sim.Log().find("GET"), std::string::npos) << "no request without a password";
     // Standard output on a full disk.
     const std::string command =
@@ -893,7 +896,7 @@ TEST_F(CliTransferLan, GetConfigWritesIntoSpecialFilesAndReplacesOnlyRegularOnes
     // A FIFO is written into, once a reader is there; without one it is an error, not a wait.
     ASSERT_EQ(mkfifo(PathOf("fifo").c_str(), 0600), 0);
     EXPECT_EQ(Cli("get-config 192.0.2.20 -o " + PathOf("fifo")), 1);
-    EXPECT_NE(Err().find("no program reads from it"), std::string::npos) << Err();
+    EXPECT_NE(Err().find("nessun programma lo sta leggendo"), std::string::npos) << Err();
     // The test reads it; the pipe holds the small file until the command is done.
     const int reader = open(PathOf("fifo").c_str(), O_RDONLY | O_NONBLOCK | O_CLOEXEC);
     ASSERT_GE(reader, 0);
@@ -908,7 +911,7 @@ TEST_F(CliTransferLan, GetConfigWritesIntoSpecialFilesAndReplacesOnlyRegularOnes
     EXPECT_TRUE(S_ISFIFO(st.st_mode));
     // A folder is refused; a link to a regular file replaces that file, the link kept.
     EXPECT_EQ(Cli("get-config 192.0.2.20 -o " + m_strDir), 1);
-    EXPECT_NE(Err().find("is a folder"), std::string::npos) << Err();
+    EXPECT_NE(Err().find("è una cartella"), std::string::npos) << Err();
     WriteFile(PathOf("real.txt"), "old");
     fs::create_symlink(PathOf("real.txt"), PathOf("link.txt"));
     EXPECT_EQ(Cli("get-config 192.0.2.20 -o " + PathOf("link.txt")), 0) << Err();
@@ -976,6 +979,243 @@ TEST_F(CliTransferLan, GetConfigEndedBySignalLeavesNothingBehind) {
             EXPECT_EQ(entry.path().filename().string().rfind("copy.txt.", 0), std::string::npos)
                 << entry.path();
     }
+}
+
+// The run's language for the console program: English chosen by the user's
+// override file, or on Windows (which has none) by the interface language
+// Wine takes from LC_MESSAGES; Italian, the packaged one, otherwise.
+class CLI_ENGLISH {
+public:
+    explicit CLI_ENGLISH(const std::string& folder) {
+        std::filesystem::create_directories(folder + "/ipbuffer");
+        std::ofstream(folder + "/ipbuffer/ipbuffer.lang") << "[Generale]\nLingua=ENG\n";
+        if (const char* old = std::getenv("LC_MESSAGES"))
+            m_strMessages = old;
+        setenv("XDG_CONFIG_HOME", folder.c_str(), 1);
+        setenv("LC_MESSAGES", "C", 1);
+    }
+    ~CLI_ENGLISH() {
+        unsetenv("XDG_CONFIG_HOME");
+        if (m_strMessages.empty())
+            unsetenv("LC_MESSAGES");
+        else
+            setenv("LC_MESSAGES", m_strMessages.c_str(), 1);
+    }
+    CLI_ENGLISH(const CLI_ENGLISH&) = delete;
+    CLI_ENGLISH& operator=(const CLI_ENGLISH&) = delete;
+
+private:
+    std::string m_strMessages;
+};
+
+std::vector<std::string> TextLines(const std::string& text) {
+    std::vector<std::string> lines;
+    for (std::size_t at = 0; at < text.size();) {
+        const std::size_t end = std::min(text.find('\n', at), text.size());
+        lines.push_back(text.substr(at, end - at));
+        at = end + 1;
+    }
+    return lines;
+}
+
+// Every line a failing or warning run prints comes from the run's language, in
+// one form ("error N: text", N the code of the device or transfer, else the
+// exit status; "warning: text"), and no failure is told twice.
+TEST_F(CliTransferLan, EveryLineOfARunComesFromItsLanguageInOneForm) {
+    StartSim(Device("dev", "192.0.2.20", 49));
+    const std::string cfg = PathOf("no-mail.cfg");
+    const std::string page = PathOf("page.html");
+    const std::string missing = PathOf("missing.cfg");
+    const std::string folder = PathOf("folder");
+    WriteFile(page, "<html>Login</html>\r\n");
+    std::filesystem::create_directory(folder);
+    struct CASE {
+        std::string args;
+        int status;
+        // The whole standard error, line by line; a line ending in " (" is the
+        // start of a line whose rest is the transfer library's own detail.
+        std::vector<std::string> italian, english;
+        const char* stdinText = "";
+    };
+    const CASE cases[] = {
+        {"scan --sweeps 1 --bogus",
+         2,
+         {"error 2: scan: opzione sconosciuta '--bogus'",
+          "uso: ipbuffer-cli scan [--sweeps N] [--all] [--json]"},
+         {"error 2: scan: unknown option '--bogus'",
+          "usage: ipbuffer-cli scan [--sweeps N] [--all] [--json]"}},
+        {"scan --sweeps 0",
+         2,
+         {"error 2: scan: --sweeps richiede un numero da 1 a 100",
+          "uso: ipbuffer-cli scan [--sweeps N] [--all] [--json]"},
+         {"error 2: scan: --sweeps takes a number from 1 to 100",
+          "usage: ipbuffer-cli scan [--sweeps N] [--all] [--json]"}},
+        {"check 192.0.2.20 --model 48",
+         1,
+         {"error 1: 192.0.2.20: nessuna connessione TCP alla porta 23"},
+         {"error 1: 192.0.2.20: no TCP connection to port 23"}},
+        {"host --device-ip 192.0.2",
+         2,
+         {"error 2: host: '192.0.2' non è un indirizzo IPv4",
+          "uso: ipbuffer-cli host [--device-ip IP] [--interface NOME] [--json]"},
+         {"error 2: host: '192.0.2' is not an IPv4 address",
+          "usage: ipbuffer-cli host [--device-ip IP] [--interface NAME] [--json]"}},
+        {"get-config 192.0.2.20 --auth ntlm",
+         2,
+         {"error 2: get-config: --auth accetta basic o digest",
+          "uso: ipbuffer-cli get-config IP [--model N] [--password-stdin] [--auth SCHEMA] [-o "
+          "FILE]"},
+         {"error 2: get-config: --auth takes basic or digest",
+          "usage: ipbuffer-cli get-config IP [--model N] [--password-stdin] [--auth SCHEME] [-o "
+          "FILE]"}},
+        {"get-config 192.0.2.20 -o " + folder,
+         1,
+         {"error 1: " + folder + " è una cartella; non è stato scaricato nulla"},
+         {"error 1: " + folder + " is a folder; nothing was downloaded"}},
+        {"get-config 192.0.2.20 --password-stdin",
+         2,
+         {"error 2: lo standard input è vuoto: nessuna password letta"},
+         {"error 2: standard input is empty: no password was read"}},
+        {"put-config 192.0.2.20 " + missing,
+         1,
+         {"error 1: " + missing + ": File o cartella inesistente; non è stato inviato nulla"},
+         {"error 1: " + missing + ": No such file or directory; nothing was sent"}},
+        {"put-config 192.0.2.20 " + page,
+         1,
+         {"error 1: " + page +
+          " non è un file di configurazione (non inizia con \"VERSION \"); non è stato inviato "
+          "nulla"},
+         {"error 1: " + page +
+          " is not a configuration file (it does not start with \"VERSION \"); nothing was "
+          "sent"}},
+        {"set-address 00:0A:1B:2C:3D:4E 192.0.2.60 255.0.255.0",
+         2,
+         {"error 2: set-address: '255.0.255.0' non è una maschera di rete (prima gli uni da "
+          "sinistra, poi gli zeri, almeno un bit di rete)",
+          "uso: ipbuffer-cli set-address MAC IP MASCHERA [--password-stdin] [--interface NOME]"},
+         {"error 2: set-address: '255.0.255.0' is not a net mask (ones from the left, then "
+          "zeros, at least one network bit)",
+          "usage: ipbuffer-cli set-address MAC IP MASK [--password-stdin] [--interface NAME]"}},
+        {"edit " + cfg + " --mail-server smtp.example.org",
+         0,
+         {"warning: " + cfg + " non ha una riga per '|net|mail|server'; non impostato"},
+         {"warning: " + cfg + " has no line for '|net|mail|server'; not set"}},
+        {"edit " + cfg + " --parity mark",
+         2,
+         {"error 2: edit: --parity: none, odd o even; " + cfg + " lasciato invariato",
+          "uso: ipbuffer-cli edit FILE [--name T] [--location T] [--ip A] ... [--mail-server H]"},
+         {"error 2: edit: --parity: none, odd or even; " + cfg + " left unchanged",
+          "usage: ipbuffer-cli edit FILE [--name T] [--location T] [--ip A] ... [--mail-server "
+          "H]"}},
+        {"edit " + page + " --name x",
+         1,
+         {"error 1: " + page +
+          " non è un file di configurazione (non inizia con \"VERSION \"); lasciato invariato"},
+         {"error 1: " + page +
+          " is not a configuration file (it does not start with \"VERSION \"); left "
+          "unchanged"}},
+        {"diff " + cfg + " " + missing,
+         3,
+         {"error 3: " + missing + ": File o cartella inesistente"},
+         {"error 3: " + missing + ": No such file or directory"}},
+        {"diff " + cfg + " 192.0.2.99",
+         3,
+         {"error 12029: 192.0.2.99: Impossibile connettersi al dispositivo ("},
+         {"error 12029: 192.0.2.99: Cannot connect to the device ("}},
+        {"diff " + cfg,
+         2,
+         {"error 2: diff: servono due configurazioni: file o indirizzi di dispositivi",
+          "uso: ipbuffer-cli diff A B [--json] [--model N] [--password-stdin] [--auth SCHEMA]"},
+         {"error 2: diff: needs two configurations: files or device addresses",
+          "usage: ipbuffer-cli diff A B [--json] [--model N] [--password-stdin] [--auth "
+          "SCHEME]"}},
+    };
+    const auto check = [this](const CASE& c, const std::vector<std::string>& expected) {
+        SCOPED_TRACE(c.args);
+        EXPECT_EQ(Cli(c.args, c.stdinText), c.status) << Err();
+        const std::vector<std::string> lines = TextLines(Err());
+        ASSERT_EQ(lines.size(), expected.size()) << Err();
+        for (std::size_t i = 0; i < lines.size(); ++i) {
+            const std::string& want = expected[i];
+            if (want.size() > 2 && want.compare(want.size() - 2, 2, " (") == 0)
+                EXPECT_EQ(lines[i].rfind(want, 0), 0u) << lines[i];
+            else
+                EXPECT_EQ(lines[i], want);
+        }
+    };
+    WriteFile(cfg, "VERSION 1\r\n'|mngt|sysname' = 'Box'\r\n");
+    for (const CASE& c : cases)
+        check(c, c.italian);
+    {
+        const CLI_ENGLISH english(PathOf("config"));
+        for (const CASE& c : cases)
+            check(c, c.english);
+    }
+    EXPECT_EQ(m_sim.Log().find("POST"), std::string::npos) << "nothing was sent";
+}
+
+// A LAN with nothing on it: the search's failure once for all its sweeps, and
+// an address without a device, each in the run's language only.
+TEST_F(CliTransferLan, NothingOnTheLanIsToldOnceInTheRunsLanguage) {
+    EXPECT_EQ(Cli("scan --sweeps 2"), 3);
+    EXPECT_EQ(Err(), "error 5: Nessuna risposta entro il tempo di attesa\n"
+                     "La richiesta di ricerca è stata inviata su: v0 (192.0.2.1).\n");
+    EXPECT_EQ(Out(), "");
+    EXPECT_EQ(Cli("get-config 192.0.2.99"), 1);
+    const std::vector<std::string> lines = TextLines(Err());
+    ASSERT_EQ(lines.size(), 1u) << Err();
+    EXPECT_EQ(lines[0].rfind("error 12029: Impossibile connettersi al dispositivo (", 0), 0u)
+        << Err();
+}
+
+// The help in Italian holds no English sentence, and in English the same lines
+// in English (a few written-down lines of each).
+TEST_F(CliTransferLan, HelpComesInTheRunsLanguage) {
+    struct CASE {
+        const char* command;
+        std::vector<std::string> italian, english;
+    };
+    const CASE cases[] = {
+        {"scan",
+         {"uso: ipbuffer-cli scan [--sweeps N] [--all] [--json]",
+          "opzioni:", "  --sweeps N  numero di ricerche (predefinito 3, come la procedura guidata)",
+          "stato d'uscita: 0 se l'ultima ricerca ha trovato dispositivi, 3 altrimenti"},
+         {"usage: ipbuffer-cli scan [--sweeps N] [--all] [--json]",
+          "options:", "  --sweeps N  number of sweeps (default 3, as the wizard)",
+          "exit status: 0 when the last sweep found devices, 3 otherwise (--json then"}},
+        {"get-config",
+         {"  --password-stdin  legge la password del dispositivo dalla prima riga dello",
+          "Gli errori stampano \"error CODICE: TESTO\" (uno stato HTTP come 401 o 404,"},
+         {"  --password-stdin  read the device's password from the first line of",
+          "Failures print \"error CODE: TEXT\" (an HTTP status such as 401 or 404, or a"}},
+        {"edit",
+         {"Modifica sul posto il file di configurazione FILE, come fa la pagina di",
+          "  --name TESTO              nome di sistema", "linea seriale:"},
+         {"Edits the configuration file FILE in place, as the wizard's apply page does:",
+          "  --name TEXT               system name", "serial line:"}},
+    };
+    const auto has = [](const std::string& text, const std::string& line) {
+        const std::vector<std::string> lines = TextLines(text);
+        return std::find(lines.begin(), lines.end(), line) != lines.end();
+    };
+    for (const CASE& c : cases) {
+        SCOPED_TRACE(c.command);
+        ASSERT_EQ(Cli(std::string(c.command) + " --help"), 0) << Err();
+        const std::string italian = Out();
+        for (const std::string& line : c.italian)
+            EXPECT_TRUE(has(italian, line)) << line << "\n" << italian;
+        for (const std::string& line : c.english)
+            EXPECT_FALSE(has(italian, line)) << line;
+        const CLI_ENGLISH english(PathOf("config"));
+        ASSERT_EQ(Cli(std::string(c.command) + " --help"), 0) << Err();
+        for (const std::string& line : c.english)
+            EXPECT_TRUE(has(Out(), line)) << line << "\n" << Out();
+    }
+    // The overview and an unknown command.
+    EXPECT_EQ(Cli("nosuch"), 2);
+    EXPECT_EQ(Err().rfind("error 2: comando sconosciuto 'nosuch'\n\nuso: ipbuffer-cli COMANDO", 0),
+              0u)
+        << Err();
 }
 
 } // namespace

@@ -35,7 +35,7 @@ stop_sim() {
 # Each command explains itself on standard output and exits 0.
 for cmd in scan set-address check; do
     "$bin/ipbuffer-cli" $cmd --help >"$work/out" 2>"$work/err" || fail "$cmd --help: exit $?"
-    grep -q "^usage: ipbuffer-cli $cmd" "$work/out" || fail "$cmd --help printed: $(cat "$work/out")"
+    grep -q "^uso: ipbuffer-cli $cmd" "$work/out" || fail "$cmd --help printed: $(cat "$work/out")"
 done
 
 # Nothing on the LAN: exit 3 and the sweep's failure on standard error, then
@@ -147,7 +147,7 @@ rc=$?
 grep -q '^Sarvik IP Buffer  *192.0.2.60  *00:0A:1B:2C:3D:AB$' "$work/out" ||
     fail "new address not listed: $(cat "$work/out")"
 grep -q '192.0.2.61 ' "$work/out" || fail "factory-password device not moved: $(cat "$work/out")"
-grep -q 'duplicate' "$work/out" && fail "duplicate mark stayed: $(cat "$work/out")"
+grep -q 'duplicat' "$work/out" && fail "duplicate mark stayed: $(cat "$work/out")"
 stop_sim
 
 # A password never comes from the command line; bad input is a usage error.
@@ -167,24 +167,24 @@ for args in "ff:ff:ff:ff:ff:ff 192.0.2.60 255.255.255.0" "01:00:5e:00:00:01 192.
 done
 printf '' | "$bin/ipbuffer-cli" set-address 00:0A:1B:2C:3D:AB 192.0.2.60 255.255.255.0 \
     --password-stdin 2>"$work/err"
-[ $? -eq 2 ] && grep -q 'standard input is empty' "$work/err" ||
+[ $? -eq 2 ] && grep -q '^error 2: lo standard input è vuoto' "$work/err" ||
     fail "empty standard input taken as a password: $(cat "$work/err")"
 "$bin/ipbuffer-cli" host --interface nosuch0 >"$work/out" 2>"$work/err"
-[ $? -eq 2 ] && grep -q "no interface 'nosuch0'" "$work/err" ||
+[ $? -eq 2 ] && grep -qx "error 2: host: il PC non ha un'interfaccia 'nosuch0'" "$work/err" ||
     fail "host --interface nosuch0: $(cat "$work/out" "$work/err")"
 "$bin/ipbuffer-cli" host --interface v0 >/dev/null 2>&1 || fail "host --interface v0 refused"
 # The usual ways to ask.
 [ "$("$bin/ipbuffer-cli" -V)" = "$("$bin/ipbuffer-cli" --version)" ] || fail "-V is not --version"
-"$bin/ipbuffer-cli" help scan | grep -q '^usage: ipbuffer-cli scan' || fail "help scan"
-"$bin/ipbuffer-cli" scan --bogus 2>&1 | grep -q "unknown option '--bogus'" || fail "scan --bogus"
-"$bin/ipbuffer-cli" host extra 2>&1 | grep -q "unexpected argument 'extra'" || fail "host extra"
-"$bin/ipbuffer-cli" --bogus 2>&1 | grep -q "unknown option '--bogus'" || fail "--bogus"
+"$bin/ipbuffer-cli" help scan | grep -q '^uso: ipbuffer-cli scan' || fail "help scan"
+"$bin/ipbuffer-cli" scan --bogus 2>&1 | grep -qx "error 2: scan: opzione sconosciuta '--bogus'" || fail "scan --bogus"
+"$bin/ipbuffer-cli" host extra 2>&1 | grep -qx "error 2: host: argomento inatteso 'extra'" || fail "host extra"
+"$bin/ipbuffer-cli" --bogus 2>&1 | grep -qx "error 2: opzione sconosciuta '--bogus'" || fail "--bogus"
 
 # Nothing listens on this local address: refused at once.
 "$bin/ipbuffer-cli" check 192.0.2.70 2>/dev/null
 [ $? -eq 1 ] || fail "check of a closed port succeeded"
 "$bin/ipbuffer-cli" check 192.0.2.70 --model 48 2>"$work/err"
-grep -q 'port 23' "$work/err" || fail "check --model 48 did not use port 23: $(cat "$work/err")"
+grep -qx 'error 1: 192.0.2.70: nessuna connessione TCP alla porta 23' "$work/err" || fail "check --model 48 did not use port 23: $(cat "$work/err")"
 "$bin/ipbuffer-cli" check 192.0.2 2>/dev/null
 [ $? -eq 2 ] || fail "check bad address accepted"
 

@@ -65,7 +65,7 @@ expected='[
 
 # The table names the interface first when more than one was searched.
 "$bin/ipbuffer-cli" scan --sweeps 1 >"$work/out" 2>"$work/err"
-grep -q '^Interface  *Device  *IP address  *Ethernet address$' "$work/out" ||
+grep -q '^Interfaccia  *Dispositivo  *Indirizzo IP  *Indirizzo Ethernet$' "$work/out" ||
     fail "scan table header: $(cat "$work/out")"
 grep -q '^w0  *Sarvik IP Buffer  *198.51.100.60  *00:0A:1B:00:0B:01$' "$work/out" ||
     fail "scan table row: $(cat "$work/out")"

@@ -170,8 +170,8 @@ TEST_F(FleetLan, DryRunAndRefusedPlansSendNothing) {
 // nothing is taken from an earlier run.
 TEST_F(FleetLan, SkipUnchangedSendsOnlyWhatDiffers) {
     StartSim(Device(1, "192.0.2.21") + Device(2, "192.0.2.22"));
-    WriteFile(PathOf("plan.csv"), "mac,name,speed\n" + Mac(1) + ",Front desk,19200\n" + Mac(2) +
-                                      ",Back office,\n");
+    WriteFile(PathOf("plan.csv"),
+              "mac,name,speed\n" + Mac(1) + ",Front desk,19200\n" + Mac(2) + ",Back office,\n");
     const auto run = [&](const std::string& state) {
         return Cli("provision --skip-unchanged --json --state " + Quote(PathOf(state)) + " " +
                    Quote(PathOf("plan.csv")));
@@ -199,8 +199,8 @@ TEST_F(FleetLan, SkipUnchangedSendsOnlyWhatDiffers) {
     EXPECT_EQ(AcceptedUploads(m_sim.Log(), "192.0.2.22"), 1u);
 
     // The second device's name changed in the plan: only it is sent again.
-    WriteFile(PathOf("plan.csv"), "mac,name,speed\n" + Mac(1) + ",Front desk,19200\n" + Mac(2) +
-                                      ",Store room,\n");
+    WriteFile(PathOf("plan.csv"),
+              "mac,name,speed\n" + Mac(1) + ",Front desk,19200\n" + Mac(2) + ",Store room,\n");
     ASSERT_EQ(run("third.state"), 0) << Err();
     EXPECT_EQ(AcceptedUploads(m_sim.Log(), "192.0.2.21"), 1u);
     EXPECT_EQ(AcceptedUploads(m_sim.Log(), "192.0.2.22"), 2u);
@@ -270,7 +270,7 @@ TEST_F(FleetLan, BackupOfThreeDevicesAndDiffOfFilesAndDevices) {
     EXPECT_EQ(Out().find("second"), std::string::npos) << Out();
     EXPECT_EQ(Cli("diff " + Quote(PathOf("a.txt")) + " 192.0.2.23"), 1) << Err();
     EXPECT_EQ(Cli("diff " + Quote(PathOf("a.txt")) + " 192.0.2.22"), 3); // its password refused
-    EXPECT_NE(Err().find("192.0.2.22: error 401"), std::string::npos) << Err();
+    EXPECT_NE(Err().find("error 401: 192.0.2.22: "), std::string::npos) << Err();
 }
 
 TEST_F(FleetLan, BackupIntoANewFolderMakesItPrivate) {

@@ -440,9 +440,21 @@ TEST(LanguageFile, TemplatesTakeTheirValues) {
             EXPECT_EQ(Count(Text(section, key.c_str()), "%s"), n) << key;
             EXPECT_EQ(Count(Text(section, key.c_str()), "%"), n) << key;
         }
+        // The console program's own texts (IDS_CLI_ but not IDS_CLI_MSG_): in
+        // every language the values the English takes, and no other conversion.
+        const auto consoleText = [](const std::string& key) {
+            return key.rfind("IDS_CLI_", 0) == 0 && key.rfind("IDS_CLI_MSG_", 0) != 0;
+        };
+        for (const char* key : LANGUAGE_KEYS)
+            if (consoleText(key)) {
+                const std::string t = Text(section, key);
+                EXPECT_EQ(Count(t, "%s"), Count(Text("ENG", key), "%s")) << key;
+                EXPECT_EQ(Count(t, "%"), Count(t, "%s")) << key;
+            }
         // Every other text is shown as it is.
         for (const char* key : LANGUAGE_KEYS) {
-            if (key != std::string(IDS_WIZ10_LBL_TAMPLATE_FILE_RIEPILOGO_CONFIG) &&
+            if (!consoleText(key) &&
+                key != std::string(IDS_WIZ10_LBL_TAMPLATE_FILE_RIEPILOGO_CONFIG) &&
                 key != std::string(IDS_WIZ10_LBL_RIEPILOGO_PAR_SERIALE) &&
                 key != std::string(IDS_CLI_MSG_AVANZAMENTO_RICERCA) &&
                 key != std::string(IDS_INT_LBL_DISPOSITIVO) && !oneValue.count(key) &&

@@ -34,9 +34,9 @@ expected='{"ip":"192.0.2.1","mask":"255.255.255.0","gateway":"","dns":"192.0.2.5
 [ "$out" = "$expected" ] || fail "host --json printed: $out"
 
 out=$("$bin/ipbuffer-cli" host --device-ip 198.51.100.7) || fail "host: exit $?"
-printf '%s\n' "$out" | grep -q '^Proposed address: 192\.0\.2\.0 (incomplete' ||
+printf '%s\n' "$out" | grep -q '^Indirizzo proposto: *192\.0\.2\.0 (incompleto' ||
     fail "host off the subnet printed: $out"
-printf '%s\n' "$out" | grep -q "^On PC's subnet: *no$" || fail "host off the subnet printed: $out"
+printf '%s\n' "$out" | grep -q "^Nella sottorete del PC: *no$" || fail "host off the subnet printed: $out"
 
 "$bin/ipbuffer-cli" host --device-ip 192.0.2 >/dev/null 2>&1 && fail "host took a bad address"
 
