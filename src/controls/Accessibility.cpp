@@ -24,6 +24,7 @@ enum Reading { READING_NONE, READING_PANE, READING_LAYOUT, READING_VALUE, READIN
 QAccessible::UpdateHandler s_previousHandler = nullptr;
 bool s_bInstalled = false;
 bool s_bPageChanging = false;
+std::function<void(const QString&)> s_recorder;
 
 void UpdateHandler(QAccessibleEvent* event);
 
@@ -207,9 +208,13 @@ public:
 
 protected:
     bool eventFilter(QObject* watched, QEvent* event) override {
-        if (event->type() == QEvent::Show)
+        if (event->type() == QEvent::Show) {
             if (auto* label = qobject_cast<QLabel*>(watched))
                 TellTextChange(label, label->text());
+            else if (auto* widget = qobject_cast<QWidget*>(watched); widget && !s_bPageChanging)
+                if (QAccessibleInterface* iface = QAccessible::queryAccessibleInterface(widget))
+                    Announce(widget, iface->text(QAccessible::Name));
+        }
         return QObject::eventFilter(watched, event);
     }
 };
@@ -237,8 +242,18 @@ void InstallAccessibility() {
     s_previousHandler = QAccessible::installUpdateHandler(&UpdateHandler);
 }
 
+void SetAnnounceRecorder(std::function<void(const QString&)> recorder) {
+    s_recorder = std::move(recorder);
+}
+
 void Announce(QWidget* anchor, const QString& text) {
-    if (!anchor || text.isEmpty() || !QAccessible::isActive())
+    if (!anchor || text.isEmpty())
+        return;
+    if (s_recorder) {
+        s_recorder(text);
+        return;
+    }
+    if (!QAccessible::isActive())
         return;
     // A reader asks for a notice's text when it gets to the event, which may
     // be seconds later under load: a notice is used again only after many
@@ -315,9 +330,9 @@ void MakeValueReadable(QLabel* value) {
     SetReading(value, READING_VALUE);
 }
 
-void MakeLive(QWidget* label) {
-    label->setProperty(LIVE_PROPERTY, true);
-    label->installEventFilter(LiveWatcher());
+void MakeLive(QWidget* widget) {
+    widget->setProperty(LIVE_PROPERTY, true);
+    widget->installEventFilter(LiveWatcher());
 }
 
 QString CaptionedReading(const QLabel* value) {

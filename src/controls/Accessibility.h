@@ -3,6 +3,7 @@
 // themselves (Qt 6.4 on AT-SPI: no announcements, the characters typed into
 // a password field in clear, a list's value only as its name).
 #include <QString>
+#include <functional>
 
 class QComboBox;
 class QLabel;
@@ -15,6 +16,9 @@ void InstallAccessibility();
 
 // Says text at once, as a notification of anchor's window.
 void Announce(QWidget* anchor, const QString& text);
+// Tests: every text told goes to recorder instead, screen reader or not
+// (nullptr: told again).
+void SetAnnounceRecorder(std::function<void(const QString&)> recorder);
 
 // A container a screen reader names when the focus enters it (a wizard
 // page: its title, description and device), instead of a bare layout.
@@ -44,8 +48,9 @@ void MakeListSpoken(QComboBox* box);
 void MakeValueReadable(QLabel* value);
 
 // A static whose text changes are told as they happen ("caption: text" for
-// a value), and whose text is told when it appears.
-void MakeLive(QWidget* label);
+// a value), and whose text is told when it appears; any other control is
+// told by its name when it appears (a button offered after a result).
+void MakeLive(QWidget* widget);
 // A live or value static's text changed to text: told unless a page is
 // changing or the static is not showing.
 void TellTextChange(QLabel* label, const QString& text);

@@ -2,6 +2,7 @@
 
 #include "app/TextTemplate.h"
 #include "config/Nodrix.h"
+#include "controls/Accessibility.h"
 #include "discovery/DeviceFormats.h"
 #include "resources/DialogTemplates.h"
 #include "resources/LanguageKeys.h"
@@ -36,6 +37,9 @@ void CWizardPage::Create(CWizardConfigurazioneIPBuffer* pSheet) {
     m_pSheet = pSheet;
     if (FindDialogTemplate(m_nTemplateId)) {
         BuildFromTemplate(this, m_nTemplateId);
+        // A try with the device is told as it starts and changes.
+        if (QWidget* line = GetDlgItem(IDC_WIZ_LBL_TENTATIVO))
+            MakeLive(line);
     } else {
         const DialogUnits du = DialogBaseUnits(font());
         setFixedSize(du.X(WIZARD_PAGE_CX), du.Y(WIZARD_PAGE_CY));

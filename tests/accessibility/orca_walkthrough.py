@@ -170,8 +170,12 @@ def walk(speech, stored):
     speech.settle()
 
     keys("Return")
-    speech.wait(["Device access.", DEVICE, "Access password: password text"], 20,
-                "password page on arrival: title, device, field")
+    # The tries with the device are told as they start, then the page they
+    # lead to.
+    speech.wait(["Checking whether %s answers" % DEVICE, "Reading the configuration of " + DEVICE,
+                 "Device access.", DEVICE,
+                 "Access password: password text"], 20,
+                "the try, then the password page on arrival: title, device, field")
     speech.settle()
     expect_masked(speech, PASSWORD, "password page")
 

@@ -28,6 +28,7 @@
 #include "wizard/pages/Step2aDeviceList.h"
 #include "wizard/pages/Step6Network.h"
 
+#include <QAccessible>
 #include <QComboBox>
 #include <QElapsedTimer>
 #include <QLineEdit>
@@ -1180,6 +1181,15 @@ TEST_F(WizardLanVerify, DeviceThatDoesNotComeBackIsAWarning) {
     EXPECT_TRUE(Shows(IDC_WIZ11_CMD_CERCA));
     EXPECT_TRUE(m_ui.boxes.empty());
     EXPECT_FALSE(m_pSheet->m_bBusy);
+    // A screen reader is told the warning, where the device is, then the
+    // offer to look again, by the button's name.
+    QWidget* again = Page(PAGE_STEP11)->GetDlgItem(IDC_WIZ11_CMD_CERCA);
+    const QString name = QAccessible::queryAccessibleInterface(again)->text(QAccessible::Name);
+    EXPECT_EQ(name, "Cerca di nuovo il dispositivo");
+    const QStringList expected{LoadText(IDS_WIZ11_LBL_VERIFICA_NON_RAGGIUNGIBILE),
+                               Warning(IDS_WIZ11_LBL_INDIRIZZO_SENZA_RISPOSTA, "192.0.2.39"), name};
+    ASSERT_GE(m_ui.told.size(), 3u);
+    EXPECT_EQ(QStringList(m_ui.told.end() - 3, m_ui.told.end()), expected);
 }
 
 // A device that comes back only after the page stopped waiting: "Look for

@@ -759,10 +759,12 @@ TEST_F(DevicePagesAddress, CancelLeavesWhileTheDeviceIsTried) {
         } else {
             OpenSheet(IDC_WIZ1_OPT_NON_LAN);
             Address()->SetAddress(0xC000021E); // 192.0.2.30
+            QTest::qWait(0); // the page's change ends, as before a user's Next
             Click(ID_WIZNEXT);
             if (path.nPage == PAGE_STEP3) {
                 ASSERT_TRUE(WaitForPage(PAGE_STEP3)) << m_sim.Log();
                 Edit(PAGE_STEP3, IDC_WIZ3_EDT_PASSWORD)->setText("branch");
+                QTest::qWait(0);
                 Click(ID_WIZNEXT);
             }
         }
@@ -773,6 +775,10 @@ TEST_F(DevicePagesAddress, CancelLeavesWhileTheDeviceIsTried) {
         EXPECT_EQ(GetDlgItemText(page, IDC_WIZ_LBL_TENTATIVO).toStdString(),
                   FormatTextTemplate(LoadText(IDS_WIZ2_LBL_LETTURA_CONFIGURAZIONE).toStdString(),
                                      {"192.0.2.30", path.seconds}));
+        // And told to a screen reader as it appears.
+        EXPECT_NE(std::find(m_ui.told.begin(), m_ui.told.end(),
+                            GetDlgItemText(page, IDC_WIZ_LBL_TENTATIVO)),
+                  m_ui.told.end());
         // Cancel, and the exit warning answered with leaving.
         QElapsedTimer clock;
         clock.start();

@@ -1,6 +1,7 @@
 #pragma once
-// Test helpers: a recorder for the message-box and modal-dialog hooks, and
-// ways to drive a shown dialog.
+// Test helpers: a recorder for the message-box and modal-dialog hooks and
+// for what a screen reader is told, and ways to drive a shown dialog.
+#include "controls/Accessibility.h"
 #include "wizard/UiHooks.h"
 
 #include <QApplication>
@@ -11,9 +12,9 @@
 #include <string>
 #include <vector>
 
-// Records every message box and modal dialog while it lives. Message boxes
-// answer nBoxAnswer; modal dialogs answer through modalAnswer (IDCANCEL
-// when it is empty).
+// Records every message box, modal dialog and text told to a screen reader
+// while it lives. Message boxes answer nBoxAnswer; modal dialogs answer
+// through modalAnswer (IDCANCEL when it is empty).
 class CUiRecorder {
 public:
     CUiRecorder() {
@@ -25,16 +26,19 @@ public:
             dialogs.emplace_back(dlg.metaObject()->className());
             return modalAnswer ? modalAnswer(dlg) : IDCANCEL;
         });
+        SetAnnounceRecorder([this](const QString& text) { told.push_back(text); });
     }
     ~CUiRecorder() {
         SetMessageBoxHook(m_prevBox);
         SetModalDialogHook(m_prevModal);
+        SetAnnounceRecorder(nullptr);
     }
     CUiRecorder(const CUiRecorder&) = delete;
     CUiRecorder& operator=(const CUiRecorder&) = delete;
 
     std::vector<MessageBoxCall> boxes;
     std::vector<std::string> dialogs;
+    std::vector<QString> told;
     int nBoxAnswer = IDOK;
     std::function<int(QDialog&)> modalAnswer;
 

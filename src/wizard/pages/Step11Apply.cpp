@@ -86,9 +86,11 @@ void CWizardIPBufferSalvataggioImpostazioniStep11::OnInitDialog() {
         // Enter stays Finish, the sheet's default.
         again->setAutoDefault(false);
     }
-    // The outcome is told as it appears (the steps' states tell themselves).
-    MakeLive(GetDlgItem(IDC_WIZ11_LBL_TERMINATA));
-    MakeLive(GetDlgItem(IDC_WIZ11_LBL_VERIFICA));
+    // The outcome is told as it appears (the steps' states tell themselves),
+    // and so is the offer to look for a silent device again.
+    for (int nId : {IDC_WIZ11_LBL_TERMINATA, IDC_WIZ11_LBL_VERIFICA, IDC_WIZ11_LBL_ATTIVITA,
+                    IDC_WIZ11_CMD_CERCA})
+        MakeLive(GetDlgItem(nId));
     StartApply();
 }
 
@@ -373,7 +375,6 @@ void CWizardIPBufferSalvataggioImpostazioniStep11::ShowOutcome(OUTCOME nOutcome,
     GetDlgItem(IDC_WIZ11_LBL_TERMINATA)->setVisible(bVerified);
     GetDlgItem(IDC_WIZ11_ICO_FINE_OK)->setVisible(bVerified);
     const bool bSilent = nOutcome == OUTCOME::NoAnswer;
-    GetDlgItem(IDC_WIZ11_CMD_CERCA)->setVisible(bSilent);
     if (m_verifyRecord.ipAddress == 0)
         m_verifyRecord = FinalRecord();
     const std::string address = FormatIpAddress(m_verifyRecord.ipAddress);
@@ -383,6 +384,8 @@ void CWizardIPBufferSalvataggioImpostazioniStep11::ShowOutcome(OUTCOME nOutcome,
         ShowActivity(IDS_WIZ11_LBL_INDIRIZZO_FINALE, {address});
         SetBannerDevice(m_verifyRecord);
     }
+    // After the lines, as a screen reader tells them: the offer comes last.
+    GetDlgItem(IDC_WIZ11_CMD_CERCA)->setVisible(bSilent);
 }
 
 void CWizardIPBufferSalvataggioImpostazioniStep11::LookAgain() {
