@@ -67,45 +67,30 @@ std::string FileReadErrorText(int err, std::size_t maxBytes) {
 }
 
 std::string FileErrorText(int cause, const std::string& path) {
-    const char* what = "An unspecified error occurred while saving ";
-    const char* after = ".";
-    switch (cause) {
-    case 2:
-        what = "File not found: ";
-        after = "";
-        break;
-    case 3:
-        what = "Bad path: ";
-        after = "";
-        break;
-    case 4:
-        what = "Too many open files to save ";
-        break;
-    case 5:
-        what = "Access denied to ";
-        break;
-    case 6:
-        what = "Invalid file handle for ";
-        break;
-    case 8:
-        what = "Directory full, cannot create ";
-        break;
-    case 10:
-        what = "Hardware I/O error while writing ";
-        break;
-    case 11:
-        what = "Sharing violation while writing ";
-        break;
-    case 12:
-        what = "Lock violation while writing ";
-        break;
-    case 13:
-        what = "Disk full while writing ";
-        break;
-    default:
-        break;
-    }
-    std::string text = what + path + after;
+    struct CAUSE_TEXT {
+        int cause;
+        const char* key;
+        const char* english;
+    };
+    static constexpr CAUSE_TEXT TEXTS[] = {
+        {2, IDS_CLI_SALVA_FILE_NON_TROVATO, "File not found: %s"},
+        {3, IDS_CLI_SALVA_PERCORSO_ERRATO, "Bad path: %s"},
+        {4, IDS_CLI_SALVA_TROPPI_FILE, "Too many open files to save %s."},
+        {5, IDS_CLI_SALVA_ACCESSO_NEGATO, "Access denied to %s."},
+        {6, IDS_CLI_SALVA_HANDLE_NON_VALIDO, "Invalid file handle for %s."},
+        {8, IDS_CLI_SALVA_CARTELLA_PIENA, "Directory full, cannot create %s."},
+        {10, IDS_CLI_SALVA_ERRORE_HARDWARE, "Hardware I/O error while writing %s."},
+        {11, IDS_CLI_SALVA_CONDIVISIONE, "Sharing violation while writing %s."},
+        {12, IDS_CLI_SALVA_BLOCCO, "Lock violation while writing %s."},
+        {13, IDS_CLI_SALVA_DISCO_PIENO, "Disk full while writing %s."},
+    };
+    std::string text;
+    for (const CAUSE_TEXT& t : TEXTS)
+        if (t.cause == cause)
+            text = GetLanguageText(t.key, t.english, {path});
+    if (text.empty())
+        text = GetLanguageText(IDS_CLI_SALVA_ERRORE,
+                               "An unspecified error occurred while saving %s.", {path});
     if (text.size() > 511)
         text.resize(511);
     return text;

@@ -2,6 +2,9 @@
 // do not depend on the client, and the words of every way a request ends.
 #include "config/HttpRequest.h"
 
+#include "app/Language.h"
+#include "resources/LanguageKeys.h"
+
 #include "config/TransferLimits.h"
 
 namespace {
@@ -50,8 +53,11 @@ void CHttpRequest::StartPerform() {
 
 int32_t CHttpRequest::CheckUploadSize(const HTTP_REQUEST_PARAMS& params) {
     if (params.bPost && params.strBody.size() > CONFIG_BODY_MAX_BYTES)
-        return Fail(HTTP_ERR_INVALID_RESPONSE, "The file is larger than " + MiBOfTheCap() +
-                                                   ", far more than any configuration file");
+        return Fail(HTTP_ERR_INVALID_RESPONSE,
+                    GetLanguageText(IDS_CLI_TRASF_FILE_TROPPO_GRANDE,
+                                    "The file is larger than %s, far more than any configuration "
+                                    "file",
+                                    {MiBOfTheCap()}));
     return 0;
 }
 
@@ -90,24 +96,32 @@ int32_t CHttpRequest::FailWith(int32_t code, const std::string& detail) {
 
 int32_t CHttpRequest::FailNotStarted() {
     const std::string& why = m_session.GetStartError();
-    return Fail(HTTP_ERR_INTERNAL,
-                "The HTTP client could not be started" + (why.empty() ? "" : " (" + why + ")"));
+    return Fail(HTTP_ERR_INTERNAL, GetLanguageText(IDS_CLI_TRASF_CLIENT_NON_AVVIATO,
+                                                   "The HTTP client could not be started") +
+                                       (why.empty() ? "" : " (" + why + ")"));
 }
 
 int32_t CHttpRequest::FailClient() {
-    return Fail(HTTP_ERR_INTERNAL, "The HTTP client failed");
+    return Fail(HTTP_ERR_INTERNAL,
+                GetLanguageText(IDS_CLI_TRASF_CLIENT_FALLITO, "The HTTP client failed"));
 }
 
 int32_t CHttpRequest::FailStalled(int64_t stallMs) {
-    return Fail(HTTP_ERR_TIMEOUT, "The device stopped answering: nothing arrived for " +
-                                      std::to_string(stallMs / 1000) + " s");
+    return Fail(HTTP_ERR_TIMEOUT,
+                GetLanguageText(IDS_CLI_TRASF_SILENZIO,
+                                "The device stopped answering: nothing arrived for %s s",
+                                {std::to_string(stallMs / 1000)}));
 }
 
 int32_t CHttpRequest::FailBodyTooLarge() {
-    return Fail(HTTP_ERR_INVALID_RESPONSE, "The device's answer is larger than " + MiBOfTheCap() +
-                                               ", far more than any configuration file");
+    return Fail(HTTP_ERR_INVALID_RESPONSE,
+                GetLanguageText(IDS_CLI_TRASF_RISPOSTA_TROPPO_GRANDE,
+                                "The device's answer is larger than %s, far more than any "
+                                "configuration file",
+                                {MiBOfTheCap()}));
 }
 
 int32_t CHttpRequest::FailNotStored() {
-    return Fail(HTTP_ERR_INTERNAL, "The response could not be stored");
+    return Fail(HTTP_ERR_INTERNAL, GetLanguageText(IDS_CLI_TRASF_RISPOSTA_NON_SALVATA,
+                                                   "The response could not be stored"));
 }

@@ -8,6 +8,7 @@
 #include "config/ConsoleTransferPoster.h"
 #include "config/SendRules.h"
 #include "discovery/DeviceFormats.h"
+#include "resources/LanguageKeys.h"
 
 #include <algorithm>
 #include <cctype>
@@ -223,7 +224,8 @@ void CNodrix::Run() {
                                shared_from_this(), std::move(params));
     } catch (const std::system_error& e) {
         m_bWorkerActive = false;
-        m_strError = std::string("The transfer could not be started (") + e.what() + ")";
+        m_strError = GetLanguageText(IDS_CLI_TRASF_NON_AVVIATO,
+                                     "The transfer could not be started (%s)", {e.what()});
         if (owner)
             owner->Post(HTTP_ERR_INTERNAL, shared_from_this());
     }
@@ -388,8 +390,9 @@ int32_t CNodrix::SaveResponse(RESPONSE_FILE& saved) {
     m_strError.clear();
     if (!saved.nErrno && !saved.End()) {
         saved.file.Discard();
-        m_strError = "The device's answer is not a configuration file (it does not start with "
-                     "\"VERSION \"); nothing was saved";
+        m_strError = GetLanguageText(IDS_CLI_TRASF_NON_CONFIGURAZIONE,
+                                     "The device's answer is not a configuration file (it does not "
+                                     "start with \"VERSION \"); nothing was saved");
         return HTTP_ERR_INVALID_RESPONSE;
     }
     if (saved.fd < 0 && !saved.nErrno && !saved.bOpen)
@@ -399,8 +402,10 @@ int32_t CNodrix::SaveResponse(RESPONSE_FILE& saved) {
     if (!saved.nErrno)
         return 0;
     const int cause = FileErrorCause(saved.nErrno);
-    m_strError = FileErrorText(cause, saved.strPath.empty() ? std::string("the working copy")
-                                                            : saved.strPath);
+    m_strError =
+        FileErrorText(cause, saved.strPath.empty() ? GetLanguageText(IDS_CLI_TRASF_COPIA_DI_LAVORO,
+                                                                     "the working copy")
+                                                   : saved.strPath);
     return cause;
 }
 
@@ -427,8 +432,9 @@ void CNodrix::UploadThread(std::shared_ptr<CNodrix> item, TRANSFER_PARAMS params
     }
     if (readErrno) {
         result = FileErrorCause(readErrno);
-        item->m_strError = "The file to upload cannot be read: " + params.strLocalFile + " (" +
-                           FileReadErrorText(readErrno) + ")";
+        item->m_strError = GetLanguageText(IDS_CLI_TRASF_FILE_ILLEGGIBILE,
+                                           "The file to upload cannot be read: %s (%s)",
+                                           {params.strLocalFile, FileReadErrorText(readErrno)});
         WipeSecret(params.request.strPassword);
         item->Finish(params, result);
         return;

@@ -183,7 +183,7 @@ TEST_F(HostileTransferLan, TrickledAnswersEndInATimeOut) {
              }
              c.Close();
          },
-         "stopped answering"}, // a line counts once it is whole
+         "ha smesso di rispondere"}, // a line counts once it is whole
     };
     for (const CASE& c : cases) {
         SCOPED_TRACE(c.name);
@@ -233,7 +233,7 @@ TEST_F(HostileTransferLan, BodyBeyondTheCapIsRefused) {
         Device(c.handler);
         auto item = Item();
         EXPECT_EQ(Transfer(item, JOB_DOWNLOAD), HTTP_ERR_INVALID_RESPONSE) << item->GetError();
-        EXPECT_NE(item->GetError().find("larger than 16 MiB"), std::string::npos)
+        EXPECT_NE(item->GetError().find("più grande di 16 MiB"), std::string::npos)
             << item->GetError();
         ExpectWorkingCopyUntouched();
     }
@@ -287,7 +287,7 @@ TEST_F(HostileTransferLan, BodyCapHoldsToTheByteInEveryFraming) {
             WriteFile(GetTempConfigPath(), "previous");
         } else {
             EXPECT_EQ(code, HTTP_ERR_INVALID_RESPONSE) << item->GetError();
-            EXPECT_NE(item->GetError().find("larger than 16 MiB"), std::string::npos)
+            EXPECT_NE(item->GetError().find("più grande di 16 MiB"), std::string::npos)
                 << item->GetError();
             ExpectWorkingCopyUntouched();
         }
@@ -306,7 +306,7 @@ TEST_F(HostileTransferLan, UploadBeyondTheCapSendsNothing) {
     item->m_bUploadText = true;
     item->m_strUploadText = kConfig + std::string(CONFIG_BODY_MAX_BYTES + 1 - kConfig.size(), 'x');
     EXPECT_EQ(Transfer(item, JOB_UPLOAD), HTTP_ERR_INVALID_RESPONSE) << item->GetError();
-    EXPECT_NE(item->GetError().find("larger than 16 MiB"), std::string::npos) << item->GetError();
+    EXPECT_NE(item->GetError().find("più grande di 16 MiB"), std::string::npos) << item->GetError();
     EXPECT_EQ(m_device.Requests().size(), 0u);
     // At the cap itself the text goes.
     item->m_strUploadText.pop_back();

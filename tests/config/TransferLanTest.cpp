@@ -255,7 +255,7 @@ TEST_F(TransferLan, FailedSaveLeavesThePreviousWorkingCopy) {
     WithFullDisk([&] { result = Transfer(item, JOB_DOWNLOAD); });
 
     EXPECT_EQ(result, 13) << item->GetError();
-    EXPECT_EQ(item->GetError(), "Disk full while writing " + GetTempConfigPath() + ".");
+    EXPECT_EQ(item->GetError(), "Disco pieno durante la scrittura di " + GetTempConfigPath() + ".");
     EXPECT_EQ(WorkingCopy(), "previous");
     EXPECT_EQ(Leftovers(), std::vector<std::string>{});
 }
@@ -272,7 +272,8 @@ TEST_F(TransferLan, SilentDeviceAndStalledAnswerEndInTimeOuts) {
     WriteFile(GetTempConfigPath(), "previous");
     auto slow = Item("192.0.2.20", 53);
     EXPECT_EQ(Transfer(slow, JOB_DOWNLOAD), 12002) << slow->GetError();
-    EXPECT_NE(slow->GetError().find("stopped answering"), std::string::npos) << slow->GetError();
+    EXPECT_NE(slow->GetError().find("ha smesso di rispondere"), std::string::npos)
+        << slow->GetError();
 
     // An address routed out of the PC's interface: nobody ever answers there.
     ASSERT_EQ(std::system("ip route add 203.0.113.0/24 dev v0 2>/dev/null || true"), 0);
@@ -473,8 +474,8 @@ TEST_F(TransferLan, UnreadableLocalFileStillEndsWithACompletion) {
         const TRANSFER_DONE done = Done();
         EXPECT_EQ(done.pItem, item);
         EXPECT_EQ(done.nResult, cause);
-        EXPECT_EQ(item->GetError().rfind("The file to upload cannot be read: " + path + " (", 0),
-                  0u)
+        EXPECT_EQ(
+            item->GetError().rfind("Impossibile leggere il file da inviare: " + path + " (", 0), 0u)
             << item->GetError();
         item->OnJobDone();
     }
@@ -838,7 +839,9 @@ TEST_F(CliTransferLan, GetConfigRefusesAnAnswerThatIsNoConfiguration) {
             WriteFile(PathOf("copy.txt"), "old");
             EXPECT_EQ(Cli(std::string("get-config ") + ip + " -o " + output), 1);
             EXPECT_EQ(
-                Err().rfind("error 12152: The device's answer is not a configuration file", 0), 0u)
+                Err().rfind(
+                    "error 12152: La risposta del dispositivo non è un file di configurazione", 0),
+                0u)
                 << Err();
             EXPECT_EQ(Out(), "");
             EXPECT_EQ(ReadFile(PathOf("copy.txt")), "old");
@@ -887,7 +890,7 @@ TEST_F(CliTransferLan, ErrorsSayWhatWentWrong) {
         std::string(IPB_CLI) + " get-config 192.0.2.20 >/dev/full 2>" + PathOf("err");
     const int status = std::system(command.c_str());
     EXPECT_EQ(WIFEXITED(status) ? WEXITSTATUS(status) : -1, 1);
-    EXPECT_EQ(Err(), "error 13: Disk full while writing standard output.\n");
+    EXPECT_EQ(Err(), "error 13: Disco pieno durante la scrittura di standard output.\n");
 }
 
 TEST_F(CliTransferLan, GetConfigWritesIntoSpecialFilesAndReplacesOnlyRegularOnes) {
@@ -1022,7 +1025,9 @@ std::vector<std::string> TextLines(const std::string& text) {
 // one form ("error N: text", N the code of the device or transfer, else the
 // exit status; "warning: text"), and no failure is told twice.
 TEST_F(CliTransferLan, EveryLineOfARunComesFromItsLanguageInOneForm) {
-    StartSim(Device("dev", "192.0.2.20", 49));
+    StartSim(Device("dev", "192.0.2.20", 49) +
+             Device("html", "192.0.2.21", 49,
+                    "http_status = 200\nhttp_body = <html><body>Login</body></html>\n"));
     const std::string cfg = PathOf("no-mail.cfg");
     const std::string page = PathOf("page.html");
     const std::string missing = PathOf("missing.cfg");
@@ -1072,6 +1077,12 @@ TEST_F(CliTransferLan, EveryLineOfARunComesFromItsLanguageInOneForm) {
          1,
          {"error 1: " + folder + " è una cartella; non è stato scaricato nulla"},
          {"error 1: " + folder + " is a folder; nothing was downloaded"}},
+        {"get-config 192.0.2.21",
+         1,
+         {"error 12152: La risposta del dispositivo non è un file di configurazione (non inizia "
+          "con \"VERSION \"); non è stato salvato nulla"},
+         {"error 12152: The device's answer is not a configuration file (it does not start with "
+          "\"VERSION \"); nothing was saved"}},
         {"get-config 192.0.2.20 --password-stdin",
          2,
          {"error 2: lo standard input è vuoto: nessuna password letta"},
