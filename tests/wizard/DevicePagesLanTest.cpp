@@ -408,6 +408,9 @@ TEST_F(DevicePagesNext, DeviceWithoutAddressGoesToStep4WithTheDefaults) {
     OpenList();
     Click(ID_WIZNEXT);
     ASSERT_EQ(m_pSheet->GetActiveIndex(), PAGE_STEP4);
+    // Nothing was tried, so no check of 0.0.0.0 was shown or told.
+    for (const QString& text : m_ui.told)
+        EXPECT_FALSE(text.contains("0.0.0.0")) << text.toStdString();
     EXPECT_TRUE(m_pSheet->m_bDefaultConfig);
     EXPECT_FALSE(m_pSheet->m_bBusy);
     EXPECT_EQ(Edit(PAGE_STEP4, IDC_WIZ4_EDT_NOME)->text(), LoadText(IDS_WIZ4_NOME_DEFAULT));
@@ -759,7 +762,7 @@ TEST_F(DevicePagesAddress, CancelLeavesWhileTheDeviceIsTried) {
         } else {
             OpenSheet(IDC_WIZ1_OPT_NON_LAN);
             Address()->SetAddress(0xC000021E); // 192.0.2.30
-            QTest::qWait(0); // the page's change ends, as before a user's Next
+            QTest::qWait(0);                   // the page's change ends, as before a user's Next
             Click(ID_WIZNEXT);
             if (path.nPage == PAGE_STEP3) {
                 ASSERT_TRUE(WaitForPage(PAGE_STEP3)) << m_sim.Log();

@@ -409,11 +409,14 @@ void CWizardIPBufferStepSelezionaDispositivoStep2a::OnWizardNext() {
     m_pSheet->BeginBusy();
     ShowDeviceBusy(true);
     StopPoll();
-    const std::string address = m_pSelectedDevice && m_pSelectedDevice->m_pDevice
-                                    ? FormatIpAddress(m_pSelectedDevice->m_pDevice->ipAddress)
-                                    : std::string();
-    BeginTry(IDS_WIZ2_LBL_VERIFICA_DISPOSITIVO,
-             {address, WholeSeconds(CWinEtherCfgDlg::LongestCheckMs())});
+    const uint32_t ip = m_pSelectedDevice && m_pSelectedDevice->m_pDevice
+                            ? m_pSelectedDevice->m_pDevice->ipAddress
+                            : 0;
+    const std::string address = FormatIpAddress(ip);
+    // A device without an address is not tried: nothing to tell.
+    if (ip != 0)
+        BeginTry(IDS_WIZ2_LBL_VERIFICA_DISPOSITIVO,
+                 {address, WholeSeconds(CWinEtherCfgDlg::LongestCheckMs())});
     const unsigned nBefore = m_pController->GetLastRequest();
     if (m_pController->ConnectSelected()) {
         EndTry();
