@@ -79,9 +79,9 @@ std::string CliResolvedPath(const std::string& file, std::error_code& ec);
 std::string CliResultText(int code, const std::string& text = {});
 // "error CODE: TEXT" (CliResultText) on standard error; returns 1.
 int CliError(int code, const std::string& text = {});
-// A failure of the program's own (a file it cannot read, a value it refuses,
-// a lock): "error STATUS: text" on standard error; returns status, the exit
-// status the run ends with.
+// "error N: text" on standard error; returns N. For a failure of the
+// program's own (a file it cannot read, a value it refuses, a lock) N is the
+// exit status the run ends with; text is in the run's language already.
 int CliFailure(int status, const std::string& text);
 // "warning: text" on standard error: told, and the run goes on.
 void CliWarning(const std::string& text);

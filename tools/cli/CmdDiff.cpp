@@ -39,8 +39,7 @@ bool Fetch(const std::string& source, const CLI_TRANSFER_OPTIONS& options,
             item->m_strPassword = password;
         item->m_strDownloadFile = folder + "/diff-" + std::to_string(index) + ".txt";
         if (const int32_t rc = item->TransferOutsideQueue(JOB_DOWNLOAD); rc != 0) {
-            CliErr() << "error " << rc << ": " << source << ": "
-                     << CliResultText(rc, item->GetError()) << "\n";
+            CliFailure(rc, source + ": " + CliResultText(rc, item->GetError()));
             return false;
         }
         int err = 0;
