@@ -984,33 +984,6 @@ TEST_F(CliTransferLan, GetConfigEndedBySignalLeavesNothingBehind) {
     }
 }
 
-// The run's language for the console program: English chosen by the user's
-// override file, or on Windows (which has none) by the interface language
-// Wine takes from LC_MESSAGES; Italian, the packaged one, otherwise.
-class CLI_ENGLISH {
-public:
-    explicit CLI_ENGLISH(const std::string& folder) {
-        std::filesystem::create_directories(folder + "/ipbuffer");
-        std::ofstream(folder + "/ipbuffer/ipbuffer.lang") << "[Generale]\nLingua=ENG\n";
-        if (const char* old = std::getenv("LC_MESSAGES"))
-            m_strMessages = old;
-        setenv("XDG_CONFIG_HOME", folder.c_str(), 1);
-        setenv("LC_MESSAGES", "C", 1);
-    }
-    ~CLI_ENGLISH() {
-        unsetenv("XDG_CONFIG_HOME");
-        if (m_strMessages.empty())
-            unsetenv("LC_MESSAGES");
-        else
-            setenv("LC_MESSAGES", m_strMessages.c_str(), 1);
-    }
-    CLI_ENGLISH(const CLI_ENGLISH&) = delete;
-    CLI_ENGLISH& operator=(const CLI_ENGLISH&) = delete;
-
-private:
-    std::string m_strMessages;
-};
-
 std::vector<std::string> TextLines(const std::string& text) {
     std::vector<std::string> lines;
     for (std::size_t at = 0; at < text.size();) {
@@ -1158,7 +1131,7 @@ TEST_F(CliTransferLan, EveryLineOfARunComesFromItsLanguageInOneForm) {
     for (const CASE& c : cases)
         check(c, c.italian);
     {
-        const CLI_ENGLISH english(PathOf("config"));
+        const CCliInEnglish english(PathOf("config"));
         for (const CASE& c : cases)
             check(c, c.english);
     }
@@ -1217,7 +1190,7 @@ TEST_F(CliTransferLan, HelpComesInTheRunsLanguage) {
             EXPECT_TRUE(has(italian, line)) << line << "\n" << italian;
         for (const std::string& line : c.english)
             EXPECT_FALSE(has(italian, line)) << line;
-        const CLI_ENGLISH english(PathOf("config"));
+        const CCliInEnglish english(PathOf("config"));
         ASSERT_EQ(Cli(std::string(c.command) + " --help"), 0) << Err();
         for (const std::string& line : c.english)
             EXPECT_TRUE(has(Out(), line)) << line << "\n" << Out();
