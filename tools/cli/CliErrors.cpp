@@ -8,6 +8,9 @@
 #include "discovery/DeviceMessage.h"
 #include "resources/LanguageKeys.h"
 
+#include <cstdint>
+#include <cstdio>
+
 // In the chosen language: the program's own words, and those of the device
 // error table; a transfer's own text (which names its details) as it is
 // unless it is the table's.
@@ -39,6 +42,11 @@ std::string CliResultText(int code, const std::string& text) {
     if (code >= 100 && code <= 599 && table.rfind("Unknown Error", 0) == 0)
         return CliText(IDS_CLI_MSG_STATO_HTTP, "the device answered with HTTP status %s",
                        {std::to_string(code)});
+    if (table.rfind("Unknown Error", 0) == 0) {
+        char hex[16];
+        std::snprintf(hex, sizeof hex, "0x%X", static_cast<unsigned>(static_cast<uint32_t>(code)));
+        return CliText(IDS_CLI_ERRORE_SCONOSCIUTO, "unknown error (code %s)", {hex});
+    }
     return table;
 }
 
