@@ -18,13 +18,13 @@ std::optional<std::string> FindConfigOverride(const std::vector<std::string>& di
     return std::nullopt;
 }
 
-std::vector<std::string> ConfigOverrideProblems(const std::vector<std::string>& dirs,
-                                                const char* fileName) {
-    std::vector<std::string> problems;
+std::vector<FILE_PROBLEM> ConfigOverrideProblems(const std::vector<std::string>& dirs,
+                                                 const char* fileName) {
+    std::vector<FILE_PROBLEM> problems;
     for (const std::string& dir : dirs) {
         const std::string path = dir + "/" + fileName;
-        if (const INI_FILE_TEXT file = IniReadFile(path); !file.strProblem.empty())
-            problems.push_back(path + ": " + file.strProblem);
+        if (INI_FILE_TEXT file = IniReadFile(path); !file.problem.IsEmpty())
+            problems.push_back({path, std::move(file.problem)});
     }
     return problems;
 }

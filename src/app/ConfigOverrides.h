@@ -1,4 +1,6 @@
 #pragma once
+#include "app/IniFile.h"
+
 #include <cstddef>
 #include <optional>
 #include <string>
@@ -31,10 +33,10 @@ std::optional<std::string> FindConfigOverride(const std::vector<std::string>& di
                                               std::string_view key, std::size_t bufferSize,
                                               std::string* foundIn = nullptr);
 
-// The override files of that name that are there but cannot be used, each as
-// "PATH: why" (a FIFO, a folder, a line holding NUL...).
-std::vector<std::string> ConfigOverrideProblems(const std::vector<std::string>& dirs,
-                                                const char* fileName);
+// The override files of that name that are there but cannot be used, and
+// why (a FIFO, a folder, a line holding NUL...).
+std::vector<FILE_PROBLEM> ConfigOverrideProblems(const std::vector<std::string>& dirs,
+                                                 const char* fileName);
 
 // The desktop's language as an ISO 639 code in lower case ("en", "it"), ""
 // when it names none (the C locale): on Linux the first of LC_ALL,

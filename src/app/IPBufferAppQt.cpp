@@ -7,6 +7,7 @@
 #include "app/Language.h"
 #include "app/Paths.h"
 #include "resources/Images.h"
+#include "resources/LanguageKeys.h"
 #include "wizard/UiHooks.h"
 #include "wizard/WizardConfigurazioneIPBuffer.h"
 #include "wizard/dialogs/DlgBenvenuto.h"
@@ -59,9 +60,10 @@ bool CIPBufferApp::InitInstance() {
     const std::string languageFile = resolved.GetPath();
     const INI_FILE_TEXT language = IniReadFile(languageFile);
     if (!language.bUsable) {
-        const QString why = language.bExists
-                                ? QStringLiteral(" (%1)").arg(QString::fromStdString(language.strProblem))
-                                : QString();
+        const QString why =
+            language.bExists
+                ? QStringLiteral(" (%1)").arg(QString::fromStdString(language.problem.English()))
+                : QString();
         ShowMessageBox(nullptr,
                        QStringLiteral("Could not load necessary %1 component, necessary for the "
                                       "software%2.")
@@ -75,7 +77,9 @@ bool CIPBufferApp::InitInstance() {
         QStringList lines;
         for (const std::string& notice : notices)
             lines << QString::fromStdString(notice);
-        ShowMessageBox(nullptr, lines.join(QLatin1Char('\n')), QStringLiteral("Attention"),
+        const std::string title =
+            GetLanguageText(IDS_CWINETHERCFGDLG_MSG_TITOLO_ATTENZIONE, "Attention");
+        ShowMessageBox(nullptr, lines.join(QLatin1Char('\n')), QString::fromStdString(title),
                        MBX_OK | MBX_ICONWARNING);
     }
 

@@ -1,6 +1,7 @@
 #include "app/IniFile.h"
 
 #include "app/IniFilePlatform.h"
+#include "resources/LanguageKeys.h"
 
 #include <algorithm>
 #include <cerrno>
@@ -95,16 +96,23 @@ bool Utf16ToUtf8(std::string_view bytes, bool bigEndian, std::string& out) {
     return true;
 }
 
-std::string FileProblemText(int err) {
+KEYED_TEXT FileProblemText(int err) {
     switch (err) {
     case EINVAL:
-        return "it is not a regular file";
+        return {IDS_AVV_FILE_NON_REGOLARE, "it is not a regular file"};
     case EISDIR:
-        return "it is a folder";
+        return {IDS_AVV_FILE_CARTELLA, "it is a folder"};
     case EFBIG:
-        return "it is larger than " + std::to_string(INI_FILE_MAX_BYTES / (1024 * 1024)) + " MiB";
+        return {IDS_AVV_FILE_TROPPO_GRANDE,
+                "it is larger than %s MiB",
+                {std::to_string(INI_FILE_MAX_BYTES / (1024 * 1024))}};
+    case EACCES:
+        return {IDS_AVV_FILE_ACCESSO_NEGATO, "it may not be read (permission denied)"};
     default:
-        return std::error_code(err, std::generic_category()).message();
+        // The system's words are all there is for the rest.
+        return {IDS_AVV_FILE_NON_LEGGIBILE,
+                "it cannot be read (%s)",
+                {std::error_code(err, std::generic_category()).message()}};
     }
 }
 
@@ -118,7 +126,7 @@ INI_FILE_TEXT IniDecodeText(std::string bytes) {
     if (little || view.substr(0, 2) == "\xFE\xFF") {
         if (!Utf16ToUtf8(view.substr(2), !little, file.strText)) {
             file.strText.clear();
-            file.strProblem = "it is marked as UTF-16 but is not valid UTF-16";
+            file.problem = {IDS_AVV_FILE_UTF16, "it is marked as UTF-16 but is not valid UTF-16"};
             return file;
         }
     } else {
@@ -129,7 +137,9 @@ INI_FILE_TEXT IniDecodeText(std::string bytes) {
     for (unsigned line = 1; !rest.empty(); ++line) {
         // A CR LF pair counts as one line end.
         if (NextLine(rest).find('\0') != std::string_view::npos) {
-            file.strProblem = "line " + std::to_string(line) + " holds a NUL byte and is not used";
+            file.problem = {IDS_AVV_FILE_RIGA_NUL,
+                            "line %s holds a NUL byte and is not used",
+                            {std::to_string(line)}};
             break;
         }
     }
@@ -185,7 +195,7 @@ INI_FILE_TEXT IniReadFile(const std::string& path) {
         INI_FILE_TEXT file;
         file.bExists = err != ENOENT;
         if (file.bExists)
-            file.strProblem = FileProblemText(err);
+            file.problem = FileProblemText(err);
         return file;
     }
     return IniDecodeText(std::move(bytes));
@@ -199,7 +209,8 @@ bool IniHasSection(std::string_view text, std::string_view section) {
         if (line.empty() || line.front() != '[' || line.find('\0') != std::string_view::npos)
             continue;
         const auto close = line.rfind(']');
-        if (close != std::string_view::npos && EqualsNoCase(Trim(line.substr(1, close - 1)), section))
+        if (close != std::string_view::npos &&
+            EqualsNoCase(Trim(line.substr(1, close - 1)), section))
             return true;
     }
     return false;

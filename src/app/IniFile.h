@@ -1,4 +1,6 @@
 #pragma once
+#include "app/TextTemplate.h"
+
 #include <cstddef>
 #include <optional>
 #include <string>
@@ -43,12 +45,18 @@ inline constexpr std::size_t INI_FILE_MAX_BYTES = 1024 * 1024;
 
 // A profile file as the lookups above read it.
 struct INI_FILE_TEXT {
-    bool bExists = false; // something is there (strProblem may still refuse it)
+    bool bExists = false; // something is there (problem may still refuse it)
     bool bUsable = false; // strText holds the file
     std::string strText;  // UTF-8: a file with a UTF-16 byte-order mark is decoded
-    // What of the file cannot be used, in words, "" when all of it can: why
-    // the whole file is refused, or the first line that is left out.
-    std::string strProblem;
+    // What of the file cannot be used, empty when all of it can: why the
+    // whole file is refused, or the first line that is left out.
+    KEYED_TEXT problem;
+};
+
+// A profile file that cannot be used (whole or in part), and why.
+struct FILE_PROBLEM {
+    std::string strPath;
+    KEYED_TEXT why;
 };
 
 // Only a regular file of at most INI_FILE_MAX_BYTES is read: a FIFO or device

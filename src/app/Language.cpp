@@ -5,6 +5,7 @@
 #include "app/Paths.h"
 #include "app/Settings.h"
 #include "app/TextTemplate.h"
+#include "resources/LanguageKeys.h"
 
 #include <algorithm>
 
@@ -45,6 +46,20 @@ std::string Quoted(const std::string& text) {
     return "\"" + text + "\"";
 }
 
+// The text of key in section of a language file's text, "" when absent.
+std::string TextIn(std::string_view fileText, const std::string& section, const char* key) {
+    if (section.empty() || !key)
+        return {};
+    std::string text = IniGetStringFromText(fileText, section, key, "", LANG_TEXT_BUFFER);
+    ReplaceAll(text, "\\n", "\n");
+    return text;
+}
+
+// The words of a file's text (its English ones when it has none), filled.
+std::string FormatKeyedText(const KEYED_TEXT& text, const std::string& words) {
+    return FormatTextTemplate(words.empty() ? text.pszEnglish : words, text.values);
+}
+
 } // namespace
 
 std::string LanguageSectionFor(const std::string& isoCode) {
@@ -81,10 +96,13 @@ void CLanguage::Resolve() {
                                                   CONFIG_LANGUAGE_FILE)
                               : m_strFixedPath;
     m_vecNotices.clear();
-    const INI_FILE_TEXT file = IniReadFile(m_strPath);
+    INI_FILE_TEXT file = IniReadFile(m_strPath);
+    // Told in the language chosen at the end, as every text after them.
+    std::vector<FILE_PROBLEM> problems;
+    std::optional<KEYED_TEXT> missingChoice;
     // A file that cannot be used at all ends the program at its first text.
-    if (file.bUsable && !file.strProblem.empty())
-        m_vecNotices.push_back(m_strPath + ": " + file.strProblem);
+    if (file.bUsable && !file.problem.IsEmpty())
+        problems.push_back({m_strPath, file.problem});
     const std::string packaged =
         IniGetStringFromText(file.strText, LANG_SETTINGS_SECTION, LANG_SETTINGS_KEY,
                              LANG_DEFAULT_SECTION, LANG_SECTION_BUFFER);
@@ -92,26 +110,39 @@ void CLanguage::Resolve() {
 
     const std::vector<std::string>& dirs =
         besideProgram ? GetConfigOverrideDirs() : m_vecOverrideDirs;
-    for (std::string& problem : ConfigOverrideProblems(dirs, CONFIG_LANGUAGE_FILE))
-        m_vecNotices.push_back(std::move(problem));
+    for (FILE_PROBLEM& problem : ConfigOverrideProblems(dirs, CONFIG_LANGUAGE_FILE))
+        problems.push_back(std::move(problem));
     std::string chosenIn;
     if (auto chosen = FindConfigOverride(dirs, CONFIG_LANGUAGE_FILE, LANG_SETTINGS_SECTION,
                                          LANG_SETTINGS_KEY, LANG_SECTION_BUFFER, &chosenIn)) {
         if (!file.bUsable || IniHasSection(file.strText, *chosen))
             m_strSection = std::move(*chosen);
         else
-            m_vecNotices.push_back("The language " + Quoted(*chosen) + " chosen in " + chosenIn +
-                                   " is not in " + m_strPath + ": the texts are in " +
-                                   Quoted(packaged) + ".");
+            missingChoice = KEYED_TEXT{IDS_AVV_LINGUA_ASSENTE,
+                                       "The language %s chosen in %s is not in %s: the texts are "
+                                       "in %s.",
+                                       {Quoted(*chosen), chosenIn, m_strPath, Quoted(packaged)}};
     } else {
         const std::string desktop =
             LanguageSectionFor(m_optDesktopLanguage.value_or(GetDesktopLanguage()));
         if (!desktop.empty() && IniHasSection(file.strText, desktop))
             m_strSection = desktop;
     }
+    const auto told = [&](const KEYED_TEXT& text) {
+        return FormatKeyedText(text, TextIn(file.strText, m_strSection, text.pszKey));
+    };
+    for (const FILE_PROBLEM& problem : problems)
+        m_vecNotices.push_back(problem.strPath + ": " + told(problem.why));
+    if (missingChoice)
+        m_vecNotices.push_back(told(*missingChoice));
+    // Without texts there is no language to tell this in.
     if (file.bUsable && !IniHasSection(file.strText, m_strSection))
         m_vecNotices.push_back("The language " + Quoted(m_strSection) + " is not in " + m_strPath +
                                ": the program has no texts to show.");
+}
+
+std::string CLanguage::GetText(const KEYED_TEXT& text) {
+    return FormatKeyedText(text, text.pszKey ? GetString(text.pszKey) : std::string());
 }
 
 std::string CLanguage::GetString(const std::string& key) {
@@ -121,16 +152,12 @@ std::string CLanguage::GetString(const std::string& key) {
         return {};
     const INI_FILE_TEXT file = IniReadFile(m_strPath);
     if (!file.bUsable && m_bFatalIfMissing)
-        ExitWithFatalError("Could not load necessary " + m_strPath +
-                               " component, necessary for the software" +
-                               (file.bExists ? " (" + file.strProblem + ")" : std::string()) +
-                               ". The application will be closed.",
-                           "Error");
-    if (m_strSection.empty())
-        return {};
-    std::string text = IniGetStringFromText(file.strText, m_strSection, key, "", LANG_TEXT_BUFFER);
-    ReplaceAll(text, "\\n", "\n");
-    return text;
+        ExitWithFatalError(
+            "Could not load necessary " + m_strPath + " component, necessary for the software" +
+                (file.bExists ? " (" + file.problem.English() + ")" : std::string()) +
+                ". The application will be closed.",
+            "Error");
+    return TextIn(file.strText, m_strSection, key.c_str());
 }
 
 std::string GetLanguageText(const char* key, const char* english,
@@ -146,8 +173,8 @@ std::vector<std::string> GetStartupNotices() {
     language.m_bFatalIfMissing = false;
     language.Resolve();
     std::vector<std::string> notices = language.GetNotices();
-    for (std::string& problem : GetSettingsProblems())
-        notices.push_back(std::move(problem));
+    for (const FILE_PROBLEM& problem : GetSettingsProblems())
+        notices.push_back(problem.strPath + ": " + language.GetText(problem.why));
     return notices;
 }
 

@@ -1,5 +1,6 @@
 #pragma once
 #include "app/FatalError.h"
+#include "app/TextTemplate.h"
 
 #include <optional>
 #include <string>
@@ -35,9 +36,12 @@ public:
 
     const std::string& GetPath() const { return m_strPath; }
     const std::string& GetSection() const { return m_strSection; }
-    // What Resolve found that the user should be told (fixed English, as the
-    // start-up failures): a file or line that cannot be used, a chosen
-    // language the file lacks.
+    // A text told before the language was known, in the language now chosen.
+    std::string GetText(const KEYED_TEXT& text);
+
+    // What Resolve found that the user should be told, in the language
+    // chosen (English where the file has no texts): a file or line that
+    // cannot be used, a chosen language the file lacks.
     const std::vector<std::string>& GetNotices() const { return m_vecNotices; }
 
     bool m_bFatalIfMissing = true;

@@ -23,13 +23,14 @@ std::string GetSettingsFilePath() {
     return FindInstalledFile(GetExecutableDir() + "/" + SETTINGS_FILE_NAME, SETTINGS_FILE_NAME);
 }
 
-std::vector<std::string> GetSettingsProblems() {
-    std::vector<std::string> problems;
+std::vector<FILE_PROBLEM> GetSettingsProblems() {
+    std::vector<FILE_PROBLEM> problems;
     const std::string packaged = GetSettingsFilePath();
     // One that cannot be used at all ends the program at its first setting.
-    if (const INI_FILE_TEXT file = IniReadFile(packaged); file.bUsable && !file.strProblem.empty())
-        problems.push_back(packaged + ": " + file.strProblem);
-    for (std::string& problem : ConfigOverrideProblems(GetConfigOverrideDirs(), SETTINGS_FILE_NAME))
+    if (INI_FILE_TEXT file = IniReadFile(packaged); file.bUsable && !file.problem.IsEmpty())
+        problems.push_back({packaged, std::move(file.problem)});
+    for (FILE_PROBLEM& problem :
+         ConfigOverrideProblems(GetConfigOverrideDirs(), SETTINGS_FILE_NAME))
         problems.push_back(std::move(problem));
     return problems;
 }
@@ -42,7 +43,7 @@ std::string ReadRequiredSetting(const std::string& settingsPath, const char* key
             "Could not load necessary " +
                 (settingsPath.empty() ? std::string(SETTINGS_FILE_NAME) : settingsPath) +
                 " component, necessary for the software" +
-                (file.bExists ? " (" + file.strProblem + ")" : std::string()) +
+                (file.bExists ? " (" + file.problem.English() + ")" : std::string()) +
                 ". The application will be closed.",
             "Error");
     const std::string* text = &file.strText;

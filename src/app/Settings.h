@@ -1,4 +1,6 @@
 #pragma once
+#include "app/IniFile.h"
+
 #include <string>
 #include <vector>
 
@@ -19,8 +21,8 @@ std::string GetDefaultSender();   // DefaultSender
 std::string GetSnmpCommunity();   // SnmpCommunity
 
 // The settings files (beside the program and in the override folders) that
-// are there but cannot be used, each as "PATH: why".
-std::vector<std::string> GetSettingsProblems();
+// are there but cannot be used, and why.
+std::vector<FILE_PROBLEM> GetSettingsProblems();
 
 // The settings file beside the running executable, else the installed one
 // (FindInstalledFile).

@@ -535,6 +535,15 @@ inline constexpr char IDS_WIZ2_LBL_STATO_NON_PRONTO[] = "IDS_WIZ2_LBL_STATO_NON_
 inline constexpr char IDS_WIZ2_LBL_STATO_PRONTO[] = "IDS_WIZ2_LBL_STATO_PRONTO";
 inline constexpr char IDS_WIZ2_LBL_RIGA[] = "IDS_WIZ2_LBL_RIGA";
 inline constexpr char IDS_WIZ4_CMD_MODIFICA_DESCRIZIONE[] = "IDS_WIZ4_CMD_MODIFICA_DESCRIZIONE";
+// What of the language and settings files cannot be used, told at start.
+inline constexpr char IDS_AVV_FILE_NON_REGOLARE[] = "IDS_AVV_FILE_NON_REGOLARE";
+inline constexpr char IDS_AVV_FILE_CARTELLA[] = "IDS_AVV_FILE_CARTELLA";
+inline constexpr char IDS_AVV_FILE_TROPPO_GRANDE[] = "IDS_AVV_FILE_TROPPO_GRANDE";
+inline constexpr char IDS_AVV_FILE_ACCESSO_NEGATO[] = "IDS_AVV_FILE_ACCESSO_NEGATO";
+inline constexpr char IDS_AVV_FILE_NON_LEGGIBILE[] = "IDS_AVV_FILE_NON_LEGGIBILE";
+inline constexpr char IDS_AVV_FILE_UTF16[] = "IDS_AVV_FILE_UTF16";
+inline constexpr char IDS_AVV_FILE_RIGA_NUL[] = "IDS_AVV_FILE_RIGA_NUL";
+inline constexpr char IDS_AVV_LINGUA_ASSENTE[] = "IDS_AVV_LINGUA_ASSENTE";
 inline constexpr char IDS_WIZ_CMD_AVANTI_MANCA[] = "IDS_WIZ_CMD_AVANTI_MANCA";
 // Every key above, in the order of this file.
 inline constexpr const char* LANGUAGE_KEYS[] = {
@@ -958,5 +967,13 @@ inline constexpr const char* LANGUAGE_KEYS[] = {
     IDS_WIZ2_LBL_STATO_PRONTO,
     IDS_WIZ2_LBL_RIGA,
     IDS_WIZ4_CMD_MODIFICA_DESCRIZIONE,
+    IDS_AVV_FILE_NON_REGOLARE,
+    IDS_AVV_FILE_CARTELLA,
+    IDS_AVV_FILE_TROPPO_GRANDE,
+    IDS_AVV_FILE_ACCESSO_NEGATO,
+    IDS_AVV_FILE_NON_LEGGIBILE,
+    IDS_AVV_FILE_UTF16,
+    IDS_AVV_FILE_RIGA_NUL,
+    IDS_AVV_LINGUA_ASSENTE,
     IDS_WIZ_CMD_AVANTI_MANCA,
 };

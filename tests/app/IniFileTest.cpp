@@ -117,7 +117,7 @@ TEST(IniFile, DecodesUtf16WithItsMark) {
     for (bool bigEndian : {false, true}) {
         const INI_FILE_TEXT file = IniDecodeText(Utf16(text, bigEndian));
         EXPECT_TRUE(file.bUsable);
-        EXPECT_EQ(file.strProblem, "");
+        EXPECT_EQ(file.problem.English(), "");
         EXPECT_EQ(IniFindStringInText(file.strText, "Generale", "Lingua"), "ENG");
         EXPECT_EQ(IniFindStringInText(file.strText, "ENG", "IDS_A"),
                   "Caf\xC3\xA9 \xE2\x82\xAC \xF0\x9F\x98\x80");
@@ -145,7 +145,7 @@ TEST(IniFile, RefusesWhatItCannotUseAndSaysWhere) {
         const INI_FILE_TEXT file = IniDecodeText(c.bytes);
         EXPECT_TRUE(file.bExists);
         EXPECT_EQ(file.bUsable, c.usable) << testing::PrintToString(c.bytes);
-        EXPECT_EQ(file.strProblem, c.problem) << testing::PrintToString(c.bytes);
+        EXPECT_EQ(file.problem.English(), c.problem) << testing::PrintToString(c.bytes);
     }
 }
 
@@ -159,14 +159,14 @@ TEST(IniFile, FileReadsAreBounded) {
     EXPECT_TRUE(large.bExists);
     EXPECT_FALSE(large.bUsable);
     EXPECT_EQ(large.strText, "");
-    EXPECT_EQ(large.strProblem, "it is larger than 1 MiB");
+    EXPECT_EQ(large.problem.English(), "it is larger than 1 MiB");
 
     const INI_FILE_TEXT folder = IniReadFile(dir.Path());
     EXPECT_FALSE(folder.bUsable);
-    EXPECT_EQ(folder.strProblem, "it is a folder");
+    EXPECT_EQ(folder.problem.English(), "it is a folder");
     const INI_FILE_TEXT missing = IniReadFile(dir.Path() + "/missing.ini");
     EXPECT_FALSE(missing.bExists);
-    EXPECT_EQ(missing.strProblem, "");
+    EXPECT_EQ(missing.problem.English(), "");
 }
 
 } // namespace

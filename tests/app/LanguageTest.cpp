@@ -1,6 +1,6 @@
 #include "app/Language.h"
-#include "app/IniFile.h"
 #include "TempFolder.h"
+#include "app/IniFile.h"
 #include "app/Paths.h"
 #include "app/Settings.h"
 
@@ -67,7 +67,8 @@ TEST_F(LanguageFile, LinguaPointingNowhereGivesEmptyTexts) {
 // has it; an override still wins; a choice the file lacks falls back to the
 // file's own and is told.
 TEST_F(LanguageFile, DesktopLanguageOverridesAndFallBack) {
-    const std::string path = Write("[Generale]\nLingua=ITA\n[ITA]\nIDS_A=Avanti\n[ENG]\nIDS_A=Next\n");
+    const std::string path =
+        Write("[Generale]\nLingua=ITA\n[ITA]\nIDS_A=Avanti\n[ENG]\nIDS_A=Next\n");
     TempFolder site;
     TempFolder blank;
     blank.Write("ipbuffer.lang", "[Generale]\nLingua=\n");
@@ -81,24 +82,26 @@ TEST_F(LanguageFile, DesktopLanguageOverridesAndFallBack) {
         const char* text;
         const char* notice;
     } cases[] = {
-        {nullptr, "", "Avanti", nullptr},      // no desktop language: the file's own
-        {nullptr, "en", "Next", nullptr},      // the desktop's
-        {nullptr, "eng", "Next", nullptr},     // in its three-letter form
+        {nullptr, "", "Avanti", nullptr},  // no desktop language: the file's own
+        {nullptr, "en", "Next", nullptr},  // the desktop's
+        {nullptr, "eng", "Next", nullptr}, // in its three-letter form
         {nullptr, "it", "Avanti", nullptr},
-        {nullptr, "de", "Avanti", nullptr},    // the file lacks it: the file's own
+        {nullptr, "de", "Avanti", nullptr}, // the file lacks it: the file's own
         {nullptr, "xx", "Avanti", nullptr},
-        {"ITA", "en", "Avanti", nullptr},      // an override wins over the desktop
-        {"eng", "it", "Next", nullptr},        // section names ignore case
+        {"ITA", "en", "Avanti", nullptr},         // an override wins over the desktop
+        {"eng", "it", "Next", nullptr},           // section names ignore case
         {"DEU", "en", "Avanti", lacking.c_str()}, // lacking: the file's own, told
     };
     for (const auto& c : cases) {
         std::vector<std::string> dirs = blankOnly;
         if (c.siteChoice) {
-            site.Write("ipbuffer.lang", std::string("[Generale]\r\nLingua=") + c.siteChoice + "\r\r\n");
+            site.Write("ipbuffer.lang",
+                       std::string("[Generale]\r\nLingua=") + c.siteChoice + "\r\r\n");
             dirs = siteDirs;
         }
         CLanguage lang(path, dirs, c.desktop);
-        EXPECT_EQ(lang.GetString("IDS_A"), c.text) << c.desktop << " " << (c.siteChoice ? c.siteChoice : "-");
+        EXPECT_EQ(lang.GetString("IDS_A"), c.text)
+            << c.desktop << " " << (c.siteChoice ? c.siteChoice : "-");
         EXPECT_EQ(lang.GetNotices(),
                   c.notice ? std::vector<std::string>{c.notice} : std::vector<std::string>{});
     }
@@ -114,6 +117,22 @@ TEST_F(LanguageFile, FileAndLineItCannotUseAreTold) {
               (std::vector<std::string>{path + ": line 4 holds a NUL byte and is not used",
                                         "The language \"DEU\" is not in " + path +
                                             ": the program has no texts to show."}));
+}
+
+// Told in the language the texts then come in, as everything after them.
+TEST_F(LanguageFile, NoticesComeInTheChosenLanguage) {
+    const std::string path = Write("[Generale]\nLingua=ITA\n[ITA]\n"
+                                   "IDS_AVV_LINGUA_ASSENTE=Lingua %s di %s non in %s: testi in %s\n"
+                                   "IDS_AVV_FILE_RIGA_NUL=riga %s con NUL\n");
+    TempFolder site;
+    site.Write("ipbuffer.lang", std::string("[Generale]\nLingua=DEU\nX=\0\n", 26));
+    CLanguage lang(path, {site.Path()});
+    lang.Resolve();
+    const std::string siteFile = site.Path() + "/ipbuffer.lang";
+    EXPECT_EQ(lang.GetNotices(),
+              (std::vector<std::string>{siteFile + ": riga 3 con NUL",
+                                        "Lingua \"DEU\" di " + siteFile + " non in " + path +
+                                            ": testi in \"ITA\""}));
 }
 
 TEST_F(LanguageFile, Utf16FileGivesItsTexts) {

@@ -1,10 +1,10 @@
 // Settings and language files that are no regular files, and the desktop's
 // language from the environment: POSIX only (mkfifo, symlink, setenv).
+#include "TempFolder.h"
 #include "app/ConfigOverrides.h"
 #include "app/IniFile.h"
 #include "app/Language.h"
 #include "app/Settings.h"
-#include "TempFolder.h"
 
 #include <cstdlib>
 #include <gtest/gtest.h>
@@ -28,7 +28,7 @@ TEST(ProfileFiles, FilesThatAreNoRegularFilesAreRefusedAtOnce) {
         const INI_FILE_TEXT file = IniReadFile(path);
         EXPECT_TRUE(file.bExists) << path;
         EXPECT_FALSE(file.bUsable) << path;
-        EXPECT_EQ(file.strProblem, "it is not a regular file") << path;
+        EXPECT_EQ(file.problem.English(), "it is not a regular file") << path;
     }
     EXPECT_FALSE(IniReadFile(dangling).bExists);
 }
@@ -61,9 +61,13 @@ TEST_F(OverrideFolders, AFifoAsTheUsersOverrideIsPassedOverAndTold) {
     ASSERT_EQ(mkfifo(UserFile(CONFIG_LANGUAGE_FILE).c_str(), 0600), 0);
     ASSERT_EQ(symlink("/dev/zero", UserFile(CONFIG_SETTINGS_FILE).c_str()), 0);
     const std::string why = ": it is not a regular file";
-    EXPECT_EQ(ConfigOverrideProblems(GetConfigOverrideDirs(), CONFIG_LANGUAGE_FILE).back(),
+    const FILE_PROBLEM language =
+        ConfigOverrideProblems(GetConfigOverrideDirs(), CONFIG_LANGUAGE_FILE).back();
+    EXPECT_EQ(language.strPath + ": " + language.why.English(),
               UserFile(CONFIG_LANGUAGE_FILE) + why);
-    EXPECT_EQ(GetSettingsProblems().back(), UserFile(CONFIG_SETTINGS_FILE) + why);
+    const FILE_PROBLEM settings = GetSettingsProblems().back();
+    EXPECT_EQ(settings.strPath + ": " + settings.why.English(),
+              UserFile(CONFIG_SETTINGS_FILE) + why);
     EXPECT_FALSE(FindConfigOverride(GetConfigOverrideDirs(), CONFIG_SETTINGS_FILE, "Settings",
                                     "FactoryPassword", INI_TEXT_BUFFER));
     const std::vector<std::string> notices = GetStartupNotices();

@@ -71,7 +71,7 @@ if [ -z "${IPB_TEST_NO_USER_CONFIG:-}" ]; then
     printf '[Generale]\r\nLingua=DEU\r\r\n' >"$work/deu/ipbuffer/ipbuffer.lang"
     XDG_CONFIG_HOME=$work/deu LC_ALL=en_US.UTF-8 "$bin/ipbuffer-cli" get-config 192.0.2.250 \
         >/dev/null 2>"$work/err-deu"
-    head -n 1 "$work/err-deu" | grep -qx "ipbuffer-cli: The language \"DEU\" chosen in $work/deu/ipbuffer/ipbuffer.lang is not in .*: the texts are in \"ITA\"\." ||
+    head -n 1 "$work/err-deu" | grep -qx "ipbuffer-cli: La lingua \"DEU\" scelta in $work/deu/ipbuffer/ipbuffer.lang non è in .*: i testi sono in \"ITA\"\." ||
         fail "override naming a missing language: stderr $(cat "$work/err-deu")"
     [ "$(grep -c 'DEU' "$work/err-deu")" = 1 ] || fail "told more than once: $(cat "$work/err-deu")"
     sed -n 2p "$work/err-deu" | grep -q '^error 12029: Impossibile connettersi al dispositivo' ||

@@ -190,10 +190,11 @@ TEST_F(StartupProcessTest, OverrideNamingAMissingLanguageFallsBackAndSaysSo) {
     StartFirst(wizard);
     wizard.Stop();
     const PROCESS_RESULT r = wizard.Wait(EXIT_DEADLINE_MS);
-    const std::string told = "Attention: The language \"DEU\" chosen in " +
-                             (config / "ipbuffer" / "ipbuffer.lang").string() + " is not in " +
+    // In the packaged Italian, as the texts after it.
+    const std::string told = "Attenzione: La lingua \"DEU\" scelta in " +
+                             (config / "ipbuffer" / "ipbuffer.lang").string() + " non è in " +
                              (folder.Dir() / "ipbuffer-wizard.lang").string() +
-                             ": the texts are in \"ITA\".\n";
+                             ": i testi sono in \"ITA\".\n";
     const auto first = r.strErr.find(told);
     EXPECT_NE(first, std::string::npos) << r.strErr;
     EXPECT_EQ(r.strErr.find(told, first + 1), std::string::npos) << r.strErr;
