@@ -465,7 +465,13 @@ TEST(LanguageFile, TemplatesTakeTheirValues) {
             {IDS_WIZ2_LBL_LETTURA_CONFIGURAZIONE, 2},
             {IDS_WIZ2_LBL_RIGA, 2},
             {IDS_WIZ_CMD_AVANTI_MANCA, 1},
-            {IDS_WIZ10_LBL_TAMPLATE_FILE_ALLARMI, 3}};
+            {IDS_WIZ10_LBL_TAMPLATE_FILE_ALLARMI, 3},
+            // The start-up notices: the bound, the system's words, the line;
+            // the choice, its file, the language file, the packaged choice.
+            {IDS_AVV_FILE_TROPPO_GRANDE, 1},
+            {IDS_AVV_FILE_NON_LEGGIBILE, 1},
+            {IDS_AVV_FILE_RIGA_NUL, 1},
+            {IDS_AVV_LINGUA_ASSENTE, 4}};
         for (const auto& [key, n] : applyValues) {
             EXPECT_EQ(Count(Text(section, key.c_str()), "%s"), n) << key;
             EXPECT_EQ(Count(Text(section, key.c_str()), "%"), n) << key;
