@@ -1,5 +1,8 @@
 #include "fleet/ConfigDiff.h"
 
+#include "fleet/FleetText.h"
+#include "resources/LanguageKeys.h"
+
 #include "config/ConfigText.h"
 
 #include <cstdio>
@@ -91,14 +94,19 @@ std::string FormatConfigDiff(const std::vector<CONFIG_DIFF_ENTRY>& entries,
         const std::string after = EscapeControlCharacters(e.strNew);
         switch (e.nKind) {
         case DIFF_ADDED:
-            text += "+ " + key + (e.bSecret ? ": set" : " = '" + after + "'");
+            text += "+ " + key +
+                    (e.bSecret ? ": " + FleetText(IDS_FLT_DIFF_IMPOSTATA, "set")
+                               : " = '" + after + "'");
             break;
         case DIFF_REMOVED:
-            text += "- " + key + (e.bSecret ? ": removed" : " = '" + before + "'");
+            text += "- " + key +
+                    (e.bSecret ? ": " + FleetText(IDS_FLT_DIFF_TOLTA, "removed")
+                               : " = '" + before + "'");
             break;
         case DIFF_CHANGED:
-            text +=
-                "~ " + key + (e.bSecret ? ": changed" : ": '" + before + "' -> '" + after + "'");
+            text += "~ " + key +
+                    (e.bSecret ? ": " + FleetText(IDS_FLT_DIFF_CAMBIATA, "changed")
+                               : ": '" + before + "' -> '" + after + "'");
             break;
         }
         text += "\n";

@@ -25,6 +25,10 @@ struct PRIVATE_FILE_FACTS {
 // its name; "" when it may.
 std::string PrivateFileRefusal(const PRIVATE_FILE_FACTS& file, std::size_t maxBytes);
 
+// What went wrong with a file or folder, in the run's language ("cannot be read").
+enum FleetFileTrouble { FLEET_FILE_UNREADABLE, FLEET_FOLDER_NOT_MADE, FLEET_NOT_A_FOLDER };
+std::string FleetFileText(FleetFileTrouble trouble);
+
 // Whether a file written beside path may replace it: nothing is there, or a
 // regular file (never a link, a folder or a device).
 bool IsReplaceableFile(const std::string& path);

@@ -12,13 +12,14 @@ bool ReadPrivateFile(const std::string& path, std::size_t maxBytes, std::string&
     // between the check and the read.
     const int fd = open(path.c_str(), O_RDONLY | O_NOFOLLOW | O_CLOEXEC | O_NONBLOCK);
     if (fd < 0) {
-        error = errno == ELOOP ? PrivateFileRefusal({.bLink = true}, maxBytes) : "cannot be read";
+        error = errno == ELOOP ? PrivateFileRefusal({.bLink = true}, maxBytes)
+                               : FleetFileText(FLEET_FILE_UNREADABLE);
         return false;
     }
     struct stat st {};
     bool ok = fstat(fd, &st) == 0;
     if (!ok)
-        error = "cannot be read";
+        error = FleetFileText(FLEET_FILE_UNREADABLE);
     else
         error = PrivateFileRefusal({.bRegular = S_ISREG(st.st_mode),
                                     .bOwn = st.st_uid == geteuid(),
@@ -33,7 +34,7 @@ bool ReadPrivateFile(const std::string& path, std::size_t maxBytes, std::string&
         if (n < 0 && errno == EINTR)
             continue;
         if (n < 0 || text.size() + std::size_t(n) > maxBytes) {
-            error = "cannot be read";
+            error = FleetFileText(FLEET_FILE_UNREADABLE);
             ok = false;
         } else if (n == 0) {
             break;
@@ -61,12 +62,12 @@ uint64_t GetOpenFileLimit() {
 
 bool MakeFolder(const std::string& path, std::string& error) {
     if (mkdir(path.c_str(), 0700) != 0 && errno != EEXIST) {
-        error = "cannot be made";
+        error = FleetFileText(FLEET_FOLDER_NOT_MADE);
         return false;
     }
     struct stat st {};
     if (stat(path.c_str(), &st) != 0 || !S_ISDIR(st.st_mode)) {
-        error = "is not a folder";
+        error = FleetFileText(FLEET_NOT_A_FOLDER);
         return false;
     }
     return true;

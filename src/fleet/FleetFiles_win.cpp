@@ -63,13 +63,13 @@ bool ReadPrivateFile(const std::string& path, std::size_t maxBytes, std::string&
     const HANDLE h = CreateFileA(path.c_str(), GENERIC_READ | READ_CONTROL, FILE_SHARE_READ,
                                  nullptr, OPEN_EXISTING, FILE_FLAG_OPEN_REPARSE_POINT, nullptr);
     if (h == INVALID_HANDLE_VALUE) {
-        error = "cannot be read";
+        error = FleetFileText(FLEET_FILE_UNREADABLE);
         return false;
     }
     BY_HANDLE_FILE_INFORMATION info{};
     LARGE_INTEGER size{};
     if (!GetFileInformationByHandle(h, &info) || !GetFileSizeEx(h, &size))
-        error = "cannot be read";
+        error = FleetFileText(FLEET_FILE_UNREADABLE);
     else
         error = PrivateFileRefusal(
             {.bLink = (info.dwFileAttributes & FILE_ATTRIBUTE_REPARSE_POINT) != 0,
@@ -82,7 +82,7 @@ bool ReadPrivateFile(const std::string& path, std::size_t maxBytes, std::string&
     while (error.empty()) {
         DWORD n = 0;
         if (!ReadFile(h, buffer, sizeof buffer, &n, nullptr) || text.size() + n > maxBytes)
-            error = "cannot be read";
+            error = FleetFileText(FLEET_FILE_UNREADABLE);
         else if (n == 0)
             break;
         else
@@ -110,12 +110,12 @@ bool MakeFolder(const std::string& path, std::string& error) {
                                                         GetLastError() == ERROR_ALREADY_EXISTS);
     LocalFree(security.lpSecurityDescriptor);
     if (!made) {
-        error = "cannot be made";
+        error = FleetFileText(FLEET_FOLDER_NOT_MADE);
         return false;
     }
     const DWORD attributes = GetFileAttributesA(path.c_str());
     if (attributes == INVALID_FILE_ATTRIBUTES || !(attributes & FILE_ATTRIBUTE_DIRECTORY)) {
-        error = "is not a folder";
+        error = FleetFileText(FLEET_NOT_A_FOLDER);
         return false;
     }
     return true;

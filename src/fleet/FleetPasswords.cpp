@@ -1,6 +1,8 @@
 #include "fleet/FleetPasswords.h"
 
 #include "fleet/FleetFiles.h"
+#include "fleet/FleetText.h"
+#include "resources/LanguageKeys.h"
 
 #include "app/Settings.h"
 #include "config/SendRules.h"
@@ -53,14 +55,16 @@ bool CFleetPasswords::Parse(std::string_view text, std::string& error) {
         }
         if (words.empty() || words[0][0] == '#')
             continue;
-        const std::string where = "line " + std::to_string(lineNo) + ": ";
+        const std::string where =
+            FleetText(IDS_FLT_PIANO_LINEA, "line %s", {std::to_string(lineNo)}) + ": ";
         DEVICE_RECORD record;
         if (!ParsePhysicalAddress(words[0], record.physicalAddress)) {
-            error = where + "does not start with a MAC address";
+            error = where + FleetText(IDS_FLT_PWD_SENZA_MAC, "does not start with a MAC address");
             return false;
         }
         if (words.size() < 2 || words.size() > 3) {
-            error = where + "needs MAC, access password and at most a new password";
+            error = where + FleetText(IDS_FLT_PWD_PAROLE,
+                                      "needs MAC, access password and at most a new password");
             return false;
         }
         FLEET_SECRET secret;
@@ -69,13 +73,14 @@ bool CFleetPasswords::Parse(std::string_view text, std::string& error) {
             secret.newPassword = words[2];
         if (!IsUsablePassword(secret.strAccess) ||
             (secret.newPassword && !IsUsablePassword(*secret.newPassword))) {
-            error = where +
-                    "a password may hold no apostrophe ('), no control character and at most 255 "
-                    "characters";
+            error = where + FleetText(IDS_FLT_PWD_NON_VALIDA,
+                                      "a password may hold no apostrophe ('), no control "
+                                      "character and at most 255 characters");
             return false;
         }
         if (!m_secrets.emplace(FormatPhysicalAddress(record), std::move(secret)).second) {
-            error = where + "a second line for " + FormatPhysicalAddress(record);
+            error = where + FleetText(IDS_FLT_PWD_DOPPIA, "a second line for %s",
+                                      {FormatPhysicalAddress(record)});
             return false;
         }
     }

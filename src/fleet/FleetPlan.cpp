@@ -1,8 +1,11 @@
 #include "fleet/FleetPlan.h"
 
+#include "fleet/FleetText.h"
+
 #include "config/SendRules.h"
 #include "discovery/DeviceFormats.h"
 #include "host/MailValidation.h"
+#include "resources/LanguageKeys.h"
 
 #include <algorithm>
 #include <cctype>
@@ -22,6 +25,14 @@ constexpr std::size_t PLAN_MAX_TEXT = 255;
 constexpr const char* SPEEDS[] = {"110",   "300",   "600",    "1200",   "2400",
                                   "4800",  "9600",  "14400",  "19200",  "38400",
                                   "56000", "57600", "115200", "128000", "256000"};
+
+constexpr const char* KNOWN_COLUMNS = "mac, ip, mask, gateway, dns1, dns2, name, location, speed, "
+                                      "databits, parity, stopbits, flow, alarms, mail_to, "
+                                      "mail_server, model";
+
+std::string OneOfText(const std::string& value, const char* allowed) {
+    return FleetText(IDS_FLT_PIANO_UNO_DI, "'%s' is not one of %s", {value, allowed});
+}
 
 bool OneOf(const std::string& value, std::initializer_list<const char*> allowed) {
     return std::any_of(allowed.begin(), allowed.end(),
@@ -51,12 +62,14 @@ std::string CheckCell(int column, std::string& value) {
     case PLAN_MAC: {
         std::array<uint8_t, DEVICE_PHYSICAL_ADDRESS_SIZE> mac{};
         if (!ParsePhysicalAddress(value, mac))
-            return "'" + value +
-                   "' is not a MAC address (six hexadecimal bytes, e.g. "
-                   "00:0A:1B:2C:3D:4E)";
+            return FleetText(IDS_FLT_PIANO_MAC,
+                             "'%s' is not a MAC address (six hexadecimal bytes, e.g. "
+                             "00:0A:1B:2C:3D:4E)",
+                             {value});
         // A group address names no one device.
         if (mac[0] & 1)
-            return "'" + value + "' is a group address, not a device's";
+            return FleetText(IDS_FLT_PIANO_MAC_GRUPPO, "'%s' is a group address, not a device's",
+                             {value});
         DEVICE_RECORD record;
         record.physicalAddress = mac;
         value = FormatPhysicalAddress(record);
@@ -68,7 +81,7 @@ std::string CheckCell(int column, std::string& value) {
     case PLAN_DNS1:
     case PLAN_DNS2:
         if (!ParseIpAddress(value, address))
-            return "'" + value + "' is not a dotted IPv4 address";
+            return FleetText(IDS_FLT_PIANO_INDIRIZZO, "'%s' is not a dotted IPv4 address", {value});
         value = FormatIpAddress(address);
         // The wizard's network page's rules, in its words.
         if (column == PLAN_IP)
@@ -80,28 +93,33 @@ std::string CheckCell(int column, std::string& value) {
         for (const char* s : SPEEDS)
             if (value == s)
                 return {};
-        return "'" + value + "' is not a speed of the serial line (110 ... 9600 ... 256000)";
+        return FleetText(IDS_FLT_PIANO_VELOCITA,
+                         "'%s' is not a speed of the serial line (110 ... 9600 ... 256000)",
+                         {value});
     case PLAN_DATABITS:
-        return OneOf(value, {"7", "8"}) ? "" : "'" + value + "': 7 or 8";
+        return OneOf(value, {"7", "8"}) ? "" : OneOfText(value, "7, 8");
     case PLAN_PARITY:
         value = Lower(value);
-        return OneOf(value, {"none", "odd", "even"}) ? "" : "'" + value + "': none, odd or even";
+        return OneOf(value, {"none", "odd", "even"}) ? "" : OneOfText(value, "none, odd, even");
     case PLAN_STOPBITS:
-        return OneOf(value, {"1", "2"}) ? "" : "'" + value + "': 1 or 2";
+        return OneOf(value, {"1", "2"}) ? "" : OneOfText(value, "1, 2");
     case PLAN_FLOW:
         value = Lower(value);
         return OneOf(value, {"none", "software", "hardware"})
                    ? ""
-                   : "'" + value + "': none, software or hardware";
+                   : OneOfText(value, "none, software, hardware");
     case PLAN_ALARMS:
         value = Lower(value);
-        return OneOf(value, {"on", "off"}) ? "" : "'" + value + "': on or off";
+        return OneOf(value, {"on", "off"}) ? "" : OneOfText(value, "on, off");
     case PLAN_MAIL_TO:
-        return IsValidMailAddress(value) ? "" : "'" + value + "' is not a mail address";
+        return IsValidMailAddress(value)
+                   ? ""
+                   : FleetText(IDS_FLT_PIANO_POSTA, "'%s' is not a mail address", {value});
     case PLAN_MODEL:
         if (value.size() > 5 || value.find_first_not_of("0123456789") != std::string::npos ||
             std::stoul(value) > 0xFFFF)
-            return "'" + value + "' is not a model code (0 to 65535)";
+            return FleetText(IDS_FLT_PIANO_MODELLO, "'%s' is not a model code (0 to 65535)",
+                             {value});
         return {};
     default:
         return {}; // text: the rules of every cell
@@ -109,8 +127,18 @@ std::string CheckCell(int column, std::string& value) {
 }
 
 std::string Where(const PLAN_ROW& row, int column) {
-    return "row " + std::to_string(row.nRow) + " (line " + std::to_string(row.nLine) +
-           "), column " + GetPlanColumnName(column) + ": ";
+    return FleetText(
+               IDS_FLT_PIANO_RIGA_COLONNA, "row %s (line %s), column %s",
+               {std::to_string(row.nRow), std::to_string(row.nLine), GetPlanColumnName(column)}) +
+           ": ";
+}
+
+std::string Line(int line) {
+    return FleetText(IDS_FLT_PIANO_LINEA, "line %s", {std::to_string(line)}) + ": ";
+}
+
+std::string Header(int line) {
+    return FleetText(IDS_FLT_PIANO_INTESTAZIONE, "header (line %s)", {std::to_string(line)});
 }
 
 } // namespace
@@ -136,7 +164,8 @@ bool ParseCsv(std::string_view text, std::vector<CSV_RECORD>& records, std::stri
                 ++i;
                 for (;;) {
                     if (i == text.size()) {
-                        error = "line " + std::to_string(opened) + ": a quoted cell never closes";
+                        error = Line(opened) + FleetText(IDS_FLT_PIANO_VIRGOLETTE_APERTE,
+                                                         "a quoted cell never closes");
                         return false;
                     }
                     const char c = text[i++];
@@ -153,7 +182,8 @@ bool ParseCsv(std::string_view text, std::vector<CSV_RECORD>& records, std::stri
                     field += c;
                 }
                 if (i < text.size() && text[i] != ',' && text[i] != '\r' && text[i] != '\n') {
-                    error = "line " + std::to_string(line) + ": text after a quoted cell";
+                    error = Line(line) + FleetText(IDS_FLT_PIANO_TESTO_DOPO_VIRGOLETTE,
+                                                   "text after a quoted cell");
                     return false;
                 }
             } else {
@@ -161,8 +191,9 @@ bool ParseCsv(std::string_view text, std::vector<CSV_RECORD>& records, std::stri
                 const std::string_view raw = text.substr(
                     i, end == std::string_view::npos ? std::string_view::npos : end - i);
                 if (raw.find('"') != std::string_view::npos) {
-                    error = "line " + std::to_string(line) +
-                            ": a quote inside a cell that does not start with one";
+                    error = Line(line) +
+                            FleetText(IDS_FLT_PIANO_VIRGOLETTE_DENTRO,
+                                      "a quote inside a cell that does not start with one");
                     return false;
                 }
                 field = Trim(raw);
@@ -191,15 +222,16 @@ bool ParseCsv(std::string_view text, std::vector<CSV_RECORD>& records, std::stri
 bool ParseFleetPlan(std::string_view text, std::vector<PLAN_ROW>& rows, std::string& error) {
     rows.clear();
     if (text.size() > PLAN_MAX_BYTES) {
-        error =
-            "the plan is larger than " + std::to_string(PLAN_MAX_BYTES / (1024 * 1024)) + " MiB";
+        error = FleetText(IDS_FLT_PIANO_TROPPO_GRANDE, "the plan is larger than %s MiB",
+                          {std::to_string(PLAN_MAX_BYTES / (1024 * 1024))});
         return false;
     }
     std::vector<CSV_RECORD> records;
     if (!ParseCsv(text, records, error))
         return false;
     if (records.empty()) {
-        error = "the plan is empty: it needs a header row naming its columns";
+        error = FleetText(IDS_FLT_PIANO_VUOTO,
+                          "the plan is empty: it needs a header row naming its columns");
         return false;
     }
     // The header: which column of the file is which of ours.
@@ -216,96 +248,105 @@ bool ParseFleetPlan(std::string_view text, std::vector<PLAN_ROW>& rows, std::str
                 cell.size() <= 32 && std::all_of(cell.begin(), cell.end(), [](char ch) {
                     return std::isalnum(static_cast<unsigned char>(ch)) || ch == '_';
                 });
-            error = "header (line " + std::to_string(records[0].nLine) + "), column " +
-                    std::to_string(c + 1) + ": " +
-                    (nameLike ? "unknown column '" + cell + "'"
-                              : std::string("not a column name; is this a plan?")) +
-                    " (known: mac, ip, mask, gateway, dns1, dns2, name, location, speed, "
-                    "databits, parity, stopbits, flow, alarms, mail_to, mail_server, model)";
+            error =
+                nameLike
+                    ? FleetText(
+                          IDS_FLT_PIANO_COLONNA_SCONOSCIUTA,
+                          "%s, column %s: unknown column '%s' (known: %s)",
+                          {Header(records[0].nLine), std::to_string(c + 1), cell, KNOWN_COLUMNS})
+                    : FleetText(IDS_FLT_PIANO_NON_UN_PIANO,
+                                "%s, column %s: not a column name; is this a plan? "
+                                "(known: %s)",
+                                {Header(records[0].nLine), std::to_string(c + 1), KNOWN_COLUMNS});
             return false;
         }
         const int column = int(it - std::begin(COLUMN_NAMES));
         if (seen[column]) {
-            error = "header (line " + std::to_string(records[0].nLine) + "), column " + name +
-                    ": named twice";
+            error = FleetText(IDS_FLT_PIANO_COLONNA_DOPPIA, "%s, column %s: named twice",
+                              {Header(records[0].nLine), name});
             return false;
         }
         seen[column] = true;
         columnOf.push_back(column);
     }
     if (!seen[PLAN_MAC]) {
-        error =
-            "header (line " + std::to_string(records[0].nLine) + "): the column mac is required";
+        error = FleetText(IDS_FLT_PIANO_MAC_RICHIESTO, "%s: the column mac is required",
+                          {Header(records[0].nLine)});
         return false;
     }
     if (records.size() - 1 > PLAN_MAX_ROWS) {
-        error = "the plan has more than " + std::to_string(PLAN_MAX_ROWS) + " rows";
+        error = FleetText(IDS_FLT_PIANO_TROPPE_RIGHE, "the plan has more than %s rows",
+                          {std::to_string(PLAN_MAX_ROWS)});
         return false;
     }
 
     std::vector<PLAN_ROW> read;
     std::map<std::string, int> macRow, ipRow;
-    for (std::size_t r = 1; r < records.size(); ++r) {
-        PLAN_ROW row;
-        row.nRow = int(r);
-        row.nLine = records[r].nLine;
-        if (records[r].fields.size() != columnOf.size()) {
-            error = "row " + std::to_string(r) + " (line " + std::to_string(row.nLine) +
-                    "): " + std::to_string(records[r].fields.size()) +
-                    " cells where the header has " + std::to_string(columnOf.size());
-            return false;
-        }
+    // Why the row cannot be carried out, "" when it can: its first refusal.
+    const auto refusal = [&](const CSV_RECORD& record, PLAN_ROW& row) -> std::string {
+        if (record.fields.size() != columnOf.size())
+            return FleetText(
+                IDS_FLT_PIANO_CELLE, "row %s (line %s): %s cells where the header has %s",
+                {std::to_string(row.nRow), std::to_string(row.nLine),
+                 std::to_string(record.fields.size()), std::to_string(columnOf.size())});
         for (std::size_t c = 0; c < columnOf.size(); ++c) {
-            std::string value = records[r].fields[c];
+            std::string value = record.fields[c];
             const int column = columnOf[c];
             if (value.empty()) {
-                if (column == PLAN_MAC) {
-                    error = Where(row, column) + "every row needs the device's MAC address";
-                    return false;
-                }
+                if (column == PLAN_MAC)
+                    return Where(row, column) + FleetText(IDS_FLT_PIANO_MAC_MANCANTE,
+                                                          "every row needs the device's MAC "
+                                                          "address");
                 continue;
             }
             // No cell may change the file's structure, whatever its column.
             if (const std::string why = GetRefusalText(CheckFileValue(value, PLAN_MAX_TEXT));
-                !why.empty()) {
-                error = Where(row, column) + why;
-                return false;
-            }
-            if (const std::string why = CheckCell(column, value); !why.empty()) {
-                error = Where(row, column) + why;
-                return false;
-            }
+                !why.empty())
+                return Where(row, column) + why;
+            if (const std::string why = CheckCell(column, value); !why.empty())
+                return Where(row, column) + why;
             row.values[column] = std::move(value);
         }
         ParsePhysicalAddress(row.MacText(), row.mac);
-        if (const SEND_REFUSAL why = CheckPlannedNetwork(row); why.IsRefused()) {
-            error = Where(row, why.nField == SEND_FIELD_MASK      ? PLAN_MASK
-                               : why.nField == SEND_FIELD_GATEWAY ? PLAN_GATEWAY
-                                                                  : PLAN_IP) +
-                    GetRefusalText(why);
-            return false;
+        if (const SEND_REFUSAL why = CheckPlannedNetwork(row); why.IsRefused())
+            return Where(row, why.nField == SEND_FIELD_MASK      ? PLAN_MASK
+                              : why.nField == SEND_FIELD_GATEWAY ? PLAN_GATEWAY
+                                                                 : PLAN_IP) +
+                   GetRefusalText(why);
+        if (row.Get(PLAN_ALARMS) == "off" && (row.Has(PLAN_MAIL_TO) || row.Has(PLAN_MAIL_SERVER)))
+            return Where(row, row.Has(PLAN_MAIL_TO) ? PLAN_MAIL_TO : PLAN_MAIL_SERVER) +
+                   FleetText(IDS_FLT_PIANO_ALLARMI_SPENTI, "alarms are off, so no mail settings");
+        if (const auto it = macRow.find(row.MacText()); it != macRow.end())
+            return Where(row, PLAN_MAC) + FleetText(IDS_FLT_PIANO_MAC_DOPPIO,
+                                                    "%s is planned in row %s already",
+                                                    {row.MacText(), std::to_string(it->second)});
+        if (const auto it = ipRow.find(row.Get(PLAN_IP)); row.Has(PLAN_IP) && it != ipRow.end())
+            return Where(row, PLAN_IP) + FleetText(IDS_FLT_PIANO_INDIRIZZO_DOPPIO,
+                                                   "%s is the address of row %s already",
+                                                   {row.Get(PLAN_IP), std::to_string(it->second)});
+        return {};
+    };
+    // Every row refused is told, each once.
+    std::string refusals;
+    for (std::size_t r = 1; r < records.size(); ++r) {
+        PLAN_ROW row;
+        row.nRow = int(r);
+        row.nLine = records[r].nLine;
+        if (const std::string why = refusal(records[r], row); !why.empty()) {
+            refusals += (refusals.empty() ? "" : "\n") + why;
+            continue;
         }
-        if (row.Get(PLAN_ALARMS) == "off" && (row.Has(PLAN_MAIL_TO) || row.Has(PLAN_MAIL_SERVER))) {
-            error = Where(row, row.Has(PLAN_MAIL_TO) ? PLAN_MAIL_TO : PLAN_MAIL_SERVER) +
-                    "alarms are off, so no mail settings";
-            return false;
-        }
-        if (const auto [it, fresh] = macRow.emplace(row.MacText(), row.nRow); !fresh) {
-            error = Where(row, PLAN_MAC) + row.MacText() + " is planned in row " +
-                    std::to_string(it->second) + " already";
-            return false;
-        }
-        if (row.Has(PLAN_IP)) {
-            if (const auto [it, fresh] = ipRow.emplace(row.Get(PLAN_IP), row.nRow); !fresh) {
-                error = Where(row, PLAN_IP) + row.Get(PLAN_IP) + " is the address of row " +
-                        std::to_string(it->second) + " already";
-                return false;
-            }
-        }
+        macRow.emplace(row.MacText(), row.nRow);
+        if (row.Has(PLAN_IP))
+            ipRow.emplace(row.Get(PLAN_IP), row.nRow);
         read.push_back(std::move(row));
     }
+    if (!refusals.empty()) {
+        error = std::move(refusals);
+        return false;
+    }
     if (read.empty()) {
-        error = "the plan has a header but no device rows";
+        error = FleetText(IDS_FLT_PIANO_SENZA_RIGHE, "the plan has a header but no device rows");
         return false;
     }
     rows = std::move(read);
@@ -328,18 +369,20 @@ bool CheckPlanAgainstPc(const std::vector<PLAN_ROW>& rows, const std::vector<uin
                         std::string& error) {
     ADDRESS_HOLDERS holders;
     holders.pcAddresses = pc;
+    std::string refusals;
     for (const PLAN_ROW& row : rows) {
         uint32_t address = 0;
         if (!row.Has(PLAN_IP) || !ParseIpAddress(row.Get(PLAN_IP), address))
             continue;
         DEVICE_RECORD self;
         self.physicalAddress = row.mac;
-        if (const SEND_REFUSAL why = CheckAddressFree(address, self, holders); why.IsRefused()) {
-            error = Where(row, PLAN_IP) + GetRefusalText(why);
-            return false;
-        }
+        if (const SEND_REFUSAL why = CheckAddressFree(address, self, holders); why.IsRefused())
+            refusals += (refusals.empty() ? "" : "\n") + Where(row, PLAN_IP) + GetRefusalText(why);
     }
-    return true;
+    if (refusals.empty())
+        return true;
+    error = std::move(refusals);
+    return false;
 }
 
 uint64_t PlanRowFingerprint(const PLAN_ROW& row) {

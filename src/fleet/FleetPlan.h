@@ -66,8 +66,10 @@ bool ParseCsv(std::string_view text, std::vector<CSV_RECORD>& records, std::stri
 
 // Reads and checks a whole plan: the header names only known columns, each
 // once, mac among them; every row has as many cells as the header, a MAC and
-// well-formed values; no MAC and no target address twice. False with the first
-// refusal in error ("row 3 (line 4), column ip: ..."); rows is then empty.
+// well-formed values; no MAC and no target address twice. False with the
+// refusals in error, in the run's language: what keeps the file from being
+// read, or each refused row's first refusal, a line each ("row 3 (line 4),
+// column ip: ..."); rows is then empty.
 bool ParseFleetPlan(std::string_view text, std::vector<PLAN_ROW>& rows, std::string& error);
 
 // The row's address, mask and gateway together by the wizard's network page's
@@ -75,7 +77,7 @@ bool ParseFleetPlan(std::string_view text, std::vector<PLAN_ROW>& rows, std::str
 // own is checked once the device is found).
 SEND_REFUSAL CheckPlannedNetwork(const PLAN_ROW& row);
 // No row plans one of the PC's own addresses (pc, network order); false with
-// the row and its words in error.
+// each such row and its words in error, a line each.
 bool CheckPlanAgainstPc(const std::vector<PLAN_ROW>& rows, const std::vector<uint32_t>& pc,
                         std::string& error);
 

@@ -14,7 +14,9 @@
 #include "discovery/TimeoutSocket.h"
 #include "fleet/FleetFiles.h"
 #include "fleet/FleetScan.h"
+#include "fleet/FleetText.h"
 #include "fleet/PlanAnswers.h"
+#include "resources/LanguageKeys.h"
 
 #include <algorithm>
 #include <chrono>
@@ -41,6 +43,14 @@ constexpr int FLEET_TEST_DESCRIPTORS = 3; // the socket and its wait's wake-up p
 constexpr int FLEET_RESERVED_DESCRIPTORS_MAX = 64;
 
 constexpr uint32_t DEFAULT_MASK = 0x00FFFFFFu; // 255.255.255.0, network order
+
+std::string StoppedBeforeItBegan() {
+    return FleetText(IDS_FLT_FERMATO_PRIMA, "stopped before it began");
+}
+
+std::string CannotWrite(const std::string& path) {
+    return FleetText(IDS_FLT_NON_SCRIVIBILE_FILE, "cannot write %s", {path});
+}
 
 std::string MacFileName(const std::string& mac) {
     std::string name = mac;
@@ -230,7 +240,7 @@ void CFleetProvision::Run() {
         const auto it = scanned.devices.find(report.strMac);
         if (it == scanned.devices.end()) {
             Fail(report, FLEET_STEP_SCAN, rc == 0 ? 5 : rc,
-                 rc == 0 || rc == 5 ? "not found on the LAN" : "");
+                 rc == 0 || rc == 5 ? FleetText(IDS_FLT_NON_TROVATO, "not found on the LAN") : "");
             report.bFinished = true;
             continue;
         }
@@ -277,13 +287,13 @@ void CFleetProvision::RunDevice(std::size_t index, const SCANNED& scanned) {
     report.strFoundIp = FormatIpAddress(found.ipAddress);
     report.nModel = found.modelCode;
     if (Stopped()) {
-        Fail(report, FLEET_STEP_ASSIGN, HTTP_ERR_CANCELLED, "stopped before it began");
+        Fail(report, FLEET_STEP_ASSIGN, HTTP_ERR_CANCELLED, StoppedBeforeItBegan());
         return;
     }
     if (row.Has(PLAN_MODEL) && std::stoul(row.Get(PLAN_MODEL)) != found.modelCode) {
         Fail(report, FLEET_STEP_SCAN, 0,
-             "the device is model " + std::to_string(found.modelCode) + ", the plan says " +
-                 row.Get(PLAN_MODEL));
+             FleetText(IDS_FLT_MODELLO_DIVERSO, "the device is model %s, the plan says %s",
+                       {std::to_string(found.modelCode), row.Get(PLAN_MODEL)}));
         return;
     }
     // Two devices that answer with one MAC: neither is touched.
@@ -304,7 +314,9 @@ void CFleetProvision::RunDevice(std::size_t index, const SCANNED& scanned) {
         ParseIpAddress(row.Get(PLAN_MASK), mask);
     report.strIp = FormatIpAddress(target);
     if (target == 0) {
-        Fail(report, FLEET_STEP_ASSIGN, 0, "the device has no address and the plan gives none");
+        Fail(report, FLEET_STEP_ASSIGN, 0,
+             FleetText(IDS_FLT_SENZA_INDIRIZZO,
+                       "the device has no address and the plan gives none"));
         return;
     }
     // What the device is to have, by the rules of the wizard's network page,
@@ -328,7 +340,9 @@ void CFleetProvision::RunDevice(std::size_t index, const SCANNED& scanned) {
     // The address by MAC, when the device has none or another one.
     const bool assign = target != found.ipAddress;
     if (assign && m_options.bDryRun) {
-        report.strNote = "would be given the address " + report.strIp + " by its MAC address";
+        report.strNote =
+            FleetText(IDS_FLT_NOTA_INDIRIZZO, "would be given the address %s by its MAC address",
+                      {report.strIp});
     } else if (assign) {
         ADDRESS_REQUEST request;
         request.record = found;
@@ -340,7 +354,7 @@ void CFleetProvision::RunDevice(std::size_t index, const SCANNED& scanned) {
         {
             std::lock_guard lock(m_assignMutex);
             if (Stopped()) {
-                Fail(report, FLEET_STEP_ASSIGN, HTTP_ERR_CANCELLED, "stopped before it began");
+                Fail(report, FLEET_STEP_ASSIGN, HTTP_ERR_CANCELLED, StoppedBeforeItBegan());
                 return;
             }
             // Believed only from the device, and only once a search finds it
@@ -374,8 +388,10 @@ void CFleetProvision::RunDevice(std::size_t index, const SCANNED& scanned) {
     const bool unreachable =
         assign && m_options.bDryRun && (readAt == 0 || !TestConnect(readAt, port, socketError));
     if (unreachable && readAt != 0)
-        report.strNote += "; it does not answer at " + report.strFoundIp +
-                          ", so it is shown against the configuration it would start from";
+        report.strNote += FleetText(IDS_FLT_NOTA_NON_RISPONDE,
+                                    "; it does not answer at %s, so it is shown against the "
+                                    "configuration it would start from",
+                                    {report.strFoundIp});
     if (const int32_t code =
             unreachable ? 0 : WaitUntilReachable(readAt, port, TIMING_FLEET_REACH_MS, true);
         code != 0) {
@@ -383,7 +399,7 @@ void CFleetProvision::RunDevice(std::size_t index, const SCANNED& scanned) {
             Fail(report, FLEET_STEP_REACH, code, HttpErrorText(code));
         else
             Fail(report, FLEET_STEP_REACH, HTTP_ERR_CANNOT_CONNECT,
-                 "does not answer at " + report.strIp);
+                 FleetText(IDS_FLT_NON_RISPONDE, "does not answer at %s", {report.strIp}));
         return;
     }
 
@@ -414,12 +430,12 @@ void CFleetProvision::RunDevice(std::size_t index, const SCANNED& scanned) {
     if (unreachable) {
         beforeText = BuildDefaultConfigText("", "", GetDefaultContact(), GetSnmpCommunity());
         if (!ReplaceFileContent(before, beforeText)) {
-            Fail(report, FLEET_STEP_APPLY, 0, "cannot write " + before);
+            Fail(report, FLEET_STEP_APPLY, 0, CannotWrite(before));
             return;
         }
     } else {
         if (Stopped()) {
-            Fail(report, FLEET_STEP_DOWNLOAD, HTTP_ERR_CANCELLED, "stopped before it began");
+            Fail(report, FLEET_STEP_DOWNLOAD, HTTP_ERR_CANCELLED, StoppedBeforeItBegan());
             return;
         }
         item->m_strDownloadFile = before;
@@ -432,7 +448,8 @@ void CFleetProvision::RunDevice(std::size_t index, const SCANNED& scanned) {
 
     CConfigStore store(planned);
     if (!store.LoadWithoutReplacing(before) || !IsConfigurationBody(store.GetText())) {
-        Fail(report, FLEET_STEP_DOWNLOAD, 0, "the device's file is not a configuration");
+        Fail(report, FLEET_STEP_DOWNLOAD, 0,
+             FleetText(IDS_FLT_NON_CONFIGURAZIONE, "the device's file is not a configuration"));
         return;
     }
     beforeText = store.GetText();
@@ -461,7 +478,7 @@ void CFleetProvision::RunDevice(std::size_t index, const SCANNED& scanned) {
         }
     }
     if (!store.Save()) {
-        Fail(report, FLEET_STEP_APPLY, 0, "cannot write " + planned);
+        Fail(report, FLEET_STEP_APPLY, 0, CannotWrite(planned));
         return;
     }
     const std::string plannedText = store.GetText();
@@ -479,7 +496,8 @@ void CFleetProvision::RunDevice(std::size_t index, const SCANNED& scanned) {
     // Once stopped, nothing more is sent; a device that has its file is still
     // followed through its restart, so that its verification is recorded.
     if (Stopped()) {
-        Fail(report, FLEET_STEP_UPLOAD, HTTP_ERR_CANCELLED, "stopped before it was sent");
+        Fail(report, FLEET_STEP_UPLOAD, HTTP_ERR_CANCELLED,
+             FleetText(IDS_FLT_FERMATO_PRIMA_INVIO, "stopped before it was sent"));
         return;
     }
     item->m_strLocalFile = planned;
@@ -504,7 +522,8 @@ void CFleetProvision::RunDevice(std::size_t index, const SCANNED& scanned) {
         Fail(report, FLEET_STEP_RESTART, code,
              code == HTTP_ERR_OUT_OF_HANDLES
                  ? std::string(HttpErrorText(code))
-                 : "did not come back at " + report.strIp + " after its restart");
+                 : FleetText(IDS_FLT_NON_TORNATO, "did not come back at %s after its restart",
+                             {report.strIp}));
         return;
     }
     record->ipAddress = finalAddress;
@@ -519,7 +538,8 @@ void CFleetProvision::RunDevice(std::size_t index, const SCANNED& scanned) {
     std::string afterText;
     int err = 0;
     if (!ReadWholeFile(after, afterText, err)) {
-        Fail(report, FLEET_STEP_VERIFY, 0, "cannot read " + after);
+        Fail(report, FLEET_STEP_VERIFY, 0,
+             FleetText(IDS_FLT_NON_LEGGIBILE_FILE, "cannot read %s", {after}));
         return;
     }
     const ConfigMap stored =
@@ -536,7 +556,8 @@ void CFleetProvision::RunDevice(std::size_t index, const SCANNED& scanned) {
         std::string keys;
         for (const auto& k : report.differing)
             keys += (keys.empty() ? "" : ", ") + k;
-        Fail(report, FLEET_STEP_VERIFY, 0, "the device keeps other values for " + keys);
+        Fail(report, FLEET_STEP_VERIFY, 0,
+             FleetText(IDS_FLT_ALTRI_VALORI, "the device keeps other values for %s", {keys}));
         return;
     }
     MarkVerified(row, report);
@@ -546,5 +567,6 @@ void CFleetProvision::MarkVerified(const PLAN_ROW& row, FLEET_DEVICE_REPORT& rep
     report.bVerified = true;
     if (m_options.pState &&
         !m_options.pState->MarkVerified(row.MacText(), RowFingerprint(row), report.strIp))
-        report.strNote = "verified, but the state file could not be written";
+        report.strNote = FleetText(IDS_FLT_NOTA_STATO_NON_SCRITTO,
+                                   "verified, but the state file could not be written");
 }

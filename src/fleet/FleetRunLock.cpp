@@ -3,6 +3,8 @@
 #include "app/Paths.h"
 #include "fleet/FleetFiles.h"
 #include "fleet/FleetRunLockPlatform.h"
+#include "fleet/FleetText.h"
+#include "resources/LanguageKeys.h"
 
 #include <chrono>
 #include <cinttypes>
@@ -47,7 +49,8 @@ std::string CFleetRunLock::LockFileFor(const std::string& kind, const std::strin
 bool CFleetRunLock::Lock(const std::string& planPath, const std::string& statePath, int waitMs,
                          std::string& error) {
     if (GetPrivateTempDir().empty()) {
-        error = "no private temporary folder for the run's lock can be made";
+        error = FleetText(IDS_FLT_BLOCCO_SENZA_CARTELLA,
+                          "no private temporary folder for the run's lock can be made");
         return false;
     }
     const std::string holder =
@@ -58,9 +61,8 @@ bool CFleetRunLock::Lock(const std::string& planPath, const std::string& statePa
         std::unique_ptr<CHeld>& held;
         const char* kind;
         const std::string& path;
-        const char* what;
-    } locks[] = {{m_pPlan, "plan", planPath, "the plan"},
-                 {m_pState, "state", statePath, "the state file"}};
+        bool bPlan;
+    } locks[] = {{m_pPlan, "plan", planPath, true}, {m_pState, "state", statePath, false}};
     for (const auto& l : locks) {
         const std::string file = LockFileFor(l.kind, l.path);
         for (;;) {
@@ -71,14 +73,21 @@ bool CFleetRunLock::Lock(const std::string& planPath, const std::string& statePa
                 break;
             }
             if (err != 0) {
-                error = file + ": the run's lock cannot be made (" +
-                        std::error_code(err, std::generic_category()).message() + ")";
+                error = file + ": " +
+                        FleetText(IDS_FLT_BLOCCO_NON_CREATO, "the run's lock cannot be made (%s)",
+                                  {std::error_code(err, std::generic_category()).message()});
                 return false;
             }
             if (NowMs() >= end) {
-                error = std::string(l.what) + " " + l.path + " is in use by another run (" +
-                        (other.empty() ? std::string("ipbuffer-cli provision") : other) +
-                        "); it may start once that run has ended";
+                const std::string by = other.empty() ? "ipbuffer-cli provision" : other;
+                error = l.bPlan ? FleetText(IDS_FLT_BLOCCO_PIANO,
+                                            "the plan %s is in use by another run (%s); it may "
+                                            "start once that run has ended",
+                                            {l.path, by})
+                                : FleetText(IDS_FLT_BLOCCO_STATO,
+                                            "the state file %s is in use by another run (%s); it "
+                                            "may start once that run has ended",
+                                            {l.path, by});
                 m_pPlan.reset();
                 return false;
             }

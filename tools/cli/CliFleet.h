@@ -2,8 +2,10 @@
 // What provision, backup and diff share: their common options and the
 // terminal's progress line.
 #include "CliCommand.h"
+#include "CliLanguage.h"
 
 #include "fleet/FleetPasswords.h"
+#include "resources/LanguageKeys.h"
 
 #include <cstdio>
 #include <string>
@@ -40,12 +42,13 @@ inline bool CliTakeFleetOption(const std::vector<std::string>& args, std::size_t
     if (args[i] == "--parallel") {
         if (i + 1 == args.size() ||
             !CliParseCount(args[++i], 1, CLI_FLEET_MAX_PARALLEL, options.nParallel))
-            error = "--parallel takes a number from 1 to " + std::to_string(CLI_FLEET_MAX_PARALLEL);
+            error = CliText(IDS_FLT_USO_PARALLELO, "--parallel takes a number from 1 to %s",
+                            {std::to_string(CLI_FLEET_MAX_PARALLEL)});
         return true;
     }
     if (args[i] == "--password-file") {
         if (i + 1 == args.size() || args[i + 1].empty())
-            error = "--password-file needs a file";
+            error = CliText(IDS_FLT_USO_FILE_PASSWORD, "--password-file needs a file");
         else
             options.strPasswordFile = args[++i];
         return true;
@@ -53,16 +56,25 @@ inline bool CliTakeFleetOption(const std::vector<std::string>& args, std::size_t
     return false;
 }
 
-// The password file of the options, when one was given. False, with the
-// reason on standard error, when it cannot be used.
-inline bool CliLoadPasswords(const CLI_FLEET_OPTIONS& options, CFleetPasswords& passwords) {
-    if (options.strPasswordFile.empty())
-        return true;
-    std::string error;
-    if (passwords.Load(options.strPasswordFile, error))
-        return true;
-    std::fprintf(stderr, "error: %s\n", error.c_str());
-    return false;
+inline std::string CliFleetSweepsUsage() {
+    return CliText(IDS_FLT_USO_PASSAGGI, "--sweeps takes a number from 1 to 100");
+}
+
+// The password file of the options, when one was given. False, with why in
+// error ("FILE: line 3: ..."), when it cannot be used.
+inline bool CliLoadPasswords(const CLI_FLEET_OPTIONS& options, CFleetPasswords& passwords,
+                             std::string& error) {
+    return options.strPasswordFile.empty() || passwords.Load(options.strPasswordFile, error);
+}
+
+// A column of a table: text padded to width characters (not bytes: the words
+// may be Italian), on the left or, for numbers, on the right.
+inline std::string CliFleetCell(const std::string& text, std::size_t width, bool right = false) {
+    std::size_t characters = 0;
+    for (const unsigned char c : text)
+        characters += (c & 0xC0) != 0x80;
+    const std::string pad(characters < width ? width - characters : 0, ' ');
+    return right ? pad + text : text + pad;
 }
 
 // One line on standard error that rewrites itself, only on a terminal.

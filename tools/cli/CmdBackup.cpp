@@ -2,9 +2,9 @@
 #include "CliCommand.h"
 #include "CliFleet.h"
 #include "CliJson.h"
+#include "CliLanguage.h"
 #include "CliStream.h"
 
-#include "app/ErrorText.h"
 #include "config/ConfigFile.h"
 #include "config/Nodrix.h"
 #include "config/SendRules.h"
@@ -12,10 +12,10 @@
 #include "fleet/ConfigDiff.h"
 #include "fleet/FleetFiles.h"
 #include "fleet/FleetScan.h"
+#include "resources/LanguageKeys.h"
 
 #include <algorithm>
 #include <atomic>
-#include <cstdio>
 #include <thread>
 
 namespace {
@@ -60,13 +60,14 @@ void Download(BACKUP_ENTRY& e, const std::string& folder, const CFleetPasswords&
     }
     if (e.record->ipAddress == 0) {
         e.nCode = HTTP_ERR_CANNOT_CONNECT;
-        e.strError = "the device has no address";
+        e.strError = CliText(IDS_FLT_COPIA_SENZA_INDIRIZZO, "the device has no address");
         return;
     }
     const std::string path = folder + "/" + e.strFile;
     if (!IsReplaceableFile(path)) {
         e.nCode = 5;
-        e.strError = path + " is not a regular file; left alone";
+        e.strError =
+            CliText(IDS_FLT_COPIA_NON_REGOLARE, "%s is not a regular file; left alone", {path});
         return;
     }
     auto item = std::make_shared<CNodrix>();
@@ -94,30 +95,30 @@ int RunBackup(const std::vector<std::string>& args) {
                 return CliUsageError(NAME, error);
         } else if (a == "--sweeps") {
             if (i + 1 == args.size() || !CliParseCount(args[++i], 1, 100, sweeps))
-                return CliUsageError(NAME, "--sweeps takes a number from 1 to 100");
+                return CliUsageError(NAME, CliFleetSweepsUsage());
         } else if (CliIsOption(a)) {
             return CliUnknownArgument(NAME, a);
         } else if (folder.empty()) {
             folder = a;
         } else {
-            return CliUsageError(NAME, "one folder only");
+            return CliUsageError(NAME, CliText(IDS_FLT_USO_UNA_CARTELLA, "one folder only"));
         }
     }
     if (folder.empty())
-        return CliUsageError(NAME, "needs the folder to write the backups to");
+        return CliUsageError(
+            NAME, CliText(IDS_FLT_USO_SERVE_CARTELLA, "needs the folder to write the backups to"));
     CFleetPasswords passwords;
-    if (!CliLoadPasswords(common, passwords))
-        return CLI_EXIT_USAGE;
+    if (!CliLoadPasswords(common, passwords, error))
+        return CliFailure(CLI_EXIT_USAGE, error);
     // The files hold the devices' passwords: a new folder is private.
-    if (!MakeFolder(folder, error)) {
-        CliErr() << "error: " << folder << ": " << error << "\n";
-        return 1;
-    }
+    if (!MakeFolder(folder, error))
+        return CliFailure(1, folder + ": " + error);
 
     std::map<std::string, DeviceRecordPtr> found;
     const int rc = ScanFleet({}, sweeps, found);
     if (found.empty()) {
-        CliErr() << "error " << rc << ": " << GetErrorText(rc) << "\n";
+        // A scan that heard nothing is "no answer in time".
+        CliError(rc == 0 ? 5 : rc);
         return BACKUP_EXIT_NO_DEVICE;
     }
     std::vector<BACKUP_ENTRY> entries;
@@ -156,7 +157,7 @@ int RunBackup(const std::vector<std::string>& args) {
     }
     const std::string manifestPath = folder + "/" + MANIFEST_NAME;
     if (!IsReplaceableFile(manifestPath) || !ReplaceFileContent(manifestPath, manifest)) {
-        CliErr() << "error: " << manifestPath << " cannot be written\n";
+        CliFailure(1, CliText(IDS_FLT_COPIA_ELENCO, "%s cannot be written", {manifestPath}));
         ok = false;
     }
 
@@ -173,34 +174,39 @@ int RunBackup(const std::vector<std::string>& args) {
         }
         CliOut() << "\n]\n";
     } else {
-        std::printf("%-17s %-15s %5s  %s\n", "MAC", "Address", "Model", "Result");
+        CliOut() << CliFleetCell("MAC", 17) << " "
+                 << CliFleetCell(CliText(IDS_FLT_TABELLA_INDIRIZZO, "Address"), 15) << " "
+                 << CliFleetCell(CliText(IDS_FLT_TABELLA_MODELLO, "Model"), 5, true) << "  "
+                 << CliText(IDS_FLT_TABELLA_ESITO, "Result") << "\n";
         for (const auto& e : entries)
-            std::printf(
-                "%-17s %-15s %5u  %s\n", e.strMac.c_str(),
-                FormatIpAddress(e.record->ipAddress).c_str(), unsigned(e.record->modelCode),
-                EscapeControlCharacters(e.nCode == 0 ? folder + "/" + e.strFile : e.strError)
-                    .c_str());
+            CliOut() << CliFleetCell(e.strMac, 17) << " "
+                     << CliFleetCell(FormatIpAddress(e.record->ipAddress), 15) << " "
+                     << CliFleetCell(std::to_string(e.record->modelCode), 5, true) << "  "
+                     << EscapeControlCharacters(e.nCode == 0 ? folder + "/" + e.strFile
+                                                             : e.strError)
+                     << "\n";
     }
     return ok ? 0 : 1;
 }
 
 } // namespace
 
-IPB_CLI_COMMAND(backup, NAME, "backup DIR [--parallel N] [--password-file FILE] [--json]",
-                "Scans the LAN and downloads every device's configuration into DIR/<mac>.txt\n"
-                "(the MAC with dashes, e.g. DIR/00-0A-1B-2C-3D-4E.txt), each written beside\n"
-                "and moved over the old one only when complete, and DIR/manifest.csv with\n"
-                "each device's address, model, the time of its download (UTC) and its\n"
-                "result. A new DIR is made private to you: the files hold the devices'\n"
-                "passwords.\n"
-                "\n"
-                "options:\n"
-                "  --parallel N          downloads at once (default 8, at most 64)\n"
-                "  --password-file FILE  lines \"MAC access-password\", private to you; other\n"
-                "                        devices are asked with the factory password\n"
-                "  --sweeps N            discovery sweeps (default 3), whose answers add up\n"
-                "  --json                the result per device as a JSON array\n"
-                "\n"
-                "exit status: 0 every device saved, 1 one was not, 2 a wrong command line,\n"
-                "3 no device found",
-                RunBackup);
+IPB_CLI_COMMAND(backup, NAME, "backup DIR [--parallel N] [--password-file FILE] [--json]", "",
+                RunBackup, IDS_FLT_BACKUP_SINTASSI,
+                {{IDS_FLT_BACKUP_AIUTO,
+                  "Scans the LAN and downloads every device's configuration into DIR/<mac>.txt\n"
+                  "(the MAC with dashes, e.g. DIR/00-0A-1B-2C-3D-4E.txt), each written beside\n"
+                  "and moved over the old one only when complete, and DIR/manifest.csv with\n"
+                  "each device's address, model, the time of its download (UTC) and its\n"
+                  "result. A new DIR is made private to you: the files hold the devices'\n"
+                  "passwords.\n"
+                  "\n"
+                  "options:\n"
+                  "  --parallel N          downloads at once (default 8, at most 64)\n"
+                  "  --password-file FILE  lines \"MAC access-password\", private to you; other\n"
+                  "                        devices are asked with the factory password\n"
+                  "  --sweeps N            discovery sweeps (default 3), whose answers add up\n"
+                  "  --json                the result per device as a JSON array\n"
+                  "\n"
+                  "exit status: 0 every device saved, 1 one was not, 2 a wrong command line,\n"
+                  "3 no device found"}});
