@@ -1,9 +1,8 @@
 #include "fleet/ConfigDiff.h"
 
+#include "config/ConfigText.h"
 #include "fleet/FleetText.h"
 #include "resources/LanguageKeys.h"
-
-#include "config/ConfigText.h"
 
 #include <cstdio>
 #include <unordered_map>

@@ -1,9 +1,8 @@
 #include "fleet/FleetPlan.h"
 
-#include "fleet/FleetText.h"
-
 #include "config/SendRules.h"
 #include "discovery/DeviceFormats.h"
+#include "fleet/FleetText.h"
 #include "host/MailValidation.h"
 #include "resources/LanguageKeys.h"
 

@@ -53,9 +53,11 @@ bool CFleetRunLock::Lock(const std::string& planPath, const std::string& statePa
                           "no private temporary folder for the run's lock can be made");
         return false;
     }
-    const std::string holder =
-        "ipbuffer-cli provision, process " + std::to_string(FleetCurrentProcessId()) + ", plan " +
-        FullPath(planPath) + ", state " + FullPath(statePath) + ", since " + FormatUtcNow();
+    // Read by the run that finds the lock taken, as it stands.
+    const std::string holder = FleetText(
+        IDS_FLT_BLOCCO_DETENTORE, "ipbuffer-cli provision, process %s, plan %s, state %s, since %s",
+        {std::to_string(FleetCurrentProcessId()), FullPath(planPath), FullPath(statePath),
+         FormatUtcNow()});
     const int64_t end = NowMs() + std::max(0, waitMs);
     const struct {
         std::unique_ptr<CHeld>& held;

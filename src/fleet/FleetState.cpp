@@ -1,12 +1,11 @@
 #include "fleet/FleetState.h"
 
-#include "fleet/FleetText.h"
-#include "resources/LanguageKeys.h"
-
 #include "config/ConfigFile.h"
 #include "discovery/DeviceFormats.h"
 #include "fleet/FleetFiles.h"
+#include "fleet/FleetText.h"
 #include "fleet/Sha256.h"
+#include "resources/LanguageKeys.h"
 
 #include <cerrno>
 #include <cinttypes>

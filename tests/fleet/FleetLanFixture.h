@@ -9,6 +9,7 @@
 #include <chrono>
 #include <cstdlib>
 #include <filesystem>
+#include <optional>
 #include <string>
 #include <sys/stat.h>
 #include <sys/wait.h>
@@ -51,6 +52,35 @@ class FleetLan : public CConfigTestFolder {
 protected:
     static void SetUpTestSuite() { PrepareDeviceTransfers(); }
 
+    // The tests read the program's words in English unless they choose
+    // Italian (the packaged language).
+    void SetUp() override {
+        CConfigTestFolder::SetUp();
+        if (const char* old = std::getenv("LC_MESSAGES"))
+            m_optMessages = old;
+        UseLanguage("ENG");
+    }
+    void TearDown() override {
+        unsetenv("XDG_CONFIG_HOME");
+        RestoreMessages();
+        CConfigTestFolder::TearDown();
+    }
+
+    // The language the user chose in an override file (section of the
+    // language file, "ENG" or "ITA"). A Windows program has no such file: it
+    // follows the user's interface language, which Wine takes from
+    // LC_MESSAGES (ignored on Linux, where LC_ALL wins); the Wine wrapper's
+    // own is Italian.
+    void UseLanguage(const std::string& section) {
+        std::filesystem::create_directories(PathOf("config/ipbuffer"));
+        WriteFile(PathOf("config/ipbuffer/ipbuffer.lang"), "[Generale]\nLingua=" + section + "\n");
+        setenv("XDG_CONFIG_HOME", PathOf("config").c_str(), 1);
+        if (section == "ENG")
+            setenv("LC_MESSAGES", "C", 1);
+        else
+            RestoreMessages();
+    }
+
     void StartSim(const std::string& devices) {
         ASSERT_TRUE(m_sim.Start(devices, {"--restart-ms", "200"})) << m_sim.Log();
     }
@@ -73,6 +103,15 @@ protected:
     }
 
     CSimProcess m_sim;
+
+private:
+    void RestoreMessages() {
+        if (m_optMessages)
+            setenv("LC_MESSAGES", m_optMessages->c_str(), 1);
+        else
+            unsetenv("LC_MESSAGES");
+    }
+    std::optional<std::string> m_optMessages;
 };
 
 // Device n of the simulator: MAC 02:00:00:00:00:0n, what it stores in dn.txt.

@@ -118,7 +118,7 @@ TEST_F(FleetLan, InterruptedRunGoesOnWithTheRest) {
 
     EXPECT_EQ(Cli("provision " + Quote(PathOf("plan.csv"))), 0) << Out() << Err();
     EXPECT_NE(Out().find(Mac(1) + " 192.0.2.21      verified earlier"), std::string::npos) << Out();
-    EXPECT_NE(Out().find(Mac(2) + " 192.0.2.22      verified  "), std::string::npos) << Out();
+    EXPECT_NE(Out().find(Mac(2) + " 192.0.2.22      verified\n"), std::string::npos) << Out();
     for (const char* ip : {"192.0.2.21", "192.0.2.22"})
         EXPECT_EQ(AcceptedUploads(m_sim.Log(), ip), 1u) << ip << "\n" << m_sim.Log();
 }

@@ -100,7 +100,7 @@ TEST_F(FleetLan, StateFileThatCannotBeWrittenFailsTheRun) {
     swap.join();
     EXPECT_EQ(rc, 1) << Out() << Err();
     EXPECT_NE(DeviceLine(Out(), Mac(1)).find("\"verified\":true"), std::string::npos) << Out();
-    EXPECT_NE(Err().find("error: " + state +
+    EXPECT_NE(Err().find("error 1: " + state +
                          ": is a link or not a regular file; the devices "
                          "verified since are not recorded"),
               std::string::npos)
@@ -215,41 +215,26 @@ TEST_F(FleetLan, MessagesSayWhatHappenedAndShowNoRawControlCharacters) {
              Device(3, "192.0.2.23", "config = odd.cfg\n"));
     WriteFile(PathOf("plan.csv"),
               "mac,name,location\n" + Mac(1) + ",A,\n" + Mac(2) + ",B,\n" + Mac(3) + ",C,Hall\n");
-    // In the language of the program's language file (Italian by default)...
-    EXPECT_EQ(Cli("provision --sweeps 1 --dry-run " + Quote(PathOf("plan.csv"))), 1) << Err();
-    EXPECT_NE(Out().find("  cannot be shown (download): il dispositivo ha rifiutato la password"),
+    // In the language the user chose: Italian here...
+    UseLanguage("ITA");
+    EXPECT_EQ(Cli("provision --sweeps 1 --dry-run --json " + Quote(PathOf("plan.csv"))), 1)
+        << Err();
+    EXPECT_NE(DeviceLine(Out(), Mac(1)).find("\"error\":\"il dispositivo ha rifiutato la password"),
               std::string::npos)
         << Out();
-    // ...or, as here from now on, the one the user chose.
-    std::filesystem::create_directories(PathOf("config/ipbuffer"));
-    WriteFile(PathOf("config/ipbuffer/ipbuffer.lang"), "[Generale]\nLingua=ENG\n");
-    // A Windows program has no such file: it follows the user's interface
-    // language, which Wine takes from LC_MESSAGES (ignored here on Linux,
-    // where LC_ALL wins).
-    struct ENGLISH {
-        explicit ENGLISH(const std::string& folder) {
-            if (const char* old = std::getenv("LC_MESSAGES"))
-                m_strMessages = old;
-            setenv("XDG_CONFIG_HOME", folder.c_str(), 1);
-            setenv("LC_MESSAGES", "C", 1);
-        }
-        ~ENGLISH() {
-            unsetenv("XDG_CONFIG_HOME");
-            // The tests after this one expect the run's own language.
-            if (m_strMessages.empty())
-                unsetenv("LC_MESSAGES");
-            else
-                setenv("LC_MESSAGES", m_strMessages.c_str(), 1);
-        }
-        std::string m_strMessages;
-    } english(PathOf("config"));
+    // ...and English from now on.
+    UseLanguage("ENG");
     EXPECT_EQ(Cli("provision --sweeps 1 --dry-run " + Quote(PathOf("plan.csv"))), 1) << Err();
     const std::string out = Out();
-    EXPECT_NE(out.find("  cannot be shown (download): the device refused the password"),
+    // Each failure told once: in the table, the listing points there.
+    EXPECT_EQ(Count(out, "  cannot be shown (download): the table below says why\n"), 2u) << out;
+    EXPECT_NE(out.find(Mac(1) + " 192.0.2.21      failed: download         the device refused the "
+                                "password"),
               std::string::npos)
         << out;
-    EXPECT_NE(out.find("  cannot be shown (download): the device answered with a redirect (HTTP "
-                       "status 302), which is not followed\n"),
+    EXPECT_EQ(Count(out, "the device refused the password"), 1u) << out;
+    EXPECT_NE(out.find(Mac(2) + " 192.0.2.22      failed: download         the device answered "
+                                "with a redirect (HTTP status 302), which is not followed\n"),
               std::string::npos)
         << out;
     EXPECT_NE(out.find("  ~ |mngt|sysname: 'Odd\\x1B[2Jname' -> 'C'\n"

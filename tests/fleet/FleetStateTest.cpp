@@ -120,7 +120,8 @@ TEST_F(FleetStateFile, LinksAreRefusedAndAFileThatCannotBeWrittenSaysSo) {
         CFleetState state;
         error.clear();
         EXPECT_FALSE(state.Load(PathOf(name), error));
-        EXPECT_NE(error.find("is a link or not a regular file"), std::string::npos) << error;
+        EXPECT_NE(error.find("è un collegamento o non è un file normale"), std::string::npos)
+            << error;
         EXPECT_TRUE(fs::is_symlink(PathOf(name)));
     }
     EXPECT_FALSE(fs::exists(PathOf("nowhere")));
@@ -132,10 +133,11 @@ TEST_F(FleetStateFile, LinksAreRefusedAndAFileThatCannotBeWrittenSaysSo) {
     ASSERT_TRUE(state.Load(missing, error)) << error;
     error.clear();
     EXPECT_FALSE(state.Save(error));
-    EXPECT_EQ(error, missing + ": cannot be written: No such file or directory");
+    EXPECT_EQ(error, missing + ": non può essere scritto: No such file or directory");
     EXPECT_EQ(state.GetWriteError(), "");
     EXPECT_FALSE(state.MarkVerified("00:0A:1B:2C:3D:4E", 1, "192.0.2.7"));
-    EXPECT_EQ(state.GetWriteError(), missing + ": cannot be written: No such file or directory");
+    EXPECT_EQ(state.GetWriteError(),
+              missing + ": non può essere scritto: No such file or directory");
 }
 
 TEST(FleetShownText, ControlCharactersAreEscapedAndTextIsKept) {

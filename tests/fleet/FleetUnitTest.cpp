@@ -63,52 +63,55 @@ TEST(FleetPlan, RefusalsNameTheRowAndColumn) {
         std::string text;
         std::string error;
     } cases[] = {
-        {"mac,ip,colour\n" + ok, "header (line 1), column 3: unknown column 'colour'"},
-        {"mac,ip,IP\n" + ok, "header (line 1), column ip: named twice"},
-        {"ip,name\n192.0.2.1,A\n", "header (line 1): the column mac is required"},
+        {"mac,ip,colour\n" + ok, "intestazione (linea 1), colonna 3: colonna 'colour' sconosciuta"},
+        {"mac,ip,IP\n" + ok, "intestazione (linea 1), colonna ip: indicata due volte"},
+        {"ip,name\n192.0.2.1,A\n", "intestazione (linea 1): la colonna mac è obbligatoria"},
         {header + ok + "00:0A:1B:2C:3D,192.0.2.11,B\n",
-         "row 2 (line 3), column mac: '00:0A:1B:2C:3D' is not a MAC address"},
+         "riga 2 (linea 3), colonna mac: '00:0A:1B:2C:3D' non è un indirizzo MAC"},
         {header + ok + "01:00:5E:00:00:01,192.0.2.11,B\n",
-         "row 2 (line 3), column mac: '01:00:5E:00:00:01' is a group address"},
+         "riga 2 (linea 3), colonna mac: '01:00:5E:00:00:01' è un indirizzo di gruppo"},
         {header + ok + "00:0A:1B:2C:3D:4F,192.0.2.300,B\n",
-         "row 2 (line 3), column ip: '192.0.2.300' is not a dotted IPv4 address"},
+         "riga 2 (linea 3), colonna ip: '192.0.2.300' non è un indirizzo IPv4 in notazione "
+         "puntata"},
         {header + ok + "00-0a-1b-2c-3d-4e,192.0.2.11,B\n",
-         "row 2 (line 3), column mac: 00:0A:1B:2C:3D:4E is planned in row 1 already"},
+         "riga 2 (linea 3), colonna mac: 00:0A:1B:2C:3D:4E è già previsto nella riga 1"},
         {header + ok + "00:0A:1B:2C:3D:4F,192.0.2.10,B\n",
-         "row 2 (line 3), column ip: 192.0.2.10 is the address of row 1 already"},
-        {header + ok + ",192.0.2.11,B\n", "row 2 (line 3), column mac: every row needs"},
-        {header + ok + "00:0A:1B:2C:3D:4F,192.0.2.11\n", "row 2 (line 3): 2 cells where"},
+         "riga 2 (linea 3), colonna ip: 192.0.2.10 è già l'indirizzo della riga 1"},
+        {header + ok + ",192.0.2.11,B\n", "riga 2 (linea 3), colonna mac: ogni riga richiede"},
+        {header + ok + "00:0A:1B:2C:3D:4F,192.0.2.11\n", "riga 2 (linea 3): 2 celle, mentre"},
         {header + "00:0A:1B:2C:3D:4F,192.0.2.11,O'Brien\n",
-         "row 1 (line 2), column name: " + Words(IDS_INVIO_MSG_APOSTROFO, {})},
+         "riga 1 (linea 2), colonna name: " + Words(IDS_INVIO_MSG_APOSTROFO, {})},
         {"mac,mask\n00:0A:1B:2C:3D:4F,255.0.255.0\n",
-         "row 1 (line 2), column mask: " +
+         "riga 1 (linea 2), colonna mask: " +
              Words(IDS_WIZ6_MSG_MASCHERA_NON_VALIDA, {"255.0.255.0"})},
         // No cell may change the file's structure: a NUL would end its text.
         {"mac,name,location\n00:0A:1B:2C:3D:4F,A,\"Ha\0autoselect\"\n"s,
-         "row 1 (line 2), column location: " +
+         "riga 1 (linea 2), colonna location: " +
              Words(IDS_INVIO_MSG_CARATTERE_DI_CONTROLLO, {"\\x00", "3"})},
         {"mac,name\n00:0A:1B:2C:3D:4F,\"Lab\x1b[31m\"\n",
-         "row 1 (line 2), column name: " +
+         "riga 1 (linea 2), colonna name: " +
              Words(IDS_INVIO_MSG_CARATTERE_DI_CONTROLLO, {"\\x1B", "4"})},
         {"mac,mail_server\n00:0A:1B:2C:3D:4F,\"mail\0.example\"\n"s,
-         "row 1 (line 2), column mail_server: " +
+         "riga 1 (linea 2), colonna mail_server: " +
              Words(IDS_INVIO_MSG_CARATTERE_DI_CONTROLLO, {"\\x00", "5"})},
         {"mac,name\n00:0A:1B:2C:3D:4F," + std::string(256, 'n') + "\n",
-         "row 1 (line 2), column name: " + Words(IDS_INVIO_MSG_TROPPO_LUNGO, {"255"})},
-        {"mac,speed\n00:0A:1B:2C:3D:4F,12345\n", "row 1 (line 2), column speed:"},
+         "riga 1 (linea 2), colonna name: " + Words(IDS_INVIO_MSG_TROPPO_LUNGO, {"255"})},
+        {"mac,speed\n00:0A:1B:2C:3D:4F,12345\n", "riga 1 (linea 2), colonna speed:"},
         {"mac,alarms,mail_to\n00:0A:1B:2C:3D:4F,off,a@b.com\n",
-         "row 1 (line 2), column mail_to: alarms are off"},
+         "riga 1 (linea 2), colonna mail_to: gli allarmi sono disattivati"},
         {"mac,mail_to\n00:0A:1B:2C:3D:4F,not-an-address\n",
-         "row 1 (line 2), column mail_to: 'not-an-address'"},
+         "riga 1 (linea 2), colonna mail_to: 'not-an-address'"},
         // A quoted line break is read, and refused where the file has no room for it.
         {"mac,location\n00:0A:1B:2C:3D:4F,\"two\nlines\"\n",
-         "row 1 (line 2), column location: " +
+         "riga 1 (linea 2), colonna location: " +
              Words(IDS_INVIO_MSG_CARATTERE_DI_CONTROLLO, {"\\x0A", "4"})},
-        {header + "00:0A:1B:2C:3D:4F,\"192.0.2.1\"x,B\n", "line 2: text after a quoted cell"},
-        {header + "00:0A:1B:2C:3D:4F,192.0.2.1,\"B\n", "line 2: a quoted cell never closes"},
-        {header + "00:0A:1B:2C:3D:4F,192.0.2.1,B\"x\n", "line 2: a quote inside a cell"},
-        {header, "the plan has a header but no device rows"},
-        {"", "the plan is empty"},
+        {header + "00:0A:1B:2C:3D:4F,\"192.0.2.1\"x,B\n",
+         "linea 2: testo dopo una cella tra virgolette"},
+        {header + "00:0A:1B:2C:3D:4F,192.0.2.1,\"B\n",
+         "linea 2: una cella tra virgolette non viene mai chiusa"},
+        {header + "00:0A:1B:2C:3D:4F,192.0.2.1,B\"x\n", "linea 2: virgolette dentro una cella"},
+        {header, "il piano ha un'intestazione ma nessuna riga di dispositivi"},
+        {"", "il piano è vuoto"},
     };
     for (const CASE& c : cases) {
         SCOPED_TRACE(c.text);
@@ -118,6 +121,27 @@ TEST(FleetPlan, RefusalsNameTheRowAndColumn) {
         EXPECT_EQ(error.rfind(c.error, 0), 0u) << error;
         EXPECT_TRUE(rows.empty());
     }
+}
+
+// Every refused row is named, once, by its first refusal (the texts here and
+// below: the packaged language's).
+TEST(FleetPlan, EveryRefusedRowIsToldOnce) {
+    std::vector<PLAN_ROW> rows;
+    std::string error;
+    EXPECT_FALSE(ParseFleetPlan("mac,ip,parity\n"
+                                "00:0A:1B:2C:3D:4E,192.0.2.10,odd\n"
+                                "00:0A:1B:2C:3D:4F,192.0.2.300,\n"
+                                "00:0A:1B:2C:3D:50,1.2.3,space\n"
+                                "00-0a-1b-2c-3d-4e,192.0.2.13,\n"
+                                "00:0A:1B:2C:3D:51,192.0.2.14,\n",
+                                rows, error));
+    EXPECT_EQ(error,
+              "riga 2 (linea 3), colonna ip: '192.0.2.300' non è un indirizzo IPv4 in "
+              "notazione puntata\n"
+              "riga 3 (linea 4), colonna ip: '1.2.3' non è un indirizzo IPv4 in notazione "
+              "puntata\n"
+              "riga 4 (linea 5), colonna mac: 00:0A:1B:2C:3D:4E è già previsto nella riga 1");
+    EXPECT_TRUE(rows.empty());
 }
 
 // The wizard's network page's table: the same refusal, in the same words,
@@ -135,8 +159,8 @@ TEST(FleetPlan, AddressesNoDeviceCanUseAreRefusedAsTheWizardRefusesThem) {
         const char* column = c.field == SEND_FIELD_MASK      ? "mask"
                              : c.field == SEND_FIELD_GATEWAY ? "gateway"
                                                              : "ip";
-        EXPECT_EQ(error,
-                  "row 1 (line 2), column " + std::string(column) + ": " + Words(c.key, c.values));
+        EXPECT_EQ(error, "riga 1 (linea 2), colonna " + std::string(column) + ": " +
+                             Words(c.key, c.values));
     }
     // The PC's own address, before anything is sent.
     const auto rows = Plan("mac,ip\n00:0A:1B:2C:3D:4F,192.0.2.7\n00:0A:1B:2C:3D:50,192.0.2.1\n");
@@ -144,8 +168,8 @@ TEST(FleetPlan, AddressesNoDeviceCanUseAreRefusedAsTheWizardRefusesThem) {
     EXPECT_TRUE(CheckPlanAgainstPc(rows, {MakeNetworkAddress(10, 0, 0, 1)}, error));
     EXPECT_FALSE(CheckPlanAgainstPc(
         rows, {MakeNetworkAddress(10, 0, 0, 1), MakeNetworkAddress(192, 0, 2, 1)}, error));
-    EXPECT_EQ(error,
-              "row 2 (line 3), column ip: " + Words(IDS_WIZ6_MSG_INDIRIZZO_DEL_PC, {"192.0.2.1"}));
+    EXPECT_EQ(error, "riga 2 (linea 3), colonna ip: " +
+                         Words(IDS_WIZ6_MSG_INDIRIZZO_DEL_PC, {"192.0.2.1"}));
 }
 
 TEST(FleetPlan, FingerprintFollowsTheValues) {
@@ -165,7 +189,7 @@ TEST(FleetDiff, KeysInTheFilesOrderAndPasswordsNeverShown) {
     EXPECT_EQ(FormatConfigDiff(entries), "- |gone = 'x'\n"
                                          "+ |new = 'y'\n"
                                          "~ |b: '2' -> '20'\n"
-                                         "~ |mngt|password: changed\n"
+                                         "~ |mngt|password: cambiata\n"
                                          "+ |d = '4'\n");
     for (const auto& e : entries) {
         if (e.bSecret) {
@@ -177,7 +201,7 @@ TEST(FleetDiff, KeysInTheFilesOrderAndPasswordsNeverShown) {
     EXPECT_EQ(FormatConfigDiff(
                   DiffConfigTexts(Lines({"VERSION 1", "'|a' = '1'", "'|z' = '9'"}),
                                   Lines({"VERSION 1", "'|a' = '1'", "'|x|Password' = 'p'"}))),
-              "- |z = '9'\n+ |x|Password: set\n");
+              "- |z = '9'\n+ |x|Password: impostata\n");
 }
 
 class FleetFiles : public CConfigTestFolder {};
@@ -197,12 +221,12 @@ TEST_F(FleetFiles, PasswordFileMustBePrivateAndWellFormed) {
 #ifndef _WIN32 // modes and links; on Windows the file's owner is checked
     chmod(path.c_str(), 0640);
     EXPECT_FALSE(passwords.Load(path, error));
-    EXPECT_NE(error.find("open to group or others"), std::string::npos) << error;
+    EXPECT_NE(error.find("è accessibile al gruppo o ad altri utenti"), std::string::npos) << error;
     chmod(path.c_str(), 0600);
     const std::string link = PathOf("link");
     ASSERT_EQ(symlink(path.c_str(), link.c_str()), 0);
     EXPECT_FALSE(passwords.Load(link, error));
-    EXPECT_NE(error.find("is a link"), std::string::npos) << error;
+    EXPECT_NE(error.find("è un collegamento"), std::string::npos) << error;
 #endif
 
     for (const char* bad :
@@ -213,7 +237,7 @@ TEST_F(FleetFiles, PasswordFileMustBePrivateAndWellFormed) {
         SCOPED_TRACE(bad);
         EXPECT_FALSE(passwords.Parse(bad, error));
         // The line is named, its secret text never repeated.
-        EXPECT_EQ(error.rfind("line ", 0), 0u) << error;
+        EXPECT_EQ(error.rfind("linea ", 0), 0u) << error;
         EXPECT_EQ(error.find("it's"), std::string::npos);
     }
 }
@@ -228,12 +252,13 @@ TEST(FleetFileChecks, PasswordFileRefusalNamesTheFirstCheckThatFails) {
     } const cases[] = {
         {good, ""},
         {{.bRegular = true, .bOwn = true, .nSize = 64 * 1024}, ""},
-        {{.bRegular = true, .bOwn = true, .nSize = 64 * 1024 + 1}, "is larger than 65536 bytes"},
+        {{.bRegular = true, .bOwn = true, .nSize = 64 * 1024 + 1}, "è più grande di 65536 byte"},
         {{.bRegular = true, .bOwn = true, .bClosedToOthers = false, .nSize = 1 << 20},
-         "is open to group or others"},
-        {{.bRegular = true, .bOwn = false, .bClosedToOthers = false}, "belongs to another user"},
-        {{.bRegular = false, .bOwn = false}, "is not a regular file"},
-        {{.bLink = true, .bRegular = true, .bOwn = true}, "is a link"},
+         "è accessibile al gruppo o ad altri utenti"},
+        {{.bRegular = true, .bOwn = false, .bClosedToOthers = false},
+         "appartiene a un altro utente"},
+        {{.bRegular = false, .bOwn = false}, "non è un file normale"},
+        {{.bLink = true, .bRegular = true, .bOwn = true}, "è un collegamento"},
     };
     for (const CASE& c : cases) {
         const std::string refusal = PrivateFileRefusal(c.file, 64 * 1024);
@@ -326,7 +351,7 @@ TEST_F(FleetFiles, RowAppliedKeepsTheDevicesValuesWhereCellsAreEmpty) {
         {"mac,alarms\n00:0A:1B:2C:3D:4E,off\n",
          true,
          "Own-pw1",
-         {"~ |mngt|password: changed", "~ |net|mail|server: 'old.example' -> ''",
+         {"~ |mngt|password: cambiata", "~ |net|mail|server: 'old.example' -> ''",
           "~ |net|mail|host: '' -> 'OldName'", "~ |net|mail|from: 'a@old.com' -> ''",
           "~ |net|mail|to: 'b@old.com' -> ''"},
          {"|net|mail|from", "|net|mail|to", "|net|mail|server", "|mngt|password"},
@@ -335,7 +360,7 @@ TEST_F(FleetFiles, RowAppliedKeepsTheDevicesValuesWhereCellsAreEmpty) {
         {"mac,name\n00:0A:1B:2C:3D:4E,Old Name\n",
          false,
          "Own-pw1",
-         {"~ |mngt|password: changed", "~ |net|mail|host: '' -> 'OldName'"},
+         {"~ |mngt|password: cambiata", "~ |net|mail|host: '' -> 'OldName'"},
          {"|mngt|sysname"},
          "Own-pw1"},
     };

@@ -353,6 +353,7 @@ const char* const kAddedKeys[] = {
     IDS_FLT_AVANZAMENTO,
     IDS_FLT_BACKUP_AIUTO,
     IDS_FLT_BACKUP_SINTASSI,
+    IDS_FLT_BLOCCO_DETENTORE,
     IDS_FLT_BLOCCO_NON_CREATO,
     IDS_FLT_BLOCCO_PIANO,
     IDS_FLT_BLOCCO_SENZA_CARTELLA,
@@ -591,6 +592,61 @@ TEST(LanguageFile, TemplatesTakeTheirValues) {
                 EXPECT_EQ(Count(t, "%s"), Count(Text("ENG", key), "%s")) << key;
                 EXPECT_EQ(Count(t, "%"), Count(t, "%s")) << key;
             }
+        // The fleet commands' texts: the values they name (a row, a file, a
+        // device's address, the step that failed).
+        const std::map<std::string, std::size_t> fleetValues = {
+            {IDS_FLT_ALTRI_VALORI, 1},
+            {IDS_FLT_AVANZAMENTO, 4},
+            {IDS_FLT_BLOCCO_DETENTORE, 4},
+            {IDS_FLT_BLOCCO_NON_CREATO, 1},
+            {IDS_FLT_BLOCCO_PIANO, 2},
+            {IDS_FLT_BLOCCO_STATO, 2},
+            {IDS_FLT_COPIA_ELENCO, 1},
+            {IDS_FLT_COPIA_NON_REGOLARE, 1},
+            {IDS_FLT_ESITO_DA_CAMBIARE, 1},
+            {IDS_FLT_ESITO_FALLITO, 1},
+            {IDS_FLT_FILE_TROPPO_GRANDE, 1},
+            {IDS_FLT_INTERROTTO, 1},
+            {IDS_FLT_MODELLO_DIVERSO, 2},
+            {IDS_FLT_NIENTE_INVIATO, 1},
+            {IDS_FLT_NON_LEGGIBILE_FILE, 1},
+            {IDS_FLT_NON_RISPONDE, 1},
+            {IDS_FLT_NON_SCRIVIBILE, 1},
+            {IDS_FLT_NON_SCRIVIBILE_FILE, 1},
+            {IDS_FLT_NON_TORNATO, 1},
+            {IDS_FLT_NOTA_INDIRIZZO, 1},
+            {IDS_FLT_NOTA_NON_RISPONDE, 1},
+            {IDS_FLT_PIANO_CELLE, 4},
+            {IDS_FLT_PIANO_COLONNA_DOPPIA, 2},
+            {IDS_FLT_PIANO_COLONNA_SCONOSCIUTA, 4},
+            {IDS_FLT_PIANO_INDIRIZZO, 1},
+            {IDS_FLT_PIANO_INDIRIZZO_DOPPIO, 2},
+            {IDS_FLT_PIANO_INTESTAZIONE, 1},
+            {IDS_FLT_PIANO_LINEA, 1},
+            {IDS_FLT_PIANO_MAC, 1},
+            {IDS_FLT_PIANO_MAC_DOPPIO, 2},
+            {IDS_FLT_PIANO_MAC_GRUPPO, 1},
+            {IDS_FLT_PIANO_MAC_RICHIESTO, 1},
+            {IDS_FLT_PIANO_MODELLO, 1},
+            {IDS_FLT_PIANO_NON_UN_PIANO, 3},
+            {IDS_FLT_PIANO_POSTA, 1},
+            {IDS_FLT_PIANO_RIGA_COLONNA, 3},
+            {IDS_FLT_PIANO_TROPPE_RIGHE, 1},
+            {IDS_FLT_PIANO_TROPPO_GRANDE, 1},
+            {IDS_FLT_PIANO_UNO_DI, 2},
+            {IDS_FLT_PIANO_VELOCITA, 1},
+            {IDS_FLT_PROVA_DISPOSITIVO, 2},
+            {IDS_FLT_PROVA_DISPOSITIVO_A, 3},
+            {IDS_FLT_PROVA_NON_MOSTRABILE, 1},
+            {IDS_FLT_PWD_DOPPIA, 1},
+            {IDS_FLT_STATO_NON_REGISTRATO, 1},
+            {IDS_FLT_USO_PARALLELO, 1},
+            {IDS_FLT_USO_TIMEOUT, 1},
+        };
+        for (const auto& [key, n] : fleetValues) {
+            EXPECT_EQ(Count(Text(section, key.c_str()), "%s"), n) << key;
+            EXPECT_EQ(Count(Text(section, key.c_str()), "%"), n) << key;
+        }
         // Every other text is shown as it is.
         for (const char* key : LANGUAGE_KEYS) {
             if (!consoleText(key) &&
@@ -598,7 +654,8 @@ TEST(LanguageFile, TemplatesTakeTheirValues) {
                 key != std::string(IDS_WIZ10_LBL_RIEPILOGO_PAR_SERIALE) &&
                 key != std::string(IDS_CLI_MSG_AVANZAMENTO_RICERCA) &&
                 key != std::string(IDS_INT_LBL_DISPOSITIVO) && !oneValue.count(key) &&
-                !twoValues.count(key) && !threeValues.count(key) && !applyValues.count(key)) {
+                !twoValues.count(key) && !threeValues.count(key) && !applyValues.count(key) &&
+                !fleetValues.count(key)) {
                 EXPECT_EQ(Text(section, key).find('%'), std::string::npos) << key;
             }
         }
