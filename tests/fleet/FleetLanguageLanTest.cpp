@@ -50,7 +50,7 @@ bool HasLine(const std::string& text, const std::string& pattern) {
 
 TEST_F(FleetLan, LanguagesEveryFailureOnceInTheRunsWords) {
     // Device 2 answers its downloads late: a run on it holds its plan a while.
-    StartSim(Device(1, "192.0.2.21") + Device(2, "192.0.2.22", "http_delay_ms = 2500\n") +
+    StartSim(Device(1, "192.0.2.21") + Device(2, "192.0.2.22", "http_delay_ms = 4000\n") +
              Device(3, "192.0.2.23", "password = Other-pw\n"));
     const std::string bad = PathOf("bad.csv"), good = PathOf("good.csv"), held = PathOf("held.csv");
     // Two refused rows between good ones: each told once, nothing sent.
@@ -119,18 +119,17 @@ TEST_F(FleetLan, LanguagesEveryFailureOnceInTheRunsWords) {
         {"provision --dry-run --sweeps 1 " + Quote(good), 1, true,
          "Riga MAC               Indirizzo       Esito                    Errore",
          "Row  MAC               Address         Result                   Error"},
-        // The plan held by another run (the empty args: the held plan).
+        // The plan held by another run (the empty args: the held plan); its
+        // files by their full names, in the holder's form (Windows' own there).
         {"", 2, false,
          "error 2: il piano " + held +
              " è in uso da parte di un'altra esecuzione (ipbuffer-cli provision, processo *, "
-             "piano " +
-             held + ", file di stato " + held +
-             ".state, dal *); potrà partire quando quell'esecuzione sarà terminata; non è stato "
-             "inviato nulla",
+             "piano *held.csv, file di stato *held.csv.state, dal *); potrà partire quando "
+             "quell'esecuzione sarà terminata; non è stato inviato nulla",
          "error 2: the plan " + held +
-             " is in use by another run (ipbuffer-cli provision, process *, plan " + held +
-             ", state " + held +
-             ".state, since *); it may start once that run has ended; nothing was sent"},
+             " is in use by another run (ipbuffer-cli provision, process *, plan *held.csv, "
+             "state *held.csv.state, since *); it may start once that run has ended; nothing "
+             "was sent"},
     };
     for (const char* language : {"ITA", "ENG"}) {
         UseLanguage(language);

@@ -97,7 +97,7 @@ TEST_F(WinFleetFolder, NewFolderIsPrivateAndAnExistingOneIsTakenAsItIs) {
     const std::string file = m_strDir + "\\file";
     CloseHandle(CreateFileA(file.c_str(), GENERIC_WRITE, 0, nullptr, CREATE_NEW, 0, nullptr));
     EXPECT_FALSE(MakeFolder(file, error));
-    EXPECT_EQ(error, "is not a folder");
+    EXPECT_EQ(error, "non è una cartella"); // the packaged language's words
 }
 
 } // namespace
