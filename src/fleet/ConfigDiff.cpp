@@ -1,7 +1,7 @@
 #include "fleet/ConfigDiff.h"
 
+#include "app/Language.h"
 #include "config/ConfigText.h"
-#include "fleet/FleetText.h"
 #include "resources/LanguageKeys.h"
 
 #include <cstdio>
@@ -94,17 +94,17 @@ std::string FormatConfigDiff(const std::vector<CONFIG_DIFF_ENTRY>& entries,
         switch (e.nKind) {
         case DIFF_ADDED:
             text += "+ " + key +
-                    (e.bSecret ? ": " + FleetText(IDS_FLT_DIFF_IMPOSTATA, "set")
+                    (e.bSecret ? ": " + GetLanguageText(IDS_FLT_DIFF_IMPOSTATA, "set")
                                : " = '" + after + "'");
             break;
         case DIFF_REMOVED:
             text += "- " + key +
-                    (e.bSecret ? ": " + FleetText(IDS_FLT_DIFF_TOLTA, "removed")
+                    (e.bSecret ? ": " + GetLanguageText(IDS_FLT_DIFF_TOLTA, "removed")
                                : " = '" + before + "'");
             break;
         case DIFF_CHANGED:
             text += "~ " + key +
-                    (e.bSecret ? ": " + FleetText(IDS_FLT_DIFF_CAMBIATA, "changed")
+                    (e.bSecret ? ": " + GetLanguageText(IDS_FLT_DIFF_CAMBIATA, "changed")
                                : ": '" + before + "' -> '" + after + "'");
             break;
         }

@@ -1,36 +1,36 @@
 #include "fleet/FleetFiles.h"
 
-#include "fleet/FleetText.h"
+#include "app/Language.h"
 #include "resources/LanguageKeys.h"
 
 #include <cstdio>
 
 std::string PrivateFileRefusal(const PRIVATE_FILE_FACTS& file, std::size_t maxBytes) {
     if (file.bLink)
-        return FleetText(IDS_FLT_FILE_COLLEGAMENTO,
-                         "is a link; a password file must be a file of its own");
+        return GetLanguageText(IDS_FLT_FILE_COLLEGAMENTO,
+                               "is a link; a password file must be a file of its own");
     if (!file.bRegular)
-        return FleetText(IDS_FLT_FILE_NON_REGOLARE, "is not a regular file");
+        return GetLanguageText(IDS_FLT_FILE_NON_REGOLARE, "is not a regular file");
     if (!file.bOwn)
-        return FleetText(IDS_FLT_FILE_ALTRO_UTENTE,
-                         "belongs to another user; a password file must be your own");
+        return GetLanguageText(IDS_FLT_FILE_ALTRO_UTENTE,
+                               "belongs to another user; a password file must be your own");
     if (!file.bClosedToOthers)
-        return FleetText(IDS_FLT_FILE_NON_PRIVATO,
-                         "is open to group or others; make it private first (chmod 600)");
+        return GetLanguageText(IDS_FLT_FILE_NON_PRIVATO,
+                               "is open to group or others; make it private first (chmod 600)");
     if (file.nSize > maxBytes)
-        return FleetText(IDS_FLT_FILE_TROPPO_GRANDE, "is larger than %s bytes",
-                         {std::to_string(maxBytes)});
+        return GetLanguageText(IDS_FLT_FILE_TROPPO_GRANDE, "is larger than %s bytes",
+                               {std::to_string(maxBytes)});
     return {};
 }
 
 std::string FleetFileText(FleetFileTrouble trouble) {
     switch (trouble) {
     case FLEET_FILE_UNREADABLE:
-        return FleetText(IDS_FLT_FILE_NON_LEGGIBILE, "cannot be read");
+        return GetLanguageText(IDS_FLT_FILE_NON_LEGGIBILE, "cannot be read");
     case FLEET_FOLDER_NOT_MADE:
-        return FleetText(IDS_FLT_CARTELLA_NON_CREATA, "cannot be made");
+        return GetLanguageText(IDS_FLT_CARTELLA_NON_CREATA, "cannot be made");
     case FLEET_NOT_A_FOLDER:
-        return FleetText(IDS_FLT_NON_CARTELLA, "is not a folder");
+        return GetLanguageText(IDS_FLT_NON_CARTELLA, "is not a folder");
     }
     return {};
 }

@@ -1,12 +1,11 @@
 #include "fleet/FleetPasswords.h"
 
-#include "fleet/FleetFiles.h"
-#include "fleet/FleetText.h"
-#include "resources/LanguageKeys.h"
-
+#include "app/Language.h"
 #include "app/Settings.h"
 #include "config/SendRules.h"
 #include "discovery/DeviceFormats.h"
+#include "fleet/FleetFiles.h"
+#include "resources/LanguageKeys.h"
 
 #include <vector>
 
@@ -56,15 +55,17 @@ bool CFleetPasswords::Parse(std::string_view text, std::string& error) {
         if (words.empty() || words[0][0] == '#')
             continue;
         const std::string where =
-            FleetText(IDS_FLT_PIANO_LINEA, "line %s", {std::to_string(lineNo)}) + ": ";
+            GetLanguageText(IDS_FLT_PIANO_LINEA, "line %s", {std::to_string(lineNo)}) + ": ";
         DEVICE_RECORD record;
         if (!ParsePhysicalAddress(words[0], record.physicalAddress)) {
-            error = where + FleetText(IDS_FLT_PWD_SENZA_MAC, "does not start with a MAC address");
+            error =
+                where + GetLanguageText(IDS_FLT_PWD_SENZA_MAC, "does not start with a MAC address");
             return false;
         }
         if (words.size() < 2 || words.size() > 3) {
-            error = where + FleetText(IDS_FLT_PWD_PAROLE,
-                                      "needs MAC, access password and at most a new password");
+            error =
+                where + GetLanguageText(IDS_FLT_PWD_PAROLE,
+                                        "needs MAC, access password and at most a new password");
             return false;
         }
         FLEET_SECRET secret;
@@ -73,14 +74,14 @@ bool CFleetPasswords::Parse(std::string_view text, std::string& error) {
             secret.newPassword = words[2];
         if (!IsUsablePassword(secret.strAccess) ||
             (secret.newPassword && !IsUsablePassword(*secret.newPassword))) {
-            error = where + FleetText(IDS_FLT_PWD_NON_VALIDA,
-                                      "a password may hold no apostrophe ('), no control "
-                                      "character and at most 255 characters");
+            error = where + GetLanguageText(IDS_FLT_PWD_NON_VALIDA,
+                                            "a password may hold no apostrophe ('), no control "
+                                            "character and at most 255 characters");
             return false;
         }
         if (!m_secrets.emplace(FormatPhysicalAddress(record), std::move(secret)).second) {
-            error = where + FleetText(IDS_FLT_PWD_DOPPIA, "a second line for %s",
-                                      {FormatPhysicalAddress(record)});
+            error = where + GetLanguageText(IDS_FLT_PWD_DOPPIA, "a second line for %s",
+                                            {FormatPhysicalAddress(record)});
             return false;
         }
     }

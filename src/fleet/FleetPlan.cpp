@@ -1,8 +1,8 @@
 #include "fleet/FleetPlan.h"
 
+#include "app/Language.h"
 #include "config/SendRules.h"
 #include "discovery/DeviceFormats.h"
-#include "fleet/FleetText.h"
 #include "host/MailValidation.h"
 #include "resources/LanguageKeys.h"
 
@@ -30,7 +30,7 @@ constexpr const char* KNOWN_COLUMNS = "mac, ip, mask, gateway, dns1, dns2, name,
                                       "mail_server, model";
 
 std::string OneOfText(const std::string& value, const char* allowed) {
-    return FleetText(IDS_FLT_PIANO_UNO_DI, "'%s' is not one of %s", {value, allowed});
+    return GetLanguageText(IDS_FLT_PIANO_UNO_DI, "'%s' is not one of %s", {value, allowed});
 }
 
 bool OneOf(const std::string& value, std::initializer_list<const char*> allowed) {
@@ -61,14 +61,14 @@ std::string CheckCell(int column, std::string& value) {
     case PLAN_MAC: {
         std::array<uint8_t, DEVICE_PHYSICAL_ADDRESS_SIZE> mac{};
         if (!ParsePhysicalAddress(value, mac))
-            return FleetText(IDS_FLT_PIANO_MAC,
-                             "'%s' is not a MAC address (six hexadecimal bytes, e.g. "
-                             "00:0A:1B:2C:3D:4E)",
-                             {value});
+            return GetLanguageText(IDS_FLT_PIANO_MAC,
+                                   "'%s' is not a MAC address (six hexadecimal bytes, e.g. "
+                                   "00:0A:1B:2C:3D:4E)",
+                                   {value});
         // A group address names no one device.
         if (mac[0] & 1)
-            return FleetText(IDS_FLT_PIANO_MAC_GRUPPO, "'%s' is a group address, not a device's",
-                             {value});
+            return GetLanguageText(IDS_FLT_PIANO_MAC_GRUPPO,
+                                   "'%s' is a group address, not a device's", {value});
         DEVICE_RECORD record;
         record.physicalAddress = mac;
         value = FormatPhysicalAddress(record);
@@ -80,7 +80,8 @@ std::string CheckCell(int column, std::string& value) {
     case PLAN_DNS1:
     case PLAN_DNS2:
         if (!ParseIpAddress(value, address))
-            return FleetText(IDS_FLT_PIANO_INDIRIZZO, "'%s' is not a dotted IPv4 address", {value});
+            return GetLanguageText(IDS_FLT_PIANO_INDIRIZZO, "'%s' is not a dotted IPv4 address",
+                                   {value});
         value = FormatIpAddress(address);
         // The wizard's network page's rules, in its words.
         if (column == PLAN_IP)
@@ -92,9 +93,9 @@ std::string CheckCell(int column, std::string& value) {
         for (const char* s : SPEEDS)
             if (value == s)
                 return {};
-        return FleetText(IDS_FLT_PIANO_VELOCITA,
-                         "'%s' is not a speed of the serial line (110 ... 9600 ... 256000)",
-                         {value});
+        return GetLanguageText(IDS_FLT_PIANO_VELOCITA,
+                               "'%s' is not a speed of the serial line (110 ... 9600 ... 256000)",
+                               {value});
     case PLAN_DATABITS:
         return OneOf(value, {"7", "8"}) ? "" : OneOfText(value, "7, 8");
     case PLAN_PARITY:
@@ -113,12 +114,12 @@ std::string CheckCell(int column, std::string& value) {
     case PLAN_MAIL_TO:
         return IsValidMailAddress(value)
                    ? ""
-                   : FleetText(IDS_FLT_PIANO_POSTA, "'%s' is not a mail address", {value});
+                   : GetLanguageText(IDS_FLT_PIANO_POSTA, "'%s' is not a mail address", {value});
     case PLAN_MODEL:
         if (value.size() > 5 || value.find_first_not_of("0123456789") != std::string::npos ||
             std::stoul(value) > 0xFFFF)
-            return FleetText(IDS_FLT_PIANO_MODELLO, "'%s' is not a model code (0 to 65535)",
-                             {value});
+            return GetLanguageText(IDS_FLT_PIANO_MODELLO, "'%s' is not a model code (0 to 65535)",
+                                   {value});
         return {};
     default:
         return {}; // text: the rules of every cell
@@ -126,18 +127,18 @@ std::string CheckCell(int column, std::string& value) {
 }
 
 std::string Where(const PLAN_ROW& row, int column) {
-    return FleetText(
+    return GetLanguageText(
                IDS_FLT_PIANO_RIGA_COLONNA, "row %s (line %s), column %s",
                {std::to_string(row.nRow), std::to_string(row.nLine), GetPlanColumnName(column)}) +
            ": ";
 }
 
 std::string Line(int line) {
-    return FleetText(IDS_FLT_PIANO_LINEA, "line %s", {std::to_string(line)}) + ": ";
+    return GetLanguageText(IDS_FLT_PIANO_LINEA, "line %s", {std::to_string(line)}) + ": ";
 }
 
 std::string Header(int line) {
-    return FleetText(IDS_FLT_PIANO_INTESTAZIONE, "header (line %s)", {std::to_string(line)});
+    return GetLanguageText(IDS_FLT_PIANO_INTESTAZIONE, "header (line %s)", {std::to_string(line)});
 }
 
 } // namespace
@@ -163,8 +164,8 @@ bool ParseCsv(std::string_view text, std::vector<CSV_RECORD>& records, std::stri
                 ++i;
                 for (;;) {
                     if (i == text.size()) {
-                        error = Line(opened) + FleetText(IDS_FLT_PIANO_VIRGOLETTE_APERTE,
-                                                         "a quoted cell never closes");
+                        error = Line(opened) + GetLanguageText(IDS_FLT_PIANO_VIRGOLETTE_APERTE,
+                                                               "a quoted cell never closes");
                         return false;
                     }
                     const char c = text[i++];
@@ -181,8 +182,8 @@ bool ParseCsv(std::string_view text, std::vector<CSV_RECORD>& records, std::stri
                     field += c;
                 }
                 if (i < text.size() && text[i] != ',' && text[i] != '\r' && text[i] != '\n') {
-                    error = Line(line) + FleetText(IDS_FLT_PIANO_TESTO_DOPO_VIRGOLETTE,
-                                                   "text after a quoted cell");
+                    error = Line(line) + GetLanguageText(IDS_FLT_PIANO_TESTO_DOPO_VIRGOLETTE,
+                                                         "text after a quoted cell");
                     return false;
                 }
             } else {
@@ -191,8 +192,8 @@ bool ParseCsv(std::string_view text, std::vector<CSV_RECORD>& records, std::stri
                     i, end == std::string_view::npos ? std::string_view::npos : end - i);
                 if (raw.find('"') != std::string_view::npos) {
                     error = Line(line) +
-                            FleetText(IDS_FLT_PIANO_VIRGOLETTE_DENTRO,
-                                      "a quote inside a cell that does not start with one");
+                            GetLanguageText(IDS_FLT_PIANO_VIRGOLETTE_DENTRO,
+                                            "a quote inside a cell that does not start with one");
                     return false;
                 }
                 field = Trim(raw);
@@ -221,16 +222,16 @@ bool ParseCsv(std::string_view text, std::vector<CSV_RECORD>& records, std::stri
 bool ParseFleetPlan(std::string_view text, std::vector<PLAN_ROW>& rows, std::string& error) {
     rows.clear();
     if (text.size() > PLAN_MAX_BYTES) {
-        error = FleetText(IDS_FLT_PIANO_TROPPO_GRANDE, "the plan is larger than %s MiB",
-                          {std::to_string(PLAN_MAX_BYTES / (1024 * 1024))});
+        error = GetLanguageText(IDS_FLT_PIANO_TROPPO_GRANDE, "the plan is larger than %s MiB",
+                                {std::to_string(PLAN_MAX_BYTES / (1024 * 1024))});
         return false;
     }
     std::vector<CSV_RECORD> records;
     if (!ParseCsv(text, records, error))
         return false;
     if (records.empty()) {
-        error = FleetText(IDS_FLT_PIANO_VUOTO,
-                          "the plan is empty: it needs a header row naming its columns");
+        error = GetLanguageText(IDS_FLT_PIANO_VUOTO,
+                                "the plan is empty: it needs a header row naming its columns");
         return false;
     }
     // The header: which column of the file is which of ours.
@@ -247,35 +248,34 @@ bool ParseFleetPlan(std::string_view text, std::vector<PLAN_ROW>& rows, std::str
                 cell.size() <= 32 && std::all_of(cell.begin(), cell.end(), [](char ch) {
                     return std::isalnum(static_cast<unsigned char>(ch)) || ch == '_';
                 });
-            error =
-                nameLike
-                    ? FleetText(
-                          IDS_FLT_PIANO_COLONNA_SCONOSCIUTA,
-                          "%s, column %s: unknown column '%s' (known: %s)",
-                          {Header(records[0].nLine), std::to_string(c + 1), cell, KNOWN_COLUMNS})
-                    : FleetText(IDS_FLT_PIANO_NON_UN_PIANO,
-                                "%s, column %s: not a column name; is this a plan? "
-                                "(known: %s)",
-                                {Header(records[0].nLine), std::to_string(c + 1), KNOWN_COLUMNS});
+            error = nameLike ? GetLanguageText(IDS_FLT_PIANO_COLONNA_SCONOSCIUTA,
+                                               "%s, column %s: unknown column '%s' (known: %s)",
+                                               {Header(records[0].nLine), std::to_string(c + 1),
+                                                cell, KNOWN_COLUMNS})
+                             : GetLanguageText(IDS_FLT_PIANO_NON_UN_PIANO,
+                                               "%s, column %s: not a column name; is this a plan? "
+                                               "(known: %s)",
+                                               {Header(records[0].nLine), std::to_string(c + 1),
+                                                KNOWN_COLUMNS});
             return false;
         }
         const int column = int(it - std::begin(COLUMN_NAMES));
         if (seen[column]) {
-            error = FleetText(IDS_FLT_PIANO_COLONNA_DOPPIA, "%s, column %s: named twice",
-                              {Header(records[0].nLine), name});
+            error = GetLanguageText(IDS_FLT_PIANO_COLONNA_DOPPIA, "%s, column %s: named twice",
+                                    {Header(records[0].nLine), name});
             return false;
         }
         seen[column] = true;
         columnOf.push_back(column);
     }
     if (!seen[PLAN_MAC]) {
-        error = FleetText(IDS_FLT_PIANO_MAC_RICHIESTO, "%s: the column mac is required",
-                          {Header(records[0].nLine)});
+        error = GetLanguageText(IDS_FLT_PIANO_MAC_RICHIESTO, "%s: the column mac is required",
+                                {Header(records[0].nLine)});
         return false;
     }
     if (records.size() - 1 > PLAN_MAX_ROWS) {
-        error = FleetText(IDS_FLT_PIANO_TROPPE_RIGHE, "the plan has more than %s rows",
-                          {std::to_string(PLAN_MAX_ROWS)});
+        error = GetLanguageText(IDS_FLT_PIANO_TROPPE_RIGHE, "the plan has more than %s rows",
+                                {std::to_string(PLAN_MAX_ROWS)});
         return false;
     }
 
@@ -284,7 +284,7 @@ bool ParseFleetPlan(std::string_view text, std::vector<PLAN_ROW>& rows, std::str
     // Why the row cannot be carried out, "" when it can: its first refusal.
     const auto refusal = [&](const CSV_RECORD& record, PLAN_ROW& row) -> std::string {
         if (record.fields.size() != columnOf.size())
-            return FleetText(
+            return GetLanguageText(
                 IDS_FLT_PIANO_CELLE, "row %s (line %s): %s cells where the header has %s",
                 {std::to_string(row.nRow), std::to_string(row.nLine),
                  std::to_string(record.fields.size()), std::to_string(columnOf.size())});
@@ -293,9 +293,9 @@ bool ParseFleetPlan(std::string_view text, std::vector<PLAN_ROW>& rows, std::str
             const int column = columnOf[c];
             if (value.empty()) {
                 if (column == PLAN_MAC)
-                    return Where(row, column) + FleetText(IDS_FLT_PIANO_MAC_MANCANTE,
-                                                          "every row needs the device's MAC "
-                                                          "address");
+                    return Where(row, column) + GetLanguageText(IDS_FLT_PIANO_MAC_MANCANTE,
+                                                                "every row needs the device's MAC "
+                                                                "address");
                 continue;
             }
             // No cell may change the file's structure, whatever its column.
@@ -314,15 +314,17 @@ bool ParseFleetPlan(std::string_view text, std::vector<PLAN_ROW>& rows, std::str
                    GetRefusalText(why);
         if (row.Get(PLAN_ALARMS) == "off" && (row.Has(PLAN_MAIL_TO) || row.Has(PLAN_MAIL_SERVER)))
             return Where(row, row.Has(PLAN_MAIL_TO) ? PLAN_MAIL_TO : PLAN_MAIL_SERVER) +
-                   FleetText(IDS_FLT_PIANO_ALLARMI_SPENTI, "alarms are off, so no mail settings");
+                   GetLanguageText(IDS_FLT_PIANO_ALLARMI_SPENTI,
+                                   "alarms are off, so no mail settings");
         if (const auto it = macRow.find(row.MacText()); it != macRow.end())
-            return Where(row, PLAN_MAC) + FleetText(IDS_FLT_PIANO_MAC_DOPPIO,
-                                                    "%s is planned in row %s already",
-                                                    {row.MacText(), std::to_string(it->second)});
+            return Where(row, PLAN_MAC) +
+                   GetLanguageText(IDS_FLT_PIANO_MAC_DOPPIO, "%s is planned in row %s already",
+                                   {row.MacText(), std::to_string(it->second)});
         if (const auto it = ipRow.find(row.Get(PLAN_IP)); row.Has(PLAN_IP) && it != ipRow.end())
-            return Where(row, PLAN_IP) + FleetText(IDS_FLT_PIANO_INDIRIZZO_DOPPIO,
-                                                   "%s is the address of row %s already",
-                                                   {row.Get(PLAN_IP), std::to_string(it->second)});
+            return Where(row, PLAN_IP) +
+                   GetLanguageText(IDS_FLT_PIANO_INDIRIZZO_DOPPIO,
+                                   "%s is the address of row %s already",
+                                   {row.Get(PLAN_IP), std::to_string(it->second)});
         return {};
     };
     // Every row refused is told, each once.
@@ -345,7 +347,8 @@ bool ParseFleetPlan(std::string_view text, std::vector<PLAN_ROW>& rows, std::str
         return false;
     }
     if (read.empty()) {
-        error = FleetText(IDS_FLT_PIANO_SENZA_RIGHE, "the plan has a header but no device rows");
+        error =
+            GetLanguageText(IDS_FLT_PIANO_SENZA_RIGHE, "the plan has a header but no device rows");
         return false;
     }
     rows = std::move(read);

@@ -1,6 +1,7 @@
 #include "fleet/FleetProvision.h"
 
 #include "app/ErrorText.h"
+#include "app/Language.h"
 #include "app/Settings.h"
 #include "app/Timing.h"
 #include "config/ConfigKey.h"
@@ -14,7 +15,6 @@
 #include "discovery/TimeoutSocket.h"
 #include "fleet/FleetFiles.h"
 #include "fleet/FleetScan.h"
-#include "fleet/FleetText.h"
 #include "fleet/PlanAnswers.h"
 #include "resources/LanguageKeys.h"
 
@@ -45,11 +45,11 @@ constexpr int FLEET_RESERVED_DESCRIPTORS_MAX = 64;
 constexpr uint32_t DEFAULT_MASK = 0x00FFFFFFu; // 255.255.255.0, network order
 
 std::string StoppedBeforeItBegan() {
-    return FleetText(IDS_FLT_FERMATO_PRIMA, "stopped before it began");
+    return GetLanguageText(IDS_FLT_FERMATO_PRIMA, "stopped before it began");
 }
 
 std::string CannotWrite(const std::string& path) {
-    return FleetText(IDS_FLT_NON_SCRIVIBILE_FILE, "cannot write %s", {path});
+    return GetLanguageText(IDS_FLT_NON_SCRIVIBILE_FILE, "cannot write %s", {path});
 }
 
 std::string MacFileName(const std::string& mac) {
@@ -240,7 +240,8 @@ void CFleetProvision::Run() {
         const auto it = scanned.devices.find(report.strMac);
         if (it == scanned.devices.end()) {
             Fail(report, FLEET_STEP_SCAN, rc == 0 ? 5 : rc,
-                 rc == 0 || rc == 5 ? FleetText(IDS_FLT_NON_TROVATO, "not found on the LAN") : "");
+                 rc == 0 || rc == 5 ? GetLanguageText(IDS_FLT_NON_TROVATO, "not found on the LAN")
+                                    : "");
             report.bFinished = true;
             continue;
         }
@@ -292,8 +293,8 @@ void CFleetProvision::RunDevice(std::size_t index, const SCANNED& scanned) {
     }
     if (row.Has(PLAN_MODEL) && std::stoul(row.Get(PLAN_MODEL)) != found.modelCode) {
         Fail(report, FLEET_STEP_SCAN, 0,
-             FleetText(IDS_FLT_MODELLO_DIVERSO, "the device is model %s, the plan says %s",
-                       {std::to_string(found.modelCode), row.Get(PLAN_MODEL)}));
+             GetLanguageText(IDS_FLT_MODELLO_DIVERSO, "the device is model %s, the plan says %s",
+                             {std::to_string(found.modelCode), row.Get(PLAN_MODEL)}));
         return;
     }
     // Two devices that answer with one MAC: neither is touched.
@@ -315,8 +316,8 @@ void CFleetProvision::RunDevice(std::size_t index, const SCANNED& scanned) {
     report.strIp = FormatIpAddress(target);
     if (target == 0) {
         Fail(report, FLEET_STEP_ASSIGN, 0,
-             FleetText(IDS_FLT_SENZA_INDIRIZZO,
-                       "the device has no address and the plan gives none"));
+             GetLanguageText(IDS_FLT_SENZA_INDIRIZZO,
+                             "the device has no address and the plan gives none"));
         return;
     }
     // What the device is to have, by the rules of the wizard's network page,
@@ -341,8 +342,8 @@ void CFleetProvision::RunDevice(std::size_t index, const SCANNED& scanned) {
     const bool assign = target != found.ipAddress;
     if (assign && m_options.bDryRun) {
         report.strNote =
-            FleetText(IDS_FLT_NOTA_INDIRIZZO, "would be given the address %s by its MAC address",
-                      {report.strIp});
+            GetLanguageText(IDS_FLT_NOTA_INDIRIZZO,
+                            "would be given the address %s by its MAC address", {report.strIp});
     } else if (assign) {
         ADDRESS_REQUEST request;
         request.record = found;
@@ -388,10 +389,10 @@ void CFleetProvision::RunDevice(std::size_t index, const SCANNED& scanned) {
     const bool unreachable =
         assign && m_options.bDryRun && (readAt == 0 || !TestConnect(readAt, port, socketError));
     if (unreachable && readAt != 0)
-        report.strNote += FleetText(IDS_FLT_NOTA_NON_RISPONDE,
-                                    "; it does not answer at %s, so it is shown against the "
-                                    "configuration it would start from",
-                                    {report.strFoundIp});
+        report.strNote += GetLanguageText(IDS_FLT_NOTA_NON_RISPONDE,
+                                          "; it does not answer at %s, so it is shown against the "
+                                          "configuration it would start from",
+                                          {report.strFoundIp});
     if (const int32_t code =
             unreachable ? 0 : WaitUntilReachable(readAt, port, TIMING_FLEET_REACH_MS, true);
         code != 0) {
@@ -399,7 +400,7 @@ void CFleetProvision::RunDevice(std::size_t index, const SCANNED& scanned) {
             Fail(report, FLEET_STEP_REACH, code, HttpErrorText(code));
         else
             Fail(report, FLEET_STEP_REACH, HTTP_ERR_CANNOT_CONNECT,
-                 FleetText(IDS_FLT_NON_RISPONDE, "does not answer at %s", {report.strIp}));
+                 GetLanguageText(IDS_FLT_NON_RISPONDE, "does not answer at %s", {report.strIp}));
         return;
     }
 
@@ -449,7 +450,8 @@ void CFleetProvision::RunDevice(std::size_t index, const SCANNED& scanned) {
     CConfigStore store(planned);
     if (!store.LoadWithoutReplacing(before) || !IsConfigurationBody(store.GetText())) {
         Fail(report, FLEET_STEP_DOWNLOAD, 0,
-             FleetText(IDS_FLT_NON_CONFIGURAZIONE, "the device's file is not a configuration"));
+             GetLanguageText(IDS_FLT_NON_CONFIGURAZIONE,
+                             "the device's file is not a configuration"));
         return;
     }
     beforeText = store.GetText();
@@ -497,7 +499,7 @@ void CFleetProvision::RunDevice(std::size_t index, const SCANNED& scanned) {
     // followed through its restart, so that its verification is recorded.
     if (Stopped()) {
         Fail(report, FLEET_STEP_UPLOAD, HTTP_ERR_CANCELLED,
-             FleetText(IDS_FLT_FERMATO_PRIMA_INVIO, "stopped before it was sent"));
+             GetLanguageText(IDS_FLT_FERMATO_PRIMA_INVIO, "stopped before it was sent"));
         return;
     }
     item->m_strLocalFile = planned;
@@ -522,8 +524,8 @@ void CFleetProvision::RunDevice(std::size_t index, const SCANNED& scanned) {
         Fail(report, FLEET_STEP_RESTART, code,
              code == HTTP_ERR_OUT_OF_HANDLES
                  ? std::string(HttpErrorText(code))
-                 : FleetText(IDS_FLT_NON_TORNATO, "did not come back at %s after its restart",
-                             {report.strIp}));
+                 : GetLanguageText(IDS_FLT_NON_TORNATO, "did not come back at %s after its restart",
+                                   {report.strIp}));
         return;
     }
     record->ipAddress = finalAddress;
@@ -539,7 +541,7 @@ void CFleetProvision::RunDevice(std::size_t index, const SCANNED& scanned) {
     int err = 0;
     if (!ReadWholeFile(after, afterText, err)) {
         Fail(report, FLEET_STEP_VERIFY, 0,
-             FleetText(IDS_FLT_NON_LEGGIBILE_FILE, "cannot read %s", {after}));
+             GetLanguageText(IDS_FLT_NON_LEGGIBILE_FILE, "cannot read %s", {after}));
         return;
     }
     const ConfigMap stored =
@@ -557,7 +559,7 @@ void CFleetProvision::RunDevice(std::size_t index, const SCANNED& scanned) {
         for (const auto& k : report.differing)
             keys += (keys.empty() ? "" : ", ") + k;
         Fail(report, FLEET_STEP_VERIFY, 0,
-             FleetText(IDS_FLT_ALTRI_VALORI, "the device keeps other values for %s", {keys}));
+             GetLanguageText(IDS_FLT_ALTRI_VALORI, "the device keeps other values for %s", {keys}));
         return;
     }
     MarkVerified(row, report);
@@ -567,6 +569,6 @@ void CFleetProvision::MarkVerified(const PLAN_ROW& row, FLEET_DEVICE_REPORT& rep
     report.bVerified = true;
     if (m_options.pState &&
         !m_options.pState->MarkVerified(row.MacText(), RowFingerprint(row), report.strIp))
-        report.strNote = FleetText(IDS_FLT_NOTA_STATO_NON_SCRITTO,
-                                   "verified, but the state file could not be written");
+        report.strNote = GetLanguageText(IDS_FLT_NOTA_STATO_NON_SCRITTO,
+                                         "verified, but the state file could not be written");
 }

@@ -1,9 +1,10 @@
 #include "fleet/FleetRunLock.h"
 
+#include "app/Language.h"
 #include "app/Paths.h"
+#include "config/ConfigFile.h"
 #include "fleet/FleetFiles.h"
 #include "fleet/FleetRunLockPlatform.h"
-#include "fleet/FleetText.h"
 #include "resources/LanguageKeys.h"
 
 #include <chrono>
@@ -49,12 +50,12 @@ std::string CFleetRunLock::LockFileFor(const std::string& kind, const std::strin
 bool CFleetRunLock::Lock(const std::string& planPath, const std::string& statePath, int waitMs,
                          std::string& error) {
     if (GetPrivateTempDir().empty()) {
-        error = FleetText(IDS_FLT_BLOCCO_SENZA_CARTELLA,
-                          "no private temporary folder for the run's lock can be made");
+        error = GetLanguageText(IDS_FLT_BLOCCO_SENZA_CARTELLA,
+                                "no private temporary folder for the run's lock can be made");
         return false;
     }
     // Read by the run that finds the lock taken, as it stands.
-    const std::string holder = FleetText(
+    const std::string holder = GetLanguageText(
         IDS_FLT_BLOCCO_DETENTORE, "ipbuffer-cli provision, process %s, plan %s, state %s, since %s",
         {std::to_string(FleetCurrentProcessId()), FullPath(planPath), FullPath(statePath),
          FormatUtcNow()});
@@ -76,20 +77,21 @@ bool CFleetRunLock::Lock(const std::string& planPath, const std::string& statePa
             }
             if (err != 0) {
                 error = file + ": " +
-                        FleetText(IDS_FLT_BLOCCO_NON_CREATO, "the run's lock cannot be made (%s)",
-                                  {std::error_code(err, std::generic_category()).message()});
+                        GetLanguageText(IDS_FLT_BLOCCO_NON_CREATO,
+                                        "the run's lock cannot be made (%s)", {ErrnoText(err)});
                 return false;
             }
             if (NowMs() >= end) {
                 const std::string by = other.empty() ? "ipbuffer-cli provision" : other;
-                error = l.bPlan ? FleetText(IDS_FLT_BLOCCO_PIANO,
-                                            "the plan %s is in use by another run (%s); it may "
-                                            "start once that run has ended",
-                                            {l.path, by})
-                                : FleetText(IDS_FLT_BLOCCO_STATO,
-                                            "the state file %s is in use by another run (%s); it "
-                                            "may start once that run has ended",
-                                            {l.path, by});
+                error = l.bPlan
+                            ? GetLanguageText(IDS_FLT_BLOCCO_PIANO,
+                                              "the plan %s is in use by another run (%s); it may "
+                                              "start once that run has ended",
+                                              {l.path, by})
+                            : GetLanguageText(IDS_FLT_BLOCCO_STATO,
+                                              "the state file %s is in use by another run (%s); it "
+                                              "may start once that run has ended",
+                                              {l.path, by});
                 m_pPlan.reset();
                 return false;
             }

@@ -1,16 +1,15 @@
 #include "fleet/FleetState.h"
 
+#include "app/Language.h"
 #include "config/ConfigFile.h"
 #include "discovery/DeviceFormats.h"
 #include "fleet/FleetFiles.h"
-#include "fleet/FleetText.h"
 #include "fleet/Sha256.h"
 #include "resources/LanguageKeys.h"
 
 #include <cerrno>
 #include <cinttypes>
 #include <cstdio>
-#include <system_error>
 #include <vector>
 
 namespace {
@@ -46,10 +45,11 @@ bool CFleetState::Load(const std::string& path, std::string& error) {
     // Written beside and moved over, a link would be replaced rather than its
     // target: refused, as a file to replace is elsewhere.
     if (!IsReplaceableFile(path)) {
-        error = path + ": " +
-                FleetText(IDS_FLT_STATO_COLLEGAMENTO,
-                          "is a link or not a regular file; the state file must be a file of its "
-                          "own; left alone");
+        error =
+            path + ": " +
+            GetLanguageText(IDS_FLT_STATO_COLLEGAMENTO,
+                            "is a link or not a regular file; the state file must be a file of its "
+                            "own; left alone");
         return false;
     }
     std::string text;
@@ -71,8 +71,8 @@ bool CFleetState::Parse(std::string_view text, std::string& error) {
     std::lock_guard lock(m_mutex);
     m_verified.clear();
     if (text.substr(0, std::char_traits<char>::length(STATE_HEADER)) != STATE_HEADER) {
-        error = FleetText(IDS_FLT_STATO_NON_STATO,
-                          "is not a state file of ipbuffer-cli provision; left alone");
+        error = GetLanguageText(IDS_FLT_STATO_NON_STATO,
+                                "is not a state file of ipbuffer-cli provision; left alone");
         return false;
     }
     std::size_t start = 0;
@@ -133,15 +133,15 @@ bool CFleetState::SaveLocked(std::string& error) {
     if (m_strPath.empty())
         return true;
     if (!IsReplaceableFile(m_strPath)) {
-        error = m_strPath + ": " +
-                FleetText(IDS_FLT_NON_REGOLARE_COLLEGAMENTO, "is a link or not a regular file");
+        error =
+            m_strPath + ": " +
+            GetLanguageText(IDS_FLT_NON_REGOLARE_COLLEGAMENTO, "is a link or not a regular file");
         return false;
     }
     int err = 0;
     if (!ReplaceFileContent(m_strPath, TextLocked(), &err)) {
         error = m_strPath + ": " +
-                FleetText(IDS_FLT_NON_SCRIVIBILE, "cannot be written: %s",
-                          {std::error_code(err, std::generic_category()).message()});
+                GetLanguageText(IDS_FLT_NON_SCRIVIBILE, "cannot be written: %s", {ErrnoText(err)});
         return false;
     }
     return true;

@@ -11,8 +11,8 @@ namespace {
 
 using namespace std::chrono_literals;
 
-// text has a line that is pattern, where "*" stands for any words (a path, a
-// process, the words of a file error that another part of the program gives).
+// text has a line that is pattern, where "*" stands for any words (a process
+// number, a time, a path in the other platform's form).
 bool HasLine(const std::string& text, const std::string& pattern) {
     const auto matches = [](std::string_view line, std::string_view p) {
         std::size_t at = 0;
@@ -84,8 +84,8 @@ TEST_F(FleetLan, LanguagesEveryFailureOnceInTheRunsWords) {
              ": row 3 (line 4), column parity: 'space' is not one of none, odd, even; nothing "
              "was sent"},
         {"provision " + Quote(missing), 2, false,
-         "error 2: " + missing + ": *; non è stato inviato nulla",
-         "error 2: " + missing + ": *; nothing was sent"},
+         "error 2: " + missing + ": File o cartella inesistente; non è stato inviato nulla",
+         "error 2: " + missing + ": No such file or directory; nothing was sent"},
         {"provision " + Quote(good) + " --state " + Quote(PathOf("junk.state")), 2, false,
          "error 2: " + PathOf("junk.state") +
              ": non è un file di stato di ipbuffer-cli provision; lasciato invariato; non è "
@@ -100,13 +100,12 @@ TEST_F(FleetLan, LanguagesEveryFailureOnceInTheRunsWords) {
         {"backup " + Quote(PathOf("out-dir")) + " --password-file " + Quote(PathOf("pw.txt")), 2,
          false, "error 2: " + PathOf("pw.txt") + ": linea 1: non inizia con un indirizzo MAC",
          "error 2: " + PathOf("pw.txt") + ": line 1: does not start with a MAC address"},
-        // The usage line's own form is the program's (the other commands' too).
         {"provision " + Quote(good) + " --parallel 99", 2, false,
-         "*provision: --parallel richiede un numero da 1 a 64",
-         "*provision: --parallel takes a number from 1 to 64"},
+         "error 2: provision: --parallel richiede un numero da 1 a 64",
+         "error 2: provision: --parallel takes a number from 1 to 64"},
         {"backup " + Quote(PathOf("out-dir")) + " --sweeps 0", 2, false,
-         "*backup: --sweeps richiede un numero da 1 a 100",
-         "*backup: --sweeps takes a number from 1 to 100"},
+         "error 2: backup: --sweeps richiede un numero da 1 a 100",
+         "error 2: backup: --sweeps takes a number from 1 to 100"},
         // A device that refuses the password: in its row of the report, once.
         {"provision --dry-run --sweeps 1 " + Quote(good), 1, true,
          "2    02:00:00:00:00:03 192.0.2.23      non riuscito: download   il dispositivo ha "
@@ -191,14 +190,14 @@ TEST_F(FleetLan, LanguagesHelpOfTheFleetCommands) {
     UseLanguage("ITA");
     EXPECT_EQ(Cli("provision --help"), 0) << Err();
     for (const char* line :
-         {"usage: ipbuffer-cli provision PIANO.csv [--password-file FILE] [--parallel N] "
+         {"uso: ipbuffer-cli provision PIANO.csv [--password-file FILE] [--parallel N] "
           "[--state FILE] [--wait SECONDI] [--dry-run] [--skip-unchanged] [--json]",
           "Configura ogni dispositivo del piano PIANO.csv e controlla che cosa ha recepito.",
           "opzioni:",
           "  --dry-run             mostra che cosa riceverebbe ogni dispositivo, chiave per",
           "  --wait SECONDI        quanto attendere che termini un'altra esecuzione sullo",
           "un file delle password errati (nulla inviato)"})
-        EXPECT_TRUE(HasLine(Out(), "*" + std::string(line))) << line << "\n" << Out();
+        EXPECT_TRUE(HasLine(Out(), line)) << line << "\n" << Out();
     EXPECT_EQ(Out().find("options:"), std::string::npos) << Out();
     EXPECT_EQ(Cli("help backup"), 0) << Err();
     for (const char* line :

@@ -133,11 +133,11 @@ TEST_F(FleetStateFile, LinksAreRefusedAndAFileThatCannotBeWrittenSaysSo) {
     ASSERT_TRUE(state.Load(missing, error)) << error;
     error.clear();
     EXPECT_FALSE(state.Save(error));
-    EXPECT_EQ(error, missing + ": non può essere scritto: No such file or directory");
+    EXPECT_EQ(error, missing + ": non può essere scritto: File o cartella inesistente");
     EXPECT_EQ(state.GetWriteError(), "");
     EXPECT_FALSE(state.MarkVerified("00:0A:1B:2C:3D:4E", 1, "192.0.2.7"));
     EXPECT_EQ(state.GetWriteError(),
-              missing + ": non può essere scritto: No such file or directory");
+              missing + ": non può essere scritto: File o cartella inesistente");
 }
 
 TEST(FleetShownText, ControlCharactersAreEscapedAndTextIsKept) {

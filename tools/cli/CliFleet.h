@@ -70,9 +70,7 @@ inline bool CliLoadPasswords(const CLI_FLEET_OPTIONS& options, CFleetPasswords& 
 // A column of a table: text padded to width characters (not bytes: the words
 // may be Italian), on the left or, for numbers, on the right.
 inline std::string CliFleetCell(const std::string& text, std::size_t width, bool right = false) {
-    std::size_t characters = 0;
-    for (const unsigned char c : text)
-        characters += (c & 0xC0) != 0x80;
+    const std::size_t characters = CliTextWidth(text);
     const std::string pad(characters < width ? width - characters : 0, ' ');
     return right ? pad + text : text + pad;
 }
