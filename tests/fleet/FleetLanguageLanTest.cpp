@@ -196,18 +196,23 @@ TEST_F(FleetLan, LanguagesHelpOfTheFleetCommands) {
           "opzioni:",
           "  --dry-run             mostra che cosa riceverebbe ogni dispositivo, chiave per",
           "  --wait SECONDI        quanto attendere che termini un'altra esecuzione sullo",
+          // A part of the help that starts with blanks keeps them.
+          "  --json                il resoconto in JSON: per dispositivo found, assigned,",
           "un file delle password errati (nulla inviato)"})
         EXPECT_TRUE(HasLine(Out(), line)) << line << "\n" << Out();
     EXPECT_EQ(Out().find("options:"), std::string::npos) << Out();
     EXPECT_EQ(Cli("help backup"), 0) << Err();
     for (const char* line :
-         {"Cerca in rete e scarica la configurazione di ogni dispositivo in CARTELLA/<mac>.txt",
+         {"Cerca in rete e scarica la configurazione di ogni dispositivo in",
           "  --sweeps N            passaggi di ricerca (predefinito 3), le cui risposte si",
           "comando errata, 3 nessun dispositivo trovato"})
         EXPECT_TRUE(HasLine(Out(), line)) << line << "\n" << Out();
     UseLanguage("ENG");
     EXPECT_EQ(Cli("provision --help"), 0) << Err();
     EXPECT_TRUE(HasLine(Out(), "options:")) << Out();
+    EXPECT_TRUE(HasLine(Out(), "  --json                the report as JSON: per device found, "
+                               "assigned, uploaded,"))
+        << Out();
     EXPECT_TRUE(HasLine(Out(), "  --dry-run             prints what each device would receive, "
                                "key by key against"))
         << Out();
