@@ -31,12 +31,18 @@ struct EDIT_OPTIONS {
 
 // A value goes between apostrophes on one line of the file, and the format has
 // no escape.
-std::string CheckText(const std::string& option, const std::string& value) {
+// option: nullptr for the device password (named only when it is refused:
+// an edit that goes well reads no text).
+std::string CheckText(const char* option, const std::string& value) {
+    const auto name = [option] {
+        return option ? std::string(option)
+                      : CliText(IDS_CLI_PASSWORD_DISPOSITIVO, "the device password");
+    };
     if (value.find('\'') != std::string::npos)
         return CliText(IDS_CLI_VALORE_APOSTROFO, "%s: a value may not contain an apostrophe (')",
-                       {option});
+                       {name()});
     if (value.find_first_of("\r\n") != std::string::npos)
-        return CliText(IDS_CLI_VALORE_A_CAPO, "%s: a value may not contain a line break", {option});
+        return CliText(IDS_CLI_VALORE_A_CAPO, "%s: a value may not contain a line break", {name()});
     return {};
 }
 
@@ -145,9 +151,7 @@ int RunEdit(const std::vector<std::string>& args) {
     for (const TEXT_OPTION& t : textOptions) {
         const std::optional<std::string>& v = t.field ? o.*(t.field) : o.password;
         if (v && problem.empty())
-            problem = CheckText(
-                t.field ? t.name : CliText(IDS_CLI_PASSWORD_DISPOSITIVO, "the device password"),
-                *v);
+            problem = CheckText(t.field ? t.name : nullptr, *v);
     }
     for (auto [option, field] : {std::pair{"--ip", &o.ip}, std::pair{"--mask", &o.mask},
                                  std::pair{"--gateway", &o.gateway}, std::pair{"--dns1", &o.dns1},
