@@ -15,15 +15,14 @@ struct CLI_TEXT {
 // registers itself with IPB_CLI_COMMAND, so commands are added without
 // touching the dispatcher.
 struct CliCommand {
-    const char* name;     // "scan"
-    const char* synopsis; // "scan [--sweeps N] [--all] [--json]"
-    const char* help;     // what it does and its options, shown by "CMD --help"
+    const char* name;                                 // "scan"
+    const char* synopsis;                             // "scan [--sweeps N] [--all] [--json]"
     int (*run)(const std::vector<std::string>& args); // args after the command name
-    // In the run's language, when given: the synopsis, and the help as its
-    // parts one after the other (a text of the language file holds at most
-    // 2047 characters); help is then unused.
-    const char* synopsisKey = nullptr;
-    std::vector<CLI_TEXT> helpParts = {};
+    // The synopsis in the run's language, and what the command does and its
+    // options, shown by "CMD --help": parts one after the other, since a text
+    // of the language file holds at most 2047 characters.
+    const char* synopsisKey;
+    std::vector<CLI_TEXT> helpParts;
 };
 
 bool RegisterCliCommand(const CliCommand& command);

@@ -191,7 +191,7 @@ int RunBackup(const std::vector<std::string>& args) {
 
 } // namespace
 
-IPB_CLI_COMMAND(backup, NAME, "backup DIR [--parallel N] [--password-file FILE] [--json]", "",
+IPB_CLI_COMMAND(backup, NAME, "backup DIR [--parallel N] [--password-file FILE] [--json]",
                 RunBackup, IDS_FLT_BACKUP_SINTASSI,
                 {{IDS_FLT_BACKUP_AIUTO,
                   "Scans the LAN and downloads every device's configuration into DIR/<mac>.txt\n"

@@ -50,7 +50,7 @@ int RunCheck(const std::vector<std::string>& args) {
 
 } // namespace
 
-IPB_CLI_COMMAND(check, "check", "check IP [--model N]", nullptr, RunCheck, IDS_CLI_SINTASSI_CHECK,
+IPB_CLI_COMMAND(check, "check", "check IP [--model N]", RunCheck, IDS_CLI_SINTASSI_CHECK,
                 {{IDS_CLI_AIUTO_CHECK,
                   "Tests whether the device at IP accepts a TCP connection within 2 s, as the\n"
                   "wizard does before it downloads the configuration: port 80, or port 23 for\n"

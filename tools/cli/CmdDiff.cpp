@@ -130,7 +130,7 @@ int RunDiff(const std::vector<std::string>& args) {
 } // namespace
 
 IPB_CLI_COMMAND(diff, NAME, "diff A B [--json] [--model N] [--password-stdin] [--auth SCHEME]",
-                nullptr, RunDiff, IDS_CLI_SINTASSI_DIFF,
+                RunDiff, IDS_CLI_SINTASSI_DIFF,
                 {{IDS_CLI_AIUTO_DIFF,
                   "Compares two device configurations key by key. A and B are each a\n"
                   "configuration file or the IPv4 address of a device, whose configuration is\n"

@@ -277,8 +277,8 @@ int RunEdit(const std::vector<std::string>& args) {
 } // namespace
 
 IPB_CLI_COMMAND(
-    edit, NAME, "edit FILE [--name T] [--location T] [--ip A] ... [--mail-server H]", nullptr,
-    RunEdit, IDS_CLI_SINTASSI_EDIT,
+    edit, NAME, "edit FILE [--name T] [--location T] [--ip A] ... [--mail-server H]", RunEdit,
+    IDS_CLI_SINTASSI_EDIT,
     {{IDS_CLI_AIUTO_EDIT,
       "Edits the configuration file FILE in place, as the wizard's apply page does:\n"
       "only the values given change, every other line stays as it is. The groups\n"

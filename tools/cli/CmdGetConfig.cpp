@@ -60,7 +60,7 @@ int RunGetConfig(const std::vector<std::string>& args) {
 } // namespace
 
 IPB_CLI_COMMAND(get_config, NAME,
-                "get-config IP [--model N] [--password-stdin] [--auth SCHEME] [-o FILE]", nullptr,
+                "get-config IP [--model N] [--password-stdin] [--auth SCHEME] [-o FILE]",
                 RunGetConfig, IDS_CLI_SINTASSI_GET_CONFIG,
                 {{IDS_CLI_AIUTO_GET_CONFIG,
                   "Downloads the configuration file of the device at IP over HTTP (port 80), as\n"

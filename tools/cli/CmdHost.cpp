@@ -103,7 +103,7 @@ int RunHost(const std::vector<std::string>& args) {
 
 } // namespace
 
-IPB_CLI_COMMAND(host, "host", "host [--device-ip IP] [--interface NAME] [--json]", nullptr, RunHost,
+IPB_CLI_COMMAND(host, "host", "host [--device-ip IP] [--interface NAME] [--json]", RunHost,
                 IDS_CLI_SINTASSI_HOST,
                 {{IDS_CLI_AIUTO_HOST,
                   "Shows the PC's own network settings as the wizard reads them to propose the\n"

@@ -281,7 +281,7 @@ IPB_CLI_COMMAND(
     provision, NAME,
     "provision PLAN.csv [--password-file FILE] [--parallel N] [--state FILE] [--wait SECONDS] "
     "[--dry-run] [--skip-unchanged] [--json]",
-    "", RunProvision, IDS_FLT_PROVISION_SINTASSI,
+    RunProvision, IDS_FLT_PROVISION_SINTASSI,
     {{IDS_FLT_PROVISION_AIUTO_1,
       "Configures every device of the plan PLAN.csv and checks what each one took.\n"
       "\n"

@@ -85,7 +85,7 @@ int RunPutConfig(const std::vector<std::string>& args) {
 } // namespace
 
 IPB_CLI_COMMAND(
-    put_config, NAME, "put-config IP FILE [--model N] [--password-stdin] [--auth SCHEME]", nullptr,
+    put_config, NAME, "put-config IP FILE [--model N] [--password-stdin] [--auth SCHEME]",
     RunPutConfig, IDS_CLI_SINTASSI_PUT_CONFIG,
     {{IDS_CLI_AIUTO_PUT_CONFIG,
       "Uploads FILE ('-': standard input) to the device at IP over HTTP (port 80) as\n"

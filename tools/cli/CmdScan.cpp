@@ -214,7 +214,7 @@ int RunScan(const std::vector<std::string>& args) {
 } // namespace
 
 IPB_CLI_COMMAND(
-    scan, "scan", "scan [--sweeps N] [--all] [--json]", nullptr, RunScan, IDS_CLI_SINTASSI_SCAN,
+    scan, "scan", "scan [--sweeps N] [--all] [--json]", RunScan, IDS_CLI_SINTASSI_SCAN,
     {{IDS_CLI_AIUTO_SCAN,
       "Searches the LAN for devices as the wizard does: discovery sweeps of 4.4 s\n"
       "each, broadcast to UDP port 8375 on every IPv4 interface of the PC that is\n"

@@ -117,7 +117,7 @@ int RunSetAddress(const std::vector<std::string>& args) {
 } // namespace
 
 IPB_CLI_COMMAND(set_address, NAME, "set-address MAC IP MASK [--password-stdin] [--interface NAME]",
-                nullptr, RunSetAddress, IDS_CLI_SINTASSI_SET_ADDRESS,
+                RunSetAddress, IDS_CLI_SINTASSI_SET_ADDRESS,
                 {{IDS_CLI_AIUTO_SET_ADDRESS,
                   "Gives the device with the Ethernet address MAC (e.g. 00:0A:1B:2C:3D:4E) the\n"
                   "IPv4 address IP and net mask MASK, as the wizard does for a device without a\n"

@@ -46,12 +46,10 @@ bool RegisterCliCommand(const CliCommand& command) {
 }
 
 std::string CliSynopsis(const CliCommand& command) {
-    return command.synopsisKey ? CliText(command.synopsisKey, command.synopsis) : command.synopsis;
+    return CliText(command.synopsisKey, command.synopsis);
 }
 
 std::string CliHelp(const CliCommand& command) {
-    if (command.helpParts.empty())
-        return command.help;
     std::string help;
     for (const CLI_TEXT& part : command.helpParts)
         help += (help.empty() ? "" : "\n") + CliText(part.key, part.english);
