@@ -70,7 +70,11 @@ TEST_F(FleetLan, RulesRefuseWhatNoDeviceCanUseBeforeAnythingIsSent) {
         SCOPED_TRACE(c.plan);
         WriteFile(PathOf("plan.csv"), c.plan);
         EXPECT_EQ(Cli("provision --sweeps 1 " + Quote(PathOf("plan.csv"))), 2) << Out();
-        EXPECT_NE(Err().find(c.error + "; nothing was sent"), std::string::npos) << Err();
+        // The refusal's full stop gives way to the line's end.
+        std::string words = c.error;
+        if (words.back() == '.')
+            words.pop_back();
+        EXPECT_NE(Err().find(words + "; nothing was sent\n"), std::string::npos) << Err();
     }
     EXPECT_EQ(m_sim.Log().size(), before) << m_sim.Log().substr(before); // not even a scan
 

@@ -57,7 +57,7 @@ inline bool CliTakeFleetOption(const std::vector<std::string>& args, std::size_t
 }
 
 inline std::string CliFleetSweepsUsage() {
-    return CliText(IDS_FLT_USO_PASSAGGI, "--sweeps takes a number from 1 to 100");
+    return CliText(IDS_CLI_RICERCHE_DA_1_A_100, "--sweeps takes a number from 1 to 100");
 }
 
 // The password file of the options, when one was given. False, with why in

@@ -154,10 +154,14 @@ int RefusedBeforeSending(const std::string& prefix, const std::string& text) {
     std::size_t start = 0;
     for (;;) {
         const std::size_t end = text.find('\n', start);
-        const std::string line = prefix + text.substr(start, end - start);
-        if (end == std::string::npos)
+        std::string line = prefix + text.substr(start, end - start);
+        if (end == std::string::npos) {
+            // A refusal ends in a full stop of its own.
+            if (!line.empty() && line.back() == '.')
+                line.pop_back();
             return CliFailure(CLI_EXIT_USAGE,
-                              CliText(IDS_FLT_NIENTE_INVIATO, "%s; nothing was sent", {line}));
+                              CliText(IDS_CLI_NIENTE_INVIATO, "%s; nothing was sent", {line}));
+        }
         CliFailure(CLI_EXIT_USAGE, line);
         start = end + 1;
     }
@@ -229,7 +233,7 @@ int RunProvision(const std::vector<std::string>& args) {
         return RefusedBeforeSending("", error);
     const CCliScratchFolder scratch;
     if (scratch.GetPath().empty())
-        return CliFailure(1, CliText(IDS_FLT_SENZA_CARTELLA_TEMPORANEA,
+        return CliFailure(1, CliText(IDS_CLI_NESSUNA_CARTELLA_TEMPORANEA,
                                      "no private temporary folder can be made"));
 
     options.nParallel = common.nParallel;
