@@ -47,8 +47,8 @@ std::string Quoted(const std::string& text) {
 }
 
 // The text of key in section of a language file's text, "" when absent.
-std::string TextIn(std::string_view fileText, const std::string& section, const char* key) {
-    if (section.empty() || !key)
+std::string TextIn(std::string_view fileText, const std::string& section, std::string_view key) {
+    if (section.empty())
         return {};
     std::string text = IniGetStringFromText(fileText, section, key, "", LANG_TEXT_BUFFER);
     ReplaceAll(text, "\\n", "\n");
@@ -157,7 +157,7 @@ std::string CLanguage::GetString(const std::string& key) {
                 (file.bExists ? " (" + file.problem.English() + ")" : std::string()) +
                 ". The application will be closed.",
             "Error");
-    return TextIn(file.strText, m_strSection, key.c_str());
+    return TextIn(file.strText, m_strSection, key);
 }
 
 std::string GetLanguageText(const char* key, const char* english,
