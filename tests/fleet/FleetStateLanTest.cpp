@@ -269,7 +269,9 @@ TEST_F(FleetLan, MessagesSayWhatHappenedAndShowNoRawControlCharacters) {
         WritePrivate("passwords", secrets);
         EXPECT_EQ(Cli("provision " + Quote(PathOf("passwords"))), 2);
         EXPECT_NE(Err().find("not a column name; is this a plan?"), std::string::npos) << Err();
-        EXPECT_EQ(Err().find("pw"), std::string::npos) << Err();
+        // Not "pw" alone: the test folder's random name may hold it.
+        EXPECT_EQ(Err().find("Own-pw1"), std::string::npos) << Err();
+        EXPECT_EQ(Err().find("New-pw2"), std::string::npos) << Err();
     }
     EXPECT_EQ(m_sim.Log().size(), before) << m_sim.Log().substr(before);
 }
