@@ -57,7 +57,7 @@ std::string TextIn(std::string_view fileText, const std::string& section, std::s
 
 // The words of a file's text (its English ones when it has none), filled.
 std::string FormatKeyedText(const KEYED_TEXT& text, const std::string& words) {
-    return FormatTextTemplate(words.empty() ? text.pszEnglish : words, text.values);
+    return words.empty() ? text.English() : FormatTextTemplate(words, text.values);
 }
 
 } // namespace
@@ -164,8 +164,7 @@ std::string GetLanguageText(const char* key, const char* english,
                             const std::vector<std::string>& values) {
     CLanguage language;
     language.m_bFatalIfMissing = false;
-    const std::string text = language.GetString(key);
-    return FormatTextTemplate(text.empty() ? english : text, values);
+    return language.GetText({key, english, values});
 }
 
 std::vector<std::string> GetStartupNotices() {
